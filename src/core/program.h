@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/program_state.h"
+#include "screen/console.h"
+
+namespace digilex::core {
+
+// The whole program: start-up, the keypad, the command loop and the word operations, all
+// working on one shared state through one console.
+class Program : private ProgramState {
+ public:
+  // `driveC` is the host folder that stands for drive C: (the user's home directory).
+  Program(screen::Console& console, std::filesystem::path driveC);
+
+  // Runs from start-up to the end and gives the exit status: 0 after ESC, the error's code
+  // after the fatal error report, 130 after the break report.
+  int run();
+
+  const ProgramState& state() const { return *this; }
+
+ private:
+  // start-up and the shared helpers
+  void startUp();
+  void waitKey();
+  void clearStatusRow();
+  void enterNumber();
+
+  // the keypad
+  void drawKeypad();
+  void clearLowerRows();
+
+  // the command loop
+  void runCommandLoop();
+  void deriveColumns();
+  void rotateSelected(bool up);
+  void moveSelection(bool right);
+
+  // the word tools
+  void enterText();
+  void wordToNumber();
+  void checkWord();
+  void reportWordNotFound();
+  void reportWordFound(int foundStart);
+  void searchWordsFile();
+
+  screen::Console& console_;
+  std::filesystem::path driveC_;
+};
+
+}  // namespace digilex::core

@@ -1,0 +1,219 @@
+#include "screen/console.h"
+
+#include "screen/fatal_error.h"
+
+namespace digilex::screen {
+
+namespace {
+
+// Marks the console as waiting for the user, so that frame requests do not wake it.
+class WaitingGuard {
+ public:
+  explicit WaitingGuard(std::atomic<bool>& waiting) : waiting_(waiting) { waiting_.store(true); }
+  ~WaitingGuard() { waiting_.store(false); }
+  WaitingGuard(const WaitingGuard&) = delete;
+  WaitingGuard& operator=(const WaitingGuard&) = delete;
+
+ private:
+  std::atomic<bool>& waiting_;
+};
+
+}  // namespace
+
+void Console::clearScreen() {
+  step();
+  screen_.clearScreen();
+}
+
+void Console::setScreenSize(int columns, int rows) {
+  step();
+  screen_.setScreenSize(columns, rows);
+}
+
+void Console::setVideoMode(int mode, int colourSwitch) {
+  step();
+  screen_.setVideoMode(mode, colourSwitch);
+}
+
+void Console::setColours(int foreground) {
+  step();
+  screen_.setColours(foreground);
+}
+
+void Console::setColours(int foreground, int background) {
+  step();
+  screen_.setColours(foreground, background);
+}
+
+void Console::moveCursor(int row, int column) {
+  step();
+  screen_.moveCursor(row, column);
+}
+
+void Console::printInline(std::string_view text) {
+  step();
+  screen_.printInline(text);
+}
+
+void Console::printLine(std::string_view text) {
+  step();
+  screen_.printLine(text);
+}
+
+void Console::printToZone(std::string_view text) {
+  step();
+  screen_.printToZone(text);
+}
+
+void Console::printNumberInline(long long value) {
+  step();
+  screen_.printNumberInline(value);
+}
+
+void Console::printNumberLine(long long value) {
+  step();
+  screen_.printNumberLine(value);
+}
+
+void Console::printField(std::string_view text) {
+  step();
+  screen_.printField(text);
+}
+
+void Console::lineEnd() { screen_.lineEnd(); }
+
+std::string Console::pollKey() {
+  step();
+  if (typeAhead_.empty()) collectInput(Millis(0));
+  step();
+  if (typeAhead_.empty()) return {};
+  std::string key = std::move(typeAhead_.front());
+  typeAhead_.pop_front();
+  return key;
+}
+
+std::string Console::waitForKey() {
+  step();
+  present();
+  {
+    WaitingGuard waiting(waiting_);
+    while (typeAhead_.empty()) {
+      collectInput(std::nullopt);
+      step();
+    }
+  }
+  std::string key = std::move(typeAhead_.front());
+  typeAhead_.pop_front();
+  return key;
+}
+
+void Console::pauseOrKey(int seconds) {
+  step();
+  present();
+  collectInput(Millis(0));  // typed before the pause: pending, but the pause still runs
+  step();
+  const Millis deadline = backend_.now() + Millis(1000LL * seconds);
+  WaitingGuard waiting(waiting_);
+  for (;;) {
+    const Millis now = backend_.now();
+    if (now >= deadline) return;
+    events_.clear();
+    backend_.readInput(deadline - now, attention_, events_);
+    bool keyWentDown = false;
+    for (const InputEvent& event : events_) keyWentDown |= event.kind != InputEvent::Kind::Break;
+    absorb(events_);
+    step();
+    if (keyWentDown) return;
+  }
+}
+
+void Console::endProgram() { present(); }
+
+void Console::requestBreak() {
+  breakRequested_.store(true, std::memory_order_relaxed);
+  attention_.store(true, std::memory_order_relaxed);
+}
+
+void Console::requestFrame() {
+  if (waiting_.load(std::memory_order_relaxed)) return;
+  frameDue_.store(true, std::memory_order_relaxed);
+  attention_.store(true, std::memory_order_relaxed);
+}
+
+void Console::discardTypeAhead(Millis delay) {
+  present();
+  const Millis deadline = backend_.now() + delay;
+  for (Millis now = backend_.now(); now < deadline; now = backend_.now()) {
+    collectInput(deadline - now);
+  }
+  typeAhead_.clear();
+}
+
+void Console::serviceAttention() {
+  attention_.store(false, std::memory_order_relaxed);
+  if (frameDue_.exchange(false, std::memory_order_relaxed)) {
+    collectInput(Millis(0));  // the keyboard is watched while the program is busy
+    present();
+  }
+  if (reporting_) return;
+  if (breakRequested_.exchange(false, std::memory_order_relaxed)) {
+    typeAhead_.clear();
+    throw BreakRequested{};
+  }
+  if (halted_) waitOutHalt();
+}
+
+void Console::collectInput(std::optional<Millis> timeout) {
+  events_.clear();
+  backend_.readInput(timeout, attention_, events_);
+  absorb(events_);
+}
+
+void Console::absorb(std::vector<InputEvent>& events) {
+  for (InputEvent& event : events) {
+    switch (event.kind) {
+      case InputEvent::Kind::Break:
+        if (reporting_) {
+          typeAhead_.emplace_back("\x03");
+        } else {
+          requestBreak();
+        }
+        break;
+      case InputEvent::Kind::Halt:
+        if (reporting_) {
+          typeAhead_.emplace_back("\x13");
+        } else {
+          halted_ = true;
+          attention_.store(true, std::memory_order_relaxed);
+        }
+        break;
+      case InputEvent::Kind::Key:
+        if (halted_) {
+          halted_ = false;  // the key that ends a halt is used up
+        } else {
+          typeAhead_.push_back(std::move(event.key));
+        }
+        break;
+    }
+  }
+  events.clear();
+}
+
+void Console::waitOutHalt() {
+  present();
+  WaitingGuard waiting(waiting_);
+  while (halted_ && !breakRequested_.load(std::memory_order_relaxed)) collectInput(std::nullopt);
+  if (breakRequested_.exchange(false, std::memory_order_relaxed)) {
+    halted_ = false;
+    typeAhead_.clear();
+    throw BreakRequested{};
+  }
+}
+
+void Console::present() {
+  if (screen_.generation() == presentedGeneration_) return;
+  backend_.present(screen_);
+  presentedGeneration_ = screen_.generation();
+}
+
+}  // namespace digilex::screen

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/console_backend.h"
+#include "screen/text_screen.h"
+
+namespace digilex::screen {
+
+// The console of the program: the screen model, the keyboard with its type-ahead buffer, and
+// the program's "next step", at which the break key, the halt key and the display's frames
+// take effect. Every operation is a step.
+class Console {
+ public:
+  explicit Console(ConsoleBackend& backend) : backend_(backend) {}
+
+  const TextScreen& screen() const { return screen_; }
+
+  void clearScreen();
+  void setScreenSize(int columns, int rows);
+  void setVideoMode(int mode, int colourSwitch);
+  void setColours(int foreground);
+  void setColours(int foreground, int background);
+  void moveCursor(int row, int column);
+  void printInline(std::string_view text);
+  void printLine(std::string_view text);
+  void printToZone(std::string_view text);
+  void printNumberInline(long long value);
+  void printNumberLine(long long value);
+  void printField(std::string_view text);
+
+  // The next key typed, or an empty text when none is waiting; never waits.
+  std::string pollKey();
+  // Waits for the next key (the display is brought up to date first).
+  std::string waitForKey();
+  // Waits `seconds`, or until a key goes down; that key stays pending. Keys typed before the
+  // pause do not end it.
+  void pauseOrKey(int seconds);
+  // The normal end: the picture stays as it is.
+  void endProgram();
+
+  // The program's next step: a due frame is shown, the break key ends the program (throws
+  // BreakRequested), the halt key waits for another key. Long busy work calls it too.
+  void step() {
+    if (attention_.load(std::memory_order_relaxed)) serviceAttention();
+  }
+
+  // Async-signal-safe: asks for the break at the next step.
+  void requestBreak();
+  // From the frame clock: the display may be brought up to date at the next step.
+  void requestFrame();
+
+  // For the fatal error and break reports: no break or halt takes effect while they run.
+  void beginReport() { reporting_ = true; }
+  // Drops every key typed ahead, after collecting what has arrived within `delay`.
+  void discardTypeAhead(Millis delay);
+  // Writes a line end at the cursor (the reports start with one).
+  void lineEnd();
+
+ private:
+  void serviceAttention();
+  void collectInput(std::optional<Millis> timeout);
+  void absorb(std::vector<InputEvent>& events);
+  void waitOutHalt();
+  void present();
+
+  ConsoleBackend& backend_;
+  TextScreen screen_;
+  std::deque<std::string> typeAhead_;
+  std::vector<InputEvent> events_;
+  std::atomic<bool> attention_{false};
+  std::atomic<bool> breakRequested_{false};
+  std::atomic<bool> frameDue_{false};
+  std::atomic<bool> waiting_{false};
+  bool halted_ = false;
+  bool reporting_ = false;
+  std::uint64_t presentedGeneration_ = ~0ULL;
+};
+
+}  // namespace digilex::screen

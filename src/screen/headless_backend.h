@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/console_backend.h"
+
+namespace digilex::screen {
+
+// Thrown when the program waits for a key that the script does not hold: the end of a scripted
+// run.
+struct ScriptExhausted {};
+
+// The console of the tests: keys come from a script, time from a clock that moves only when the
+// program waits, and the picture is the screen model itself.
+//
+// A key without a time arrives as soon as the program waits for one; a key with a time arrives
+// when the clock reaches it (keys typed "earlier" are waiting already when the program looks).
+class HeadlessBackend : public ConsoleBackend {
+ public:
+  HeadlessBackend& key(std::string code);
+  // Each character of `text` as a key of its own.
+  HeadlessBackend& type(std::string_view text);
+  HeadlessBackend& keyAt(Millis at, std::string code);
+  HeadlessBackend& breakKey();
+  HeadlessBackend& haltKey();
+
+  void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
+                 std::vector<InputEvent>& events) override;
+  Millis now() override { return now_; }
+  void present(const TextScreen& screen) override;
+
+  bool scriptDone() const { return script_.empty(); }
+  int presentCount() const { return presentCount_; }
+
+ private:
+  struct Item {
+    InputEvent event;
+    std::optional<Millis> at;
+  };
+  std::deque<Item> script_;
+  Millis now_{0};
+  int presentCount_ = 0;
+};
+
+}  // namespace digilex::screen

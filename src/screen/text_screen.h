@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace digilex::screen {
+
+// One character cell of the PC text screen.
+struct Cell {
+  std::uint8_t ch = ' ';  // code page 437
+  std::uint8_t fg = 7;    // 0-15, plus 16 when blinking
+  std::uint8_t bg = 0;    // 0-15; 8-15 are shown as 0-7
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The screen model: a grid of 80 columns by 25 or 43 rows, a 1-based output cursor, the colours
+// in force and the print rules of the PC text console (the fit rule, the wrap after column 80,
+// print zones, the number format and the scroll window of rows 1 to rows - 1). It knows nothing
+// of terminals; every print of the program lands here.
+class TextScreen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kZoneWidth = 14;
+  static constexpr int kFieldWidth = 19;
+
+  TextScreen();
+
+  int rows() const { return rows_; }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_ > kColumns ? kColumns + 1 : column_; }
+  int foreground() const { return fg_; }
+  int background() const { return bg_; }
+  bool inGraphicsMode() const { return graphicsMode_; }
+
+  // 1-based; row 1..rows(), column 1..80.
+  const Cell& cell(int row, int column) const;
+  // The characters of one row, as code page 437 bytes.
+  std::string rowText(int row) const;
+  // A counter that changes whenever a cell changes or the grid is resized.
+  std::uint64_t generation() const { return generation_; }
+
+  void clearScreen();
+  void setScreenSize(int columns, int rows);
+  void setVideoMode(int mode, int colourSwitch);
+  void setColours(int foreground);
+  void setColours(int foreground, int background);
+  void moveCursor(int row, int column);
+  void printInline(std::string_view text);
+  void printLine(std::string_view text);
+  void printToZone(std::string_view text);
+  void printNumberInline(long long value);
+  void printNumberLine(long long value);
+  void printField(std::string_view text);
+  void lineEnd();
+
+ private:
+  Cell* rowCells(int row) { return &cells_[static_cast<std::size_t>(row - 1) * kColumns]; }
+  void printItem(std::string_view text);
+  void writeChars(std::string_view text);
+  void scrollWindow();
+  void touch() { ++generation_; }
+
+  std::vector<Cell> cells_;
+  int rows_ = 25;
+  int row_ = 1;
+  int column_ = 1;  // 81 right after a character in column 80: the next one wraps
+  std::uint8_t fg_ = 7;
+  std::uint8_t bg_ = 0;
+  bool graphicsMode_ = false;
+  std::uint64_t generation_ = 0;
+};
+
+// The PC number format: a sign place (a blank, or "-"), the digits, and a trailing blank.
+// Whole numbers below 10 000 000 print all their digits; larger ones print 7 significant digits
+// (the 8th rounded half up) in exponent form, as "1.234568E+07".
+std::string formatNumber(long long value);
+
+}  // namespace digilex::screen
