@@ -5,6 +5,11 @@
 #include "core/program_state.h"
 #include "screen/console.h"
 
+namespace digilex::words {
+class WordMatcher;
+class WordsFileError;
+}  // namespace digilex::words
+
 namespace digilex::core {
 
 // The whole program: start-up, the keypad, the command loop and the word operations, all
@@ -30,9 +35,12 @@ class Program : private ProgramState {
   // the keypad
   void drawKeypad();
   void clearLowerRows();
+  void clearStaleColumns();
 
   // the command loop
+  enum class AfterCommand { WaitPoint, LoopTop, EndProgram };
   void runCommandLoop();
+  AfterCommand dispatchKey();
   void deriveColumns();
   void rotateSelected(bool up);
   void moveSelection(bool right);
@@ -41,12 +49,15 @@ class Program : private ProgramState {
   void enterText();
   void wordToNumber();
   void checkWord();
+  void writeProgressLine(const std::string& matchText, int start);
   void reportWordNotFound();
   void reportWordFound(int foundStart);
   void searchWordsFile();
+  void reportWordsFileError(const words::WordsFileError& error);
 
   screen::Console& console_;
   std::filesystem::path driveC_;
+  const words::WordMatcher* quickMatcher_ = nullptr;  // while the words file is searched
 };
 
 }  // namespace digilex::core

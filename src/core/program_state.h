@@ -6,7 +6,7 @@
 namespace digilex::core {
 
 // The letters of each telephone key, in digit order; "_" is the blank letter of keys 0 and 1.
-inline constexpr std::array<const char*, 10> kLetterTable = {"_",   "_",   "ABC", "DEF",  "GHI",
+inline constexpr std::array<const char*, 10> kLetterTable = {"_",   "_",   "ABC",  "DEF", "GHI",
                                                              "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
 
 inline constexpr char kDigitChars[] = "0123456789";
@@ -20,22 +20,22 @@ inline constexpr int kPositionCapacity = 31;
 // The state that every routine of the program shares. Texts are code page 437 bytes.
 struct ProgramState {
   // --- fixed data, set once at start-up ---
-  std::array<std::string, 10> keyLetters;  // letters of each key, by digit
-  std::array<int, 10> keyLetterCount{};    // how many letters each key has
+  std::array<std::string, 10> keyLetters;         // letters of each key, by digit
+  std::array<int, 10> keyLetterCount{};           // how many letters each key has
   std::string keyUp, keyDown, keyLeft, keyRight;  // character 0 and the arrow's scan code
   std::string baseDirectory;                      // the folder of the words file
 
   // --- the current number and the tables derived from it ---
   std::string numberText;  // digits only, 0 to 15 of them
   int numberLength = 0;    // its length as of the last loop top; also the entry field's limit
-  std::array<int, kPositionCapacity> columnDigit{};           // digit at each position
-  std::array<std::string, kPositionCapacity> columnLetters;   // its key's letters, rotated
-  std::array<int, kPositionCapacity> columnLetterCount{};     // how many letters
+  std::array<int, kPositionCapacity> columnDigit{};          // digit at each position
+  std::array<std::string, kPositionCapacity> columnLetters;  // its key's letters, rotated
+  std::array<int, kPositionCapacity> columnLetterCount{};    // how many letters
 
   // --- the selection and the keys ---
-  int cursorColumn = 0;     // the selected position
-  std::string cursorMark;   // the mark drawn under it (code 24, 25, 16, 17 or a blank)
-  std::string lastKey;      // the last key read, upper-cased
+  int cursorColumn = 0;    // the selected position
+  std::string cursorMark;  // the mark drawn under it (code 24, 25, 16, 17 or a blank)
+  std::string lastKey;     // the last key read, upper-cased
 
   // --- text entry and the word operations ---
   std::string entryAllowed;  // the characters the entry field takes

@@ -80,7 +80,9 @@ void Console::printField(std::string_view text) {
   screen_.printField(text);
 }
 
-void Console::lineEnd() { screen_.lineEnd(); }
+void Console::lineEnd() {
+  screen_.lineEnd();
+}
 
 std::string Console::pollKey() {
   step();
@@ -127,7 +129,9 @@ void Console::pauseOrKey(int seconds) {
   }
 }
 
-void Console::endProgram() { present(); }
+void Console::endProgram() {
+  present();
+}
 
 void Console::requestBreak() {
   breakRequested_.store(true, std::memory_order_relaxed);
@@ -142,10 +146,8 @@ void Console::requestFrame() {
 
 void Console::discardTypeAhead(Millis delay) {
   present();
-  const Millis deadline = backend_.now() + delay;
-  for (Millis now = backend_.now(); now < deadline; now = backend_.now()) {
-    collectInput(deadline - now);
-  }
+  backend_.sleepFor(delay);
+  collectInput(Millis(0));
   typeAhead_.clear();
 }
 

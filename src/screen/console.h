@@ -56,7 +56,7 @@ class Console {
 
   // For the fatal error and break reports: no break or halt takes effect while they run.
   void beginReport() { reporting_ = true; }
-  // Drops every key typed ahead, after collecting what has arrived within `delay`.
+  // Lets `delay` pass, then drops every key typed ahead.
   void discardTypeAhead(Millis delay);
   // Writes a line end at the cursor (the reports start with one).
   void lineEnd();

@@ -39,6 +39,9 @@ class ConsoleBackend {
   // A monotonic clock.
   virtual Millis now() = 0;
 
+  // Lets `duration` pass without reading the keyboard.
+  virtual void sleepFor(Millis duration) = 0;
+
   // Brings the display up to date with the screen model.
   virtual void present(const TextScreen& screen) = 0;
 };

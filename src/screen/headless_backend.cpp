@@ -17,13 +17,13 @@ HeadlessBackend& HeadlessBackend::keyAt(Millis at, std::string code) {
   return *this;
 }
 
-HeadlessBackend& HeadlessBackend::breakKey() {
-  script_.push_back({InputEvent::breakEvent(), std::nullopt});
+HeadlessBackend& HeadlessBackend::breakKey(std::optional<Millis> at) {
+  script_.push_back({InputEvent::breakEvent(), at});
   return *this;
 }
 
-HeadlessBackend& HeadlessBackend::haltKey() {
-  script_.push_back({InputEvent::haltEvent(), std::nullopt});
+HeadlessBackend& HeadlessBackend::haltKey(std::optional<Millis> at) {
+  script_.push_back({InputEvent::haltEvent(), at});
   return *this;
 }
 
@@ -58,6 +58,8 @@ void HeadlessBackend::readInput(std::optional<Millis> timeout, const std::atomic
   }
 }
 
-void HeadlessBackend::present(const TextScreen& /*screen*/) { ++presentCount_; }
+void HeadlessBackend::present(const TextScreen& /*screen*/) {
+  ++presentCount_;
+}
 
 }  // namespace digilex::screen

@@ -24,12 +24,13 @@ class HeadlessBackend : public ConsoleBackend {
   // Each character of `text` as a key of its own.
   HeadlessBackend& type(std::string_view text);
   HeadlessBackend& keyAt(Millis at, std::string code);
-  HeadlessBackend& breakKey();
-  HeadlessBackend& haltKey();
+  HeadlessBackend& breakKey(std::optional<Millis> at = std::nullopt);
+  HeadlessBackend& haltKey(std::optional<Millis> at = std::nullopt);
 
   void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                  std::vector<InputEvent>& events) override;
   Millis now() override { return now_; }
+  void sleepFor(Millis duration) override { now_ += duration; }
   void present(const TextScreen& screen) override;
 
   bool scriptDone() const { return script_.empty(); }

@@ -31,13 +31,15 @@ const Cell& TextScreen::cell(int row, int column) const {
   if (row < 1 || row > rows_ || column < 1 || column > kColumns) {
     throw illegalFunctionCall(kCellRead);
   }
-  return cells_[static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1)];
+  return cells_[static_cast<std::size_t>(row - 1) * kColumns +
+                static_cast<std::size_t>(column - 1)];
 }
 
 std::string TextScreen::rowText(int row) const {
   std::string text;
   text.reserve(kColumns);
-  for (int column = 1; column <= kColumns; ++column) text.push_back(static_cast<char>(cell(row, column).ch));
+  for (int column = 1; column <= kColumns; ++column)
+    text.push_back(static_cast<char>(cell(row, column).ch));
   return text;
 }
 
@@ -88,7 +90,9 @@ void TextScreen::moveCursor(int row, int column) {
   column_ = column;
 }
 
-void TextScreen::printInline(std::string_view text) { printItem(text); }
+void TextScreen::printInline(std::string_view text) {
+  printItem(text);
+}
 
 void TextScreen::printLine(std::string_view text) {
   printItem(text);
@@ -108,7 +112,9 @@ void TextScreen::printToZone(std::string_view text) {
   writeChars(std::string_view(kBlanks, static_cast<std::size_t>(blanks)));
 }
 
-void TextScreen::printNumberInline(long long value) { printItem(formatNumber(value)); }
+void TextScreen::printNumberInline(long long value) {
+  printItem(formatNumber(value));
+}
 
 void TextScreen::printNumberLine(long long value) {
   printItem(formatNumber(value));
@@ -162,15 +168,16 @@ void TextScreen::writeChars(std::string_view text) {
 // Rows 1 to rows - 1 move up by one; the freed row takes blanks in the colours in force.
 void TextScreen::scrollWindow() {
   const int windowRows = rows_ - 1;
-  std::memmove(rowCells(1), rowCells(2), sizeof(Cell) * kColumns * static_cast<std::size_t>(windowRows - 1));
+  std::memmove(rowCells(1), rowCells(2),
+               sizeof(Cell) * kColumns * static_cast<std::size_t>(windowRows - 1));
   std::fill_n(rowCells(windowRows), kColumns, Cell{' ', fg_, bg_});
   touch();
 }
 
 std::string formatNumber(long long value) {
   const bool negative = value < 0;
-  unsigned long long magnitude =
-      negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                          : static_cast<unsigned long long>(value);
   std::string digits = std::to_string(magnitude);
   std::string text(1, negative ? '-' : ' ');
   if (magnitude < 10'000'000ULL) {

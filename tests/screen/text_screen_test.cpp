@@ -21,24 +21,31 @@ const CursorCase kCursorCases[] = {
     {"inline text", 5, 10, [](TextScreen& s) { s.printInline("ABC"); }, 5, 13},
     {"line ends the row", 5, 10, [](TextScreen& s) { s.printLine("ABC"); }, 6, 1},
     {"text that fits to column 80", 5, 78, [](TextScreen& s) { s.printInline("ABC"); }, 5, 81},
-    {"line end right after column 80 moves one row", 5, 78, [](TextScreen& s) { s.printLine("ABC"); }, 6, 1},
+    {"line end right after column 80 moves one row", 5, 78,
+     [](TextScreen& s) { s.printLine("ABC"); }, 6, 1},
     {"80 blanks from column 1 then a line end", 23, 1,
      [](TextScreen& s) { s.printLine(std::string(80, ' ')); }, 24, 1},
-    {"too long for the rest of the row starts below", 5, 79, [](TextScreen& s) { s.printInline("ABC"); }, 6, 4},
+    {"too long for the rest of the row starts below", 5, 79,
+     [](TextScreen& s) { s.printInline("ABC"); }, 6, 4},
     {"too long for a row wraps from column 1", 5, 1,
      [](TextScreen& s) { s.printInline(std::string(85, 'X')); }, 6, 6},
     {"empty line only ends the row", 5, 10, [](TextScreen& s) { s.printLine(""); }, 6, 1},
-    {"zone after 2 letters from column 20", 23, 20, [](TextScreen& s) { s.printToZone("CI"); }, 23, 29},
-    {"zone after 8 letters from column 20", 23, 20, [](TextScreen& s) { s.printToZone("CIAOCIAO"); }, 23, 29},
-    {"zone after 9 letters from column 20", 23, 20, [](TextScreen& s) { s.printToZone("CIAOCIAOC"); }, 23, 43},
+    {"zone after 2 letters from column 20", 23, 20, [](TextScreen& s) { s.printToZone("CI"); }, 23,
+     29},
+    {"zone after 8 letters from column 20", 23, 20,
+     [](TextScreen& s) { s.printToZone("CIAOCIAO"); }, 23, 29},
+    {"zone after 9 letters from column 20", 23, 20,
+     [](TextScreen& s) { s.printToZone("CIAOCIAOC"); }, 23, 43},
     {"zone after 15 letters from column 20", 23, 20,
      [](TextScreen& s) { s.printToZone("ABCDEFGHIJKLMNO"); }, 23, 43},
     {"zone start takes a whole zone", 1, 1, [](TextScreen& s) { s.printToZone(""); }, 1, 15},
-    {"no room for another zone gives a line end", 1, 57, [](TextScreen& s) { s.printToZone(""); }, 2, 1},
+    {"no room for another zone gives a line end", 1, 57, [](TextScreen& s) { s.printToZone(""); },
+     2, 1},
     {"zone at column 43 still fits", 1, 43, [](TextScreen& s) { s.printToZone(""); }, 1, 57},
     {"number with its blanks", 23, 29, [](TextScreen& s) { s.printNumberInline(3); }, 23, 32},
     {"number line", 23, 29, [](TextScreen& s) { s.printNumberLine(10); }, 24, 1},
-    {"number that does not fit starts below", 10, 79, [](TextScreen& s) { s.printNumberInline(5); }, 11, 4},
+    {"number that does not fit starts below", 10, 79, [](TextScreen& s) { s.printNumberInline(5); },
+     11, 4},
     {"field is 19 cells and a line end", 23, 39, [](TextScreen& s) { s.printField("123"); }, 24, 1},
 };
 
@@ -104,7 +111,7 @@ TEST(TextScreen, LineEndOnTheLastWindowRowScrolls) {
   screen.printLine("LAST");  // row 24 is rows - 1: the window of rows 1-24 scrolls
   EXPECT_EQ(screen.rowText(1).substr(0, 6), "SECOND");
   EXPECT_EQ(screen.rowText(23).substr(0, 4), "LAST");
-  EXPECT_EQ(screen.cell(24, 1), (Cell{' ', 7, 4}));  // the new row takes the colours in force
+  EXPECT_EQ(screen.cell(24, 1), (Cell{' ', 7, 4}));      // the new row takes the colours in force
   EXPECT_EQ(screen.rowText(25).substr(0, 6), "BOTTOM");  // row 25 never scrolls
   EXPECT_EQ(screen.cursorRow(), 24);
 

@@ -1,0 +1,57 @@
+#include "core/program.h"
+
+namespace digilex::core {
+
+namespace {
+constexpr int kDigitRow = 16;
+constexpr int kMarkRow = 21;
+constexpr int kColumnBeforeKeypad = 25;  // position i stands in column 25 + i
+const std::string kBlankRow(80, ' ');
+
+std::string charAt(const std::string& text, int index) {
+  return index < static_cast<int>(text.size()) ? text.substr(static_cast<std::size_t>(index), 1)
+                                               : std::string();
+}
+}  // namespace
+
+// The digits on row 16 in yellow, under each its key's letters in their rotated order (the first
+// bright white, the others light grey), and the mark on row 21 in light green. Only the
+// foreground is set: everything lies on the background in force.
+void Program::drawKeypad() {
+  const int length = numberLength;
+  for (int i = 1; i <= length; ++i) {
+    console_.setColours(14);
+    console_.moveCursor(kDigitRow, kColumnBeforeKeypad + i);
+    console_.printLine(charAt(numberText, i - 1));
+    const auto position = static_cast<std::size_t>(i);
+    for (int j = 1; j <= columnLetterCount[position]; ++j) {
+      console_.setColours(j == 1 ? 15 : 7);
+      console_.moveCursor(kDigitRow + j, kColumnBeforeKeypad + i);
+      console_.printLine(charAt(columnLetters[position], j - 1));
+    }
+  }
+  console_.setColours(10);
+  console_.moveCursor(kMarkRow, kColumnBeforeKeypad + cursorColumn);
+  console_.printLine(cursorMark);
+}
+
+void Program::clearLowerRows() {
+  for (int row = 18; row <= 22; ++row) {
+    console_.moveCursor(row, 1);
+    console_.printLine(kBlankRow);
+  }
+}
+
+// The digits and first letters of a longer number that came before stay on rows 16 and 17
+// otherwise: blank them beyond the current length.
+void Program::clearStaleColumns() {
+  const int stale = kMaxNumberLength - numberLength;
+  if (stale <= 0) return;
+  const std::string blanks(static_cast<std::size_t>(stale), ' ');
+  for (int row = kDigitRow; row <= kDigitRow + 1; ++row) {
+    console_.moveCursor(row, kColumnBeforeKeypad + numberLength + 1);
+    console_.printInline(blanks);
+  }
+}
+
+}  // namespace digilex::core

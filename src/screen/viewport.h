@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "screen/text_screen.h"
+
+namespace digilex::screen {
+
+// Whether a cell shows anything: a blank (or code 0 or 255) on black shows nothing.
+bool isBlankCell(const Cell& cell);
+
+// The last row that shows anything, or 0 on an empty screen.
+int lastContentRow(const TextScreen& screen);
+
+// The first screen row to show on a terminal of the given size, or none when the terminal is
+// too small. A terminal at least as large as the screen shows it whole from the top left. On a
+// smaller one, the rows that hold content are shown: the 25-row screen needs its rows 1-23, the
+// title's 43-row screen the 16 rows of its logo (rows 10-25), and the view follows content that
+// reaches lower (a report written below the status row).
+std::optional<int> viewportTop(const TextScreen& screen, int terminalRows, int terminalColumns);
+
+// The fewest terminal rows that show the screen's content.
+int requiredRows(const TextScreen& screen);
+
+}  // namespace digilex::screen

@@ -1,0 +1,41 @@
+#include "core/program.h"
+
+namespace digilex::core {
+
+namespace {
+constexpr int kStatusRow = 23;
+constexpr int kPromptColumn = 29;
+constexpr int kFieldColumn = 39;
+const std::string kEnter = "\r";
+const std::string kEscape = "\x1b";
+const std::string kBackspace = "\b";
+}  // namespace
+
+// The entry field on the status row: "Inserire:" and a 19-cell field. Only the characters of
+// `entryAllowed` are taken, at most `numberLength` of them (a new one pushes the oldest out);
+// Backspace removes the last; a blank counts as "_"; Enter and ESC both end the entry and keep
+// what was typed.
+void Program::enterText() {
+  clearStatusRow();
+  console_.setColours(10, 10);
+  entryText.clear();
+  console_.moveCursor(kStatusRow, kPromptColumn);
+  console_.printLine("Inserire:");
+  for (;;) {
+    console_.moveCursor(kStatusRow, kFieldColumn);
+    console_.printField(entryText);
+    waitKey();
+    if (lastKey == kEscape || lastKey == kEnter) break;
+    if (lastKey == " ") lastKey = "_";
+    if (lastKey == kBackspace && !entryText.empty()) entryText.pop_back();
+    if (entryAllowed.find(lastKey) != std::string::npos) {
+      entryText += lastKey;
+      const auto limit = static_cast<std::size_t>(numberLength);
+      if (entryText.size() > limit) entryText.erase(0, entryText.size() - limit);
+    }
+  }
+  clearStatusRow();
+  console_.setColours(10);
+}
+
+}  // namespace digilex::core

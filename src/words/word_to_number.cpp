@@ -1,0 +1,41 @@
+#include "core/program.h"
+
+namespace digilex::core {
+
+namespace {
+const std::string kBlankRow(80, ' ');
+const std::string kQuote = "\"";
+}  // namespace
+
+// Spells the word of the entry on the keypad (each character becomes the first key that
+// carries it, so "_" is 0), asks whether to take the digits as the number, and takes them on
+// "S". Any other key refuses, silently.
+void Program::wordToNumber() {
+  std::string wordDigits;
+  for (const char c : entryText) {
+    lastKey = std::string(1, c);
+    for (std::size_t digit = 0; digit < keyLetters.size(); ++digit) {
+      if (keyLetters[digit].find(c) != std::string::npos) {
+        wordDigits += static_cast<char>('0' + digit);
+        break;
+      }
+    }
+  }
+  clearStatusRow();
+  console_.moveCursor(23, 5);
+  console_.printInline("Il numero cercato e' ");
+  console_.printInline(kQuote);
+  console_.printInline(wordDigits);
+  console_.printInline(kQuote);
+  console_.printLine(". Lo imposto?");
+  waitKey();
+  console_.moveCursor(23, 1);
+  console_.printLine(kBlankRow);
+  console_.setColours(10, 0);
+  if (lastKey == "S") {
+    numberText = wordDigits;
+    clearLowerRows();
+  }
+}
+
+}  // namespace digilex::core

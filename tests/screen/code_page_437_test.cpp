@@ -1,0 +1,53 @@
+#include "screen/code_page_437.h"
+
+#include <gtest/gtest.h>
+
+namespace digilex::screen {
+namespace {
+
+TEST(CodePage437, GlyphsTheProgramShows) {
+  EXPECT_EQ(glyphOf(24), U'↑');
+  EXPECT_EQ(glyphOf(25), U'↓');
+  EXPECT_EQ(glyphOf(16), U'►');
+  EXPECT_EQ(glyphOf(17), U'◄');
+  EXPECT_EQ(glyphOf(196), U'─');
+  EXPECT_EQ(glyphOf(179), U'│');
+  EXPECT_EQ(glyphOf(218), U'┌');
+  EXPECT_EQ(glyphOf(217), U'┘');
+  EXPECT_EQ(glyphOf(219), U'█');
+  EXPECT_EQ(glyphOf(178), U'▓');
+  EXPECT_EQ(glyphOf(130), U'é');
+  EXPECT_EQ(glyphOf(0), U' ');
+}
+
+// Every code but 0 and 255 (both blank) comes back from its glyph: the two directions of the
+// table agree, and no glyph stands twice.
+TEST(CodePage437, EveryGlyphMapsBackToItsCode) {
+  for (int code = 1; code < 255; ++code) {
+    const auto back = codeOf(glyphOf(static_cast<std::uint8_t>(code)));
+    ASSERT_TRUE(back.has_value()) << code;
+    EXPECT_EQ(*back, code);
+  }
+  EXPECT_EQ(codeOf(U' '), 32);
+  EXPECT_FALSE(codeOf(U'€').has_value());
+}
+
+TEST(CodePage437, FromUtf8) {
+  EXPECT_EQ(toCodePage437("/home/città"), "/home/citt\x85");
+  EXPECT_EQ(toCodePage437("a€b"), "a?b");
+  EXPECT_EQ(toCodePage437("x\xff"
+                          "y"),
+            "x?y");                            // not UTF-8
+  EXPECT_EQ(toCodePage437("\xe2\x94"), "??");  // cut short
+}
+
+TEST(CodePage437, ToUtf8) {
+  std::string out;
+  appendUtf8(out, U'A');
+  appendUtf8(out, U'é');
+  appendUtf8(out, U'─');
+  EXPECT_EQ(out, "A\xc3\xa9\xe2\x94\x80");
+}
+
+}  // namespace
+}  // namespace digilex::screen
