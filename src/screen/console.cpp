@@ -6,16 +6,25 @@ namespace digilex::screen {
 
 namespace {
 
-// Marks the console as waiting for the user, so that frame requests do not wake it.
+// Marks the console as waiting for the user, so that frame requests do not wake it; a frame
+// requested meanwhile is shown at the next step after the wait.
 class WaitingGuard {
  public:
-  explicit WaitingGuard(std::atomic<bool>& waiting) : waiting_(waiting) { waiting_.store(true); }
-  ~WaitingGuard() { waiting_.store(false); }
+  WaitingGuard(std::atomic<bool>& waiting, const std::atomic<bool>& frameDue, std::atomic<bool>& attention)
+      : waiting_(waiting), frameDue_(frameDue), attention_(attention) {
+    waiting_.store(true);
+  }
+  ~WaitingGuard() {
+    waiting_.store(false);
+    if (frameDue_.load(std::memory_order_relaxed)) attention_.store(true, std::memory_order_relaxed);
+  }
   WaitingGuard(const WaitingGuard&) = delete;
   WaitingGuard& operator=(const WaitingGuard&) = delete;
 
  private:
   std::atomic<bool>& waiting_;
+  const std::atomic<bool>& frameDue_;
+  std::atomic<bool>& attention_;
 };
 
 }  // namespace
@@ -98,7 +107,7 @@ std::string Console::waitForKey() {
   step();
   present();
   {
-    WaitingGuard waiting(waiting_);
+    WaitingGuard waiting(waiting_, frameDue_, attention_);
     while (typeAhead_.empty()) {
       collectInput(std::nullopt);
       step();
@@ -115,7 +124,7 @@ void Console::pauseOrKey(int seconds) {
   collectInput(Millis(0));  // typed before the pause: pending, but the pause still runs
   step();
   const Millis deadline = backend_.now() + Millis(1000LL * seconds);
-  WaitingGuard waiting(waiting_);
+  WaitingGuard waiting(waiting_, frameDue_, attention_);
   for (;;) {
     const Millis now = backend_.now();
     if (now >= deadline) return;
@@ -139,9 +148,8 @@ void Console::requestBreak() {
 }
 
 void Console::requestFrame() {
-  if (waiting_.load(std::memory_order_relaxed)) return;
   frameDue_.store(true, std::memory_order_relaxed);
-  attention_.store(true, std::memory_order_relaxed);
+  if (!waiting_.load(std::memory_order_relaxed)) attention_.store(true, std::memory_order_relaxed);
 }
 
 void Console::discardTypeAhead(Millis delay) {
@@ -155,7 +163,8 @@ void Console::serviceAttention() {
   attention_.store(false, std::memory_order_relaxed);
   if (frameDue_.exchange(false, std::memory_order_relaxed)) {
     collectInput(Millis(0));  // the keyboard is watched while the program is busy
-    present();
+    backend_.present(screen_);
+    presentedGeneration_ = screen_.generation();
   }
   if (reporting_) return;
   if (breakRequested_.exchange(false, std::memory_order_relaxed)) {
@@ -203,7 +212,7 @@ void Console::absorb(std::vector<InputEvent>& events) {
 
 void Console::waitOutHalt() {
   present();
-  WaitingGuard waiting(waiting_);
+  WaitingGuard waiting(waiting_, frameDue_, attention_);
   while (halted_ && !breakRequested_.load(std::memory_order_relaxed)) collectInput(std::nullopt);
   if (breakRequested_.exchange(false, std::memory_order_relaxed)) {
     halted_ = false;

@@ -2,8 +2,39 @@
 
 namespace digilex::screen {
 
+void HeadlessBackend::add(Item item) {
+  const std::lock_guard lock(mutex_);
+  script_.push_back(std::move(item));
+  changed_.notify_all();
+}
+
+void HeadlessBackend::keepWaitingWhenScriptEnds() {
+  const std::lock_guard lock(mutex_);
+  live_ = true;
+}
+
+void HeadlessBackend::waitUntilIdle(const std::atomic<bool>& finished) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return finished.load() || (idle_ && script_.empty()); });
+}
+
+void HeadlessBackend::close() {
+  const std::lock_guard lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+void HeadlessBackend::throwOrWaitForMoreKeys(std::unique_lock<std::mutex>& lock) {
+  if (!live_ || closed_) throw ScriptExhausted{};
+  idle_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return !script_.empty() || closed_; });
+  idle_ = false;
+  if (closed_) throw ScriptExhausted{};
+}
+
 HeadlessBackend& HeadlessBackend::key(std::string code) {
-  script_.push_back({InputEvent::keyEvent(std::move(code)), std::nullopt});
+  add({InputEvent::keyEvent(std::move(code)), std::nullopt});
   return *this;
 }
 
@@ -13,22 +44,24 @@ HeadlessBackend& HeadlessBackend::type(std::string_view text) {
 }
 
 HeadlessBackend& HeadlessBackend::keyAt(Millis at, std::string code) {
-  script_.push_back({InputEvent::keyEvent(std::move(code)), at});
+  add({InputEvent::keyEvent(std::move(code)), at});
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::breakKey(std::optional<Millis> at) {
-  script_.push_back({InputEvent::breakEvent(), at});
+  add({InputEvent::breakEvent(), at});
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::haltKey(std::optional<Millis> at) {
-  script_.push_back({InputEvent::haltEvent(), at});
+  add({InputEvent::haltEvent(), at});
   return *this;
 }
 
 void HeadlessBackend::readInput(std::optional<Millis> timeout, const std::atomic<bool>& /*wake*/,
                                 std::vector<InputEvent>& events) {
+  std::unique_lock lock(mutex_);
+  if (script_.empty() && !timeout) throwOrWaitForMoreKeys(lock);
   // Keys whose time has come are waiting already.
   while (!script_.empty() && script_.front().at && *script_.front().at <= now_) {
     events.push_back(script_.front().event);
@@ -36,8 +69,7 @@ void HeadlessBackend::readInput(std::optional<Millis> timeout, const std::atomic
   }
   if (!events.empty()) return;
   if (script_.empty()) {
-    if (!timeout) throw ScriptExhausted{};
-    now_ += *timeout;
+    now_ += *timeout;  // a timed wait with nothing to come: the time passes
     return;
   }
   const Item& next = script_.front();
@@ -58,8 +90,9 @@ void HeadlessBackend::readInput(std::optional<Millis> timeout, const std::atomic
   }
 }
 
-void HeadlessBackend::present(const TextScreen& /*screen*/) {
+void HeadlessBackend::present(const TextScreen& screen) {
   ++presentCount_;
+  if (onPresent) onPresent(screen);
 }
 
 }  // namespace digilex::screen
