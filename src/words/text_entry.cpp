@@ -26,7 +26,7 @@ void Program::enterText() {
     console_.printField(entryText);
     waitKey();
     if (lastKey == kEscape || lastKey == kEnter) break;
-    if (lastKey == " ") lastKey = "_";
+    if (lastKey == " ") lastKey.assign(1, '_');
     if (lastKey == kBackspace && !entryText.empty()) entryText.pop_back();
     if (entryAllowed.find(lastKey) != std::string::npos) {
       entryText += lastKey;

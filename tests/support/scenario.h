@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
-#include <thread>
-#include <vector>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/program.h"
 #include "screen/console.h"
@@ -28,7 +28,8 @@ inline const std::string kBackspace = "\b";
 class TemporaryHome {
  public:
   TemporaryHome() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "digilex-home-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::path(testing::TempDir()) / "digilex-home-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TemporaryHome() {
@@ -49,7 +50,8 @@ class Scenario {
  public:
   // Drive C: is the test's home folder, or `homeBelow` inside it.
   explicit Scenario(const std::string& homeBelow = "")
-      : driveC_(homeBelow.empty() ? home_.path() : home_.path() / homeBelow), program_(console_, driveC_) {
+      : driveC_(homeBelow.empty() ? home_.path() : home_.path() / homeBelow),
+        program_(console_, driveC_) {
     std::filesystem::create_directories(driveC_);
   }
 

@@ -1,0 +1,79 @@
+#include "core/program.h"
+
+#include <utility>
+
+#include "screen/fatal_report.h"
+#include "screen/header_banner.h"
+#include "screen/title_screen.h"
+
+namespace digilex::core {
+
+namespace {
+constexpr int kStatusRow = 23;
+const std::string kBlankRow(80, ' ');
+}  // namespace
+
+Program::Program(screen::Console& console, std::filesystem::path driveC)
+    : console_(console), driveC_(std::move(driveC)) {}
+
+int Program::run() {
+  try {
+    startUp();
+    runCommandLoop();
+    console_.endProgram();
+    return 0;
+  } catch (const screen::FatalError& error) {
+    screen::writeFatalErrorReport(console_, error);
+    return error.code();
+  } catch (const screen::BreakRequested&) {
+    screen::writeBreakReport(console_);
+    return screen::kBreakExitStatus;
+  }
+}
+
+void Program::startUp() {
+  console_.clearScreen();
+  screen::showTitle(console_);
+  console_.setScreenSize(80, 25);
+  keyUp = std::string{'\0', 'H'};
+  keyDown = std::string{'\0', 'P'};
+  keyLeft = std::string{'\0', 'K'};
+  keyRight = std::string{'\0', 'M'};
+  baseDirectory = "c:\\digilex\\";
+  for (std::size_t digit = 0; digit < kLetterTable.size(); ++digit) {
+    keyLetters[digit] = kLetterTable[digit];
+    keyLetterCount[digit] = static_cast<int>(keyLetters[digit].size());
+  }
+  console_.clearScreen();
+  screen::drawBanner(console_);
+  clearStatusRow();
+  enterNumber();
+}
+
+// The one key reader: waits for a key and keeps it upper-cased, both characters of an
+// extended key included (so character 0 and "h" is the Up arrow too).
+void Program::waitKey() {
+  lastKey = console_.waitForKey();
+  for (char& c : lastKey) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+void Program::clearStatusRow() {
+  console_.setColours(10, 10);
+  console_.moveCursor(kStatusRow, 1);
+  console_.printLine(kBlankRow);
+}
+
+// A new number through the entry field: at start-up and for "M".
+void Program::enterNumber() {
+  numberLength = kMaxNumberLength;
+  entryAllowed = kDigitChars;
+  enterText();
+  numberText = entryText;
+  drawKeypad();
+  console_.setColours(10, 0);
+  clearLowerRows();
+}
+
+}  // namespace digilex::core

@@ -1,0 +1,112 @@
+#include "words/words_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+namespace digilex::words {
+
+namespace {
+
+struct ErrorText {
+  int code;
+  const char* message;
+};
+
+constexpr std::array<ErrorText, 4> kErrorTexts = {{
+    {WordsFileError::kFileNotFound, "File not found"},
+    {WordsFileError::kPermissionDenied, "Permission denied"},
+    {WordsFileError::kPathFileAccessError, "Path/File access error"},
+    {WordsFileError::kPathNotFound, "Path not found"},
+}};
+
+std::string messageOf(int code) {
+  const auto it = std::find_if(kErrorTexts.begin(), kErrorTexts.end(),
+                               [code](const ErrorText& text) { return text.code == code; });
+  return it == kErrorTexts.end() ? "Error " + std::to_string(code) : it->message;
+}
+
+struct HostError {
+  int errnoValue;
+  int code;
+};
+
+// The host's errors that have a code of their own; the rest take the step's default.
+constexpr std::array<HostError, 10> kHostErrors = {{
+    {ENOTDIR, WordsFileError::kPathNotFound},
+    {EAGAIN, WordsFileError::kPermissionDenied},
+    {EWOULDBLOCK, WordsFileError::kPermissionDenied},
+    {ETXTBSY, WordsFileError::kPermissionDenied},
+    {EBUSY, WordsFileError::kPermissionDenied},
+    {EACCES, WordsFileError::kPathFileAccessError},
+    {EPERM, WordsFileError::kPathFileAccessError},
+    {EISDIR, WordsFileError::kPathFileAccessError},
+    {EROFS, WordsFileError::kPathFileAccessError},
+    {EIO, WordsFileError::kPathFileAccessError},
+}};
+
+int openWithRetry(const char* path) {
+  for (;;) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+}  // namespace
+
+WordsFileError::WordsFileError(int code, std::string hostPath)
+    : std::runtime_error(messageOf(code)), code_(code), hostPath_(std::move(hostPath)) {}
+
+WordsFileError WordsFileError::fromErrno(int errnoValue, Step step, std::string hostPath) {
+  const auto it =
+      std::find_if(kHostErrors.begin(), kHostErrors.end(),
+                   [errnoValue](const HostError& error) { return error.errnoValue == errnoValue; });
+  int code = step == Step::Opening ? kFileNotFound : kPathFileAccessError;
+  if (it != kHostErrors.end()) code = it->code;
+  return WordsFileError(code, std::move(hostPath));
+}
+
+std::unique_ptr<WordsFile> WordsFile::open(const HostPath& where) {
+  std::string hostPath = where.path.string();
+  switch (where.status) {
+    case HostPath::Status::PathNotFound:
+      throw WordsFileError(WordsFileError::kPathNotFound, std::move(hostPath));
+    case HostPath::Status::FileNotFound:
+      throw WordsFileError(WordsFileError::kFileNotFound, std::move(hostPath));
+    case HostPath::Status::Found:
+      break;
+  }
+  const int fd = openWithRetry(hostPath.c_str());
+  if (fd < 0)
+    throw WordsFileError::fromErrno(errno, WordsFileError::Step::Opening, std::move(hostPath));
+  // A folder opens for reading on this host, but is no file to read: say so now rather than at
+  // the first read.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw WordsFileError::fromErrno(EISDIR, WordsFileError::Step::Opening, std::move(hostPath));
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return std::unique_ptr<WordsFile>(new WordsFile(fd, std::move(hostPath)));
+}
+
+WordsFile::~WordsFile() {
+  ::close(fd_);
+}
+
+std::size_t WordsFile::read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(fd_, buffer, size);
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR)
+      throw WordsFileError::fromErrno(errno, WordsFileError::Step::Reading, hostPath_);
+  }
+}
+
+}  // namespace digilex::words

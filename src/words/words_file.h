@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "words/dos_path.h"
+#include "words/words_file_reader.h"
+
+namespace digilex::words {
+
+// A failure to open or read the words file: its code and message as the program reports them,
+// and the host path it concerns. what() is the message.
+class WordsFileError : public std::runtime_error {
+ public:
+  static constexpr int kFileNotFound = 53;
+  static constexpr int kPermissionDenied = 70;
+  static constexpr int kPathFileAccessError = 75;
+  static constexpr int kPathNotFound = 76;
+
+  enum class Step { Opening, Reading };
+
+  // `code` is one of the four above; the message follows from it.
+  WordsFileError(int code, std::string hostPath);
+
+  // The error for a host failure `errnoValue` at `step`: a lock or sharing violation is
+  // "Permission denied", refused access "Path/File access error", a missing folder "Path not
+  // found"; any other refusal to open is "File not found", any other failure to read
+  // "Path/File access error".
+  static WordsFileError fromErrno(int errnoValue, Step step, std::string hostPath);
+
+  int code() const { return code_; }
+  const std::string& hostPath() const { return hostPath_; }
+
+ private:
+  int code_;
+  std::string hostPath_;
+};
+
+// The words file opened on the host, read sequentially in blocks. Closed when destroyed.
+class WordsFile final : public ByteSource {
+ public:
+  // Opens the file found at `where`; when it was not found, or cannot be opened, throws the
+  // WordsFileError that says why.
+  static std::unique_ptr<WordsFile> open(const HostPath& where);
+
+  ~WordsFile() override;
+  WordsFile(const WordsFile&) = delete;
+  WordsFile& operator=(const WordsFile&) = delete;
+
+  std::size_t read(char* buffer, std::size_t size) override;
+
+  const std::string& hostPath() const { return hostPath_; }
+
+ private:
+  WordsFile(int fd, std::string hostPath) : fd_(fd), hostPath_(std::move(hostPath)) {}
+
+  int fd_;
+  std::string hostPath_;
+};
+
+}  // namespace digilex::words

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "e2e/tmux_session.h"
+
+namespace digilex::e2e {
+namespace {
+
+TEST(EndToEnd, TitleThenBannerPromptNumberAndEscBackToTheShell) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor("/", 5)) << session.screenText();  // the slash-drawn title
+  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  EXPECT_NE(session.screenText().find("uto ricerca"), std::string::npos);
+  session.type("2426");
+  session.send("Enter");
+  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
+      << session.screenText();
+  EXPECT_EQ(session.row(17).substr(25, 4), "AGAM");
+  EXPECT_EQ(session.row(21).substr(25, 3), "↑");  // three bytes in UTF-8
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+  // The last picture stays above the prompt.
+  EXPECT_NE(session.screenText().find("uto ricerca"), std::string::npos) << session.screenText();
+  EXPECT_NE(session.screenText().find("2426"), std::string::npos) << session.screenText();
+}
+
+TEST(EndToEnd, ArrowsRotateAndMoveInARealTerminal) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor("Inserire:", 6));
+  session.type("234");
+  session.send("Enter");
+  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 3) == "234"; }));
+  session.send("Up");
+  session.send("Right");
+  session.send("Down");
+  ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 3) == "BFG"; }))
+      << session.screenText();
+  EXPECT_EQ(session.row(21).substr(25, 4), " ↓");  // the pane drops trailing blanks
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+}
+
+TEST(EndToEnd, SigtermRestoresTheTerminal) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor("Inserire:", 6));
+  ::kill(session.pid(), SIGTERM);
+  ASSERT_TRUE(session.waitFor("[exit 143]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+}
+
+TEST(EndToEnd, CtrlCWritesTheBreakReportAndEndsWith130) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor("Inserire:", 6));
+  session.type("12");
+  session.send("C-c");
+  ASSERT_TRUE(session.waitFor("Hit any key to return to system")) << session.screenText();
+  EXPECT_NE(session.screenText().find("*Break*"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  session.send("x", true);
+  ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+}
+
+TEST(EndToEnd, SmallTerminalShowsTheUsedRows) {
+  TmuxSession session(80, 24);
+  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos) << session.screenText();
+  EXPECT_NE(session.row(23).find("Inserire:"), std::string::npos) << session.screenText();
+  session.send("Escape");
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+}
+
+TEST(EndToEnd, NarrowTerminalAsksForALargerWindow) {
+  TmuxSession session(60, 25);
+  ASSERT_TRUE(session.waitFor("enlarge the window", 6)) << session.screenText();
+}
+
+TEST(EndToEnd, CommandLine) {
+  EXPECT_NE(shellOutput(std::string(DIGILEX_BINARY) + " --help").find("parole.txt"),
+            std::string::npos);
+  EXPECT_NE(shellOutput(std::string(DIGILEX_BINARY) + " --version").find("digilex 2.0"),
+            std::string::npos);
+  EXPECT_EQ(shellOutput(std::string(DIGILEX_BINARY) + " --bogus >/dev/null 2>&1; echo $?"), "2\n");
+  EXPECT_EQ(shellOutput(std::string(DIGILEX_BINARY) + " --help >/dev/null 2>&1; echo $?"), "0\n");
+  const std::string notATerminal =
+      shellOutput(std::string(DIGILEX_BINARY) + " </dev/null 2>&1 >/dev/null; echo $?");
+  EXPECT_NE(notATerminal.find("must be a terminal"), std::string::npos) << notATerminal;
+  EXPECT_NE(notATerminal.find("\n2\n"), std::string::npos) << notATerminal;
+}
+
+}  // namespace
+}  // namespace digilex::e2e
