@@ -8,9 +8,12 @@ namespace {
 
 TEST(EndToEnd, TitleThenBannerPromptNumberAndEscBackToTheShell) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor("/", 5)) << session.screenText();  // the slash-drawn title
+  ASSERT_TRUE(session.waitFor("//////   //", 5)) << session.screenText();  // the slash-drawn title
+  EXPECT_NE(session.row(25).find("www.digilex.example"), std::string::npos) << session.screenText();
   ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
-  EXPECT_NE(session.screenText().find("uto ricerca"), std::string::npos);
+  EXPECT_EQ(session.row(1).rfind("        ┌──────┬", 0), 0u) << session.screenText();  // the banner
+  EXPECT_NE(session.row(9).find("2001 v 2.0"), std::string::npos);
+  EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos);
   session.type("2426");
   session.send("Enter");
   ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
