@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# "A" over a 100 MB words file in a real terminal, from the key to the blank status row, against
-# `grep -c -E` with the equivalent pattern on the same file, in the same run.
+# "A" over a 100 MB words file in a real terminal (tmux), against `grep -c -E` with the equivalent
+# pattern on the same file, in the same run. The file's words do not fit the number but for the
+# last one, whose report marks the moment every word has been checked.
 #
 # usage: bench/auto_search_e2e.sh [BUILD_DIR] [MEGABYTES]
 set -euo pipefail
@@ -12,7 +13,8 @@ work=$(mktemp -d)
 trap 'tmux -L digilex-bench kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/digilex"
 words="$work/digilex/parole.txt"
-python3 bench/generate_words_file.py "$words" "$megabytes" "$number"
+if [ -n "${WORDS_FILE:-}" ]; then cp "$WORDS_FILE" "$words"; else python3 bench/generate_words_file.py "$words" "$megabytes" "$number"; fi
+printf 'ADGJMPTW\r\n' >> "$words"  # fits the number from its first digit
 
 # The pattern of every word that can be spelled along the number from some start position.
 pattern=$(python3 - "$number" <<'PY'
@@ -39,21 +41,29 @@ tmux -L digilex-bench send-keys -t bench Enter
 until pane | sed -n 16p | grep -q "$number"; do sleep 0.01; done
 start=$(date +%s.%N)
 tmux -L digilex-bench send-keys -t bench -l a
-until pane | grep -q "Verifica automatica"; do sleep 0.002; done
+# The last word of the file fits: its report shows once every word before it has been checked.
 moving=0
 last=""
-while pane | grep -q "Verifica automatica"; do
-  now=$(pane | sed -n 23p)
-  [ "$now" != "$last" ] && moving=$((moving + 1)) && last=$now
-  sleep 0.002
+while :; do
+  shown=$(pane)
+  case $shown in *"e' stata trovata"*) break ;; esac
+  now=$(sed -n 23p <<<"$shown")
+  if [ "$now" != "$last" ]; then moving=$((moving + 1)); last=$now; fi
+  sleep 0.001
 done
 search_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+tmux -L digilex-bench send-keys -t bench -l x
+until pane | sed -n 23p | grep -qv "trovata"; do sleep 0.002; done
+final=$(pane | sed -n 23p)
 tmux -L digilex-bench send-keys -t bench Escape
-sleep 0.5
+until [ -s "$work/time.txt" ]; do sleep 0.1; done
 peak=$(grep "Maximum resident" "$work/time.txt" | awk '{print $NF}')
+cpu=$(grep -E "User time|System time" "$work/time.txt" | awk '{s += $NF} END {print s}')
 
 echo "words file:        $(stat -c %s "$words") bytes"
 echo "grep -c -E:        ${grep_seconds}s ($matches matches)"
-echo "digilex A:         ${search_seconds}s (counter seen at $moving different values)"
+echo "digilex A:         ${search_seconds}s to the last word's report (counter seen at $moving different values)"
 echo "ratio A / grep:    $(echo "scale=2; $search_seconds / $grep_seconds" | bc)"
 echo "digilex peak RSS:  ${peak} KiB"
+echo "digilex CPU, whole run: ${cpu}s"
+echo "status row after:  \"$final\""

@@ -10,13 +10,15 @@ namespace {
 // requested meanwhile is shown at the next step after the wait.
 class WaitingGuard {
  public:
-  WaitingGuard(std::atomic<bool>& waiting, const std::atomic<bool>& frameDue, std::atomic<bool>& attention)
+  WaitingGuard(std::atomic<bool>& waiting, const std::atomic<bool>& frameDue,
+               std::atomic<bool>& attention)
       : waiting_(waiting), frameDue_(frameDue), attention_(attention) {
     waiting_.store(true);
   }
   ~WaitingGuard() {
     waiting_.store(false);
-    if (frameDue_.load(std::memory_order_relaxed)) attention_.store(true, std::memory_order_relaxed);
+    if (frameDue_.load(std::memory_order_relaxed))
+      attention_.store(true, std::memory_order_relaxed);
   }
   WaitingGuard(const WaitingGuard&) = delete;
   WaitingGuard& operator=(const WaitingGuard&) = delete;

@@ -49,6 +49,9 @@ class Console {
     if (attention_.load(std::memory_order_relaxed)) serviceAttention();
   }
 
+  // Whether the next step has anything to do: a frame to show, the break or the halt key.
+  bool stepPending() const { return attention_.load(std::memory_order_relaxed); }
+
   // Async-signal-safe: asks for the break at the next step.
   void requestBreak();
   // From the frame clock: the display may be brought up to date at the next step.

@@ -168,11 +168,11 @@ bool TerminalBackend::readOne(int timeoutMs, std::vector<InputEvent>& events) {
 void TerminalBackend::onResize() {
   shownTop_ = 0;
   clearok(curscr, TRUE);
-  if (lastScreen_ != nullptr) present(*lastScreen_);
+  if (lastScreen_) present(TextScreen(*lastScreen_));
 }
 
 void TerminalBackend::present(const TextScreen& screen) {
-  lastScreen_ = &screen;
+  lastScreen_ = screen;
   int height = 0, width = 0;
   getmaxyx(stdscr, height, width);
   const std::optional<int> top = viewportTop(screen, height, width);
@@ -226,7 +226,7 @@ void TerminalBackend::showTooSmallNotice(const TextScreen& screen) {
 // The alternate screen is gone once the terminal is given back: print the last picture again
 // on the normal screen, so that it stays above the shell's prompt.
 void TerminalBackend::leavePicture() {
-  if (lastScreen_ == nullptr || !alternateScreen_) return;
+  if (!lastScreen_ || !alternateScreen_) return;
   const TextScreen& screen = *lastScreen_;
   const int top = shownTop_ > 0 ? shownTop_ : 1;
   const int bottom = std::min(lastContentRow(screen), top + std::max(shownRows_, 1) - 1);

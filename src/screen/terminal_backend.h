@@ -48,9 +48,9 @@ class TerminalBackend final : public ConsoleBackend {
   bool alternateScreen_ = false;  // the picture vanishes at the end unless printed again
   KeyDecoder decoder_;
   std::deque<TerminalInput> pushedBack_;
-  const TextScreen* lastScreen_ = nullptr;
-  std::vector<Cell> shown_;  // what each terminal row shows, for the rows in view
-  int shownTop_ = 0;         // the screen row at the terminal's top, 0 when nothing is shown
+  std::optional<TextScreen> lastScreen_;  // a copy: the picture outlives the program's console
+  std::vector<Cell> shown_;               // what each terminal row shows, for the rows in view
+  int shownTop_ = 0;  // the screen row at the terminal's top, 0 when nothing is shown
   int shownRows_ = 0;
 };
 

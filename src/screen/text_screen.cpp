@@ -1,6 +1,7 @@
 #include "screen/text_screen.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "screen/fatal_error.h"
@@ -25,14 +26,23 @@ constexpr int kGraphicsMode = 12;
 
 }  // namespace
 
-TextScreen::TextScreen() : cells_(static_cast<std::size_t>(kTextRows25) * kColumns) {}
+TextScreen::TextScreen() {
+  resizeGrid(kTextRows25);
+}
 
-const Cell& TextScreen::cell(int row, int column) const {
+void TextScreen::resizeGrid(int rows) {
+  rows_ = rows;
+  chars_.assign(static_cast<std::size_t>(rows_) * kColumns, ' ');
+  colours_.assign(chars_.size(), colourPair(7, 0));
+}
+
+Cell TextScreen::cell(int row, int column) const {
   if (row < 1 || row > rows_ || column < 1 || column > kColumns) {
     throw illegalFunctionCall(kCellRead);
   }
-  return cells_[static_cast<std::size_t>(row - 1) * kColumns +
-                static_cast<std::size_t>(column - 1)];
+  const std::size_t at = offset(row, column);
+  return Cell{chars_[at], static_cast<std::uint8_t>(colours_[at]),
+              static_cast<std::uint8_t>(colours_[at] >> 8)};
 }
 
 std::string TextScreen::rowText(int row) const {
@@ -44,7 +54,8 @@ std::string TextScreen::rowText(int row) const {
 }
 
 void TextScreen::clearScreen() {
-  std::fill(cells_.begin(), cells_.end(), Cell{' ', fg_, bg_});
+  std::fill(chars_.begin(), chars_.end(), ' ');
+  std::fill(colours_.begin(), colours_.end(), colourPair(fg_, bg_));
   row_ = 1;
   column_ = 1;
   touch();
@@ -56,16 +67,14 @@ void TextScreen::setScreenSize(int columns, int rows) {
   }
   if (rows == rows_ && !graphicsMode_) return;
   graphicsMode_ = false;
-  rows_ = rows;
-  cells_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
+  resizeGrid(rows);
   clearScreen();
 }
 
 void TextScreen::setVideoMode(int mode, int colourSwitch) {
   if (mode != kGraphicsMode || colourSwitch != 0) throw illegalFunctionCall(kSetVideoMode);
   graphicsMode_ = true;
-  rows_ = kGraphicsRows;
-  cells_.assign(static_cast<std::size_t>(rows_) * kColumns, Cell{});
+  resizeGrid(kGraphicsRows);
   clearScreen();
 }
 
@@ -113,11 +122,12 @@ void TextScreen::printToZone(std::string_view text) {
 }
 
 void TextScreen::printNumberInline(long long value) {
-  printItem(formatNumber(value));
+  char text[kNumberTextSize];
+  printItem(std::string_view(text, formatNumberInto(text, value)));
 }
 
 void TextScreen::printNumberLine(long long value) {
-  printItem(formatNumber(value));
+  printNumberInline(value);
   lineEnd();
 }
 
@@ -155,10 +165,9 @@ void TextScreen::writeChars(std::string_view text) {
     if (column_ > kColumns) lineEnd();
     const auto room = static_cast<std::size_t>(kColumns - column_ + 1);
     const std::size_t count = std::min(room, text.size());
-    Cell* out = rowCells(row_) + (column_ - 1);
-    for (std::size_t i = 0; i < count; ++i) {
-      out[i] = Cell{static_cast<std::uint8_t>(text[i]), fg_, bg_};
-    }
+    const std::size_t at = offset(row_, column_);
+    std::memcpy(&chars_[at], text.data(), count);
+    std::fill_n(&colours_[at], count, colourPair(fg_, bg_));
     column_ += static_cast<int>(count);
     text.remove_prefix(count);
   }
@@ -168,38 +177,53 @@ void TextScreen::writeChars(std::string_view text) {
 // Rows 1 to rows - 1 move up by one; the freed row takes blanks in the colours in force.
 void TextScreen::scrollWindow() {
   const int windowRows = rows_ - 1;
-  std::memmove(rowCells(1), rowCells(2),
-               sizeof(Cell) * kColumns * static_cast<std::size_t>(windowRows - 1));
-  std::fill_n(rowCells(windowRows), kColumns, Cell{' ', fg_, bg_});
+  const std::size_t moved = static_cast<std::size_t>(windowRows - 1) * kColumns;
+  std::memmove(&chars_[0], &chars_[kColumns], moved);
+  std::memmove(&colours_[0], &colours_[kColumns], moved * sizeof colours_[0]);
+  std::fill_n(&chars_[moved], kColumns, ' ');
+  std::fill_n(&colours_[moved], kColumns, colourPair(fg_, bg_));
   touch();
 }
 
 std::string formatNumber(long long value) {
+  char text[kNumberTextSize];
+  return std::string(text, formatNumberInto(text, value));
+}
+
+std::size_t formatNumberInto(char* text, long long value) {
   const bool negative = value < 0;
-  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                          : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(magnitude);
-  std::string text(1, negative ? '-' : ' ');
+  const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                                : static_cast<unsigned long long>(value);
+  char* out = text;
+  *out++ = negative ? '-' : ' ';
   if (magnitude < 10'000'000ULL) {
-    text += digits;
+    out = std::to_chars(out, text + kNumberTextSize, magnitude).ptr;
   } else {
-    int exponent = static_cast<int>(digits.size()) - 1;
-    unsigned long long mantissa = std::stoull(digits.substr(0, 7));
+    char digits[24];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    int exponent = static_cast<int>(digitsEnd - digits) - 1;
+    unsigned long long mantissa = 0;  // 7 significant digits, the 8th rounded half up
+    for (int i = 0; i < 7; ++i) mantissa = mantissa * 10 + static_cast<unsigned>(digits[i] - '0');
     if (digits[7] >= '5') ++mantissa;
     if (mantissa == 10'000'000ULL) {
       mantissa = 1'000'000ULL;
       ++exponent;
     }
-    std::string m = std::to_string(mantissa);
-    while (m.size() > 1 && m.back() == '0') m.pop_back();
-    text += m.substr(0, 1);
-    if (m.size() > 1) text += "." + m.substr(1);
-    text += "E+";
-    if (exponent < 10) text += '0';
-    text += std::to_string(exponent);
+    char m[8] = {};
+    char* mEnd = std::to_chars(m, m + sizeof m, mantissa).ptr;
+    while (mEnd - m > 1 && mEnd[-1] == '0') --mEnd;
+    *out++ = m[0];
+    if (mEnd - m > 1) {
+      *out++ = '.';
+      out = std::copy(m + 1, mEnd, out);
+    }
+    *out++ = 'E';
+    *out++ = '+';
+    if (exponent < 10) *out++ = '0';
+    out = std::to_chars(out, text + kNumberTextSize, exponent).ptr;
   }
-  text += ' ';
-  return text;
+  *out++ = ' ';
+  return static_cast<std::size_t>(out - text);
 }
 
 }  // namespace digilex::screen

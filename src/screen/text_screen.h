@@ -35,7 +35,7 @@ class TextScreen {
   bool inGraphicsMode() const { return graphicsMode_; }
 
   // 1-based; row 1..rows(), column 1..80.
-  const Cell& cell(int row, int column) const;
+  Cell cell(int row, int column) const;
   // The characters of one row, as code page 437 bytes.
   std::string rowText(int row) const;
   // A counter that changes whenever a cell changes or the grid is resized.
@@ -56,13 +56,22 @@ class TextScreen {
   void lineEnd();
 
  private:
-  Cell* rowCells(int row) { return &cells_[static_cast<std::size_t>(row - 1) * kColumns]; }
+  // The grid is kept as two planes, the characters and their colours (the foreground in the low
+  // byte, the background in the high one), so that printing a text is a copy and a fill.
+  static std::uint16_t colourPair(std::uint8_t fg, std::uint8_t bg) {
+    return static_cast<std::uint16_t>(fg | bg << 8);
+  }
+  std::size_t offset(int row, int column) const {
+    return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
+  }
+  void resizeGrid(int rows);
   void printItem(std::string_view text);
   void writeChars(std::string_view text);
   void scrollWindow();
   void touch() { ++generation_; }
 
-  std::vector<Cell> cells_;
+  std::vector<std::uint8_t> chars_;
+  std::vector<std::uint16_t> colours_;
   int rows_ = 25;
   int row_ = 1;
   int column_ = 1;  // 81 right after a character in column 80: the next one wraps
@@ -76,5 +85,9 @@ class TextScreen {
 // Whole numbers below 10 000 000 print all their digits; larger ones print 7 significant digits
 // (the 8th rounded half up) in exponent form, as "1.234568E+07".
 std::string formatNumber(long long value);
+
+// The same into `text`, which has room for kNumberTextSize characters; gives the length.
+inline constexpr std::size_t kNumberTextSize = 32;
+std::size_t formatNumberInto(char* text, long long value);
 
 }  // namespace digilex::screen

@@ -19,17 +19,21 @@ const std::string kQuote = "\"";
 // answer without drawing.
 void Program::checkWord() {
   const auto wordLength = static_cast<int>(entryText.size());
-  if (wordLength > numberLength) {
-    reportWordNotFound();
-    return;
-  }
   if (autoSearchActive != 0 && quickMatcher_ != nullptr) {
-    const int foundStart = quickMatcher_->firstFit(entryText);
+    const int foundStart = wordLength > numberLength ? 0 : quickMatcher_->firstFit(entryText);
     if (foundStart > 0) {
       reportWordFound(foundStart);
-    } else {
+    } else if (console_.stepPending()) {
       reportWordNotFound();
     }
+    // Otherwise the counter message would be replaced by the next word's report, or blanked at
+    // the end of the search, before the display could show it: it is not written at all. The
+    // console shows a frame at a step only when one is due, so the counter shown moves exactly as
+    // it would if every word wrote it.
+    return;
+  }
+  if (wordLength > numberLength) {
+    reportWordNotFound();
     return;
   }
   for (int start = 1; start <= numberLength; ++start) {

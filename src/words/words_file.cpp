@@ -41,7 +41,7 @@ struct HostError {
 constexpr std::array<HostError, 10> kHostErrors = {{
     {ENOTDIR, WordsFileError::kPathNotFound},
     {EAGAIN, WordsFileError::kPermissionDenied},
-    {EWOULDBLOCK, WordsFileError::kPermissionDenied},
+    {EWOULDBLOCK, WordsFileError::kPermissionDenied},  // the same as EAGAIN on most hosts
     {ETXTBSY, WordsFileError::kPermissionDenied},
     {EBUSY, WordsFileError::kPermissionDenied},
     {EACCES, WordsFileError::kPathFileAccessError},

@@ -118,7 +118,7 @@ class Scenario {
   std::optional<int> status() const { return status_; }
   const core::ProgramState& state() const { return program_.state(); }
   const screen::TextScreen& screen() const { return console_.screen(); }
-  const screen::Cell& cell(int row, int column) const { return screen().cell(row, column); }
+  screen::Cell cell(int row, int column) const { return screen().cell(row, column); }
   std::string text(int row, int column, int length) const {
     return screen().rowText(row).substr(static_cast<std::size_t>(column - 1),
                                         static_cast<std::size_t>(length));

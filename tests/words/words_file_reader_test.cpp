@@ -41,7 +41,9 @@ struct ReaderCase {
   std::vector<std::string> items;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const ReaderCase kReaderCases[] = {
     // line ends and separators
