@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/scenario.h"
 
 namespace digilex {
@@ -71,7 +72,8 @@ TEST_P(CommandLoop, ArrowsRotateAndMove) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keypad, CommandLoop, testing::ValuesIn(kLoopCases));
+INSTANTIATE_TEST_SUITE_P(Keypad, CommandLoop, testing::ValuesIn(kLoopCases),
+                         testing_support::CaseName());
 
 TEST(Keypad, ColoursOfDigitsLettersAndMark) {
   Scenario run;

@@ -98,3 +98,43 @@ TEST(StartUp, EscAtTheCommandLoopEndsWithStatusZeroAndKeepsThePicture) {
 
 }  // namespace
 }  // namespace digilex
+
+namespace digilex {
+namespace {
+
+using namespace testing_support;
+
+std::vector<std::string> bannerRows(const Scenario& run) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 12; ++row) {
+    std::string cells;
+    for (int column = 1; column <= 80; ++column) {
+      const screen::Cell cell = run.cell(row, column);
+      cells += {static_cast<char>(cell.ch), static_cast<char>(cell.fg), static_cast<char>(cell.bg)};
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The banner and the menu are drawn once; no command, message or entry touches rows 1 to 12.
+TEST(StartUp, NoCommandChangesTheBannerOrTheMenu) {
+  Scenario run;
+  run.writeWordsFile("CIAO\r\nPAPA\r\n");
+  run.startWithNumber("2426");
+  run.run();
+  const std::vector<std::string> before = bannerRows(run);
+  EXPECT_EQ(run.text(12, 1, 3), "ESC");
+  run.keys().key(kUp).key(kRight).key(kDown).key(kLeft);
+  run.keys().key("C").type("CIAO").key(kEnter).key("x");
+  run.keys().key("C").type("ZZ").key(kEnter).key("x");
+  run.keys().key("N").type("MAMMA").key(kEnter).key("S");
+  run.keys().key("M").type("123456789012345678").key(kEnter);
+  run.keys().key("A");
+  run.run();
+  EXPECT_EQ(bannerRows(run), before);
+  EXPECT_EQ(run.state().numberText, "456789012345678");
+}
+
+}  // namespace
+}  // namespace digilex

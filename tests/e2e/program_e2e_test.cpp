@@ -76,9 +76,15 @@ TEST(EndToEnd, SmallTerminalShowsTheUsedRows) {
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
 }
 
-TEST(EndToEnd, NarrowTerminalAsksForALargerWindow) {
+TEST(EndToEnd, NarrowTerminalAsksForALargerWindowAndGoesOnWhenItIs) {
   TmuxSession session(60, 25);
   ASSERT_TRUE(session.waitFor("enlarge the window", 6)) << session.screenText();
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  EXPECT_EQ(session.screenText().find("enlarge"), std::string::npos);
+  EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos) << session.screenText();
+  session.resize(80, 20);
+  ASSERT_TRUE(session.waitFor("enlarge the window")) << session.screenText();
 }
 
 TEST(EndToEnd, CommandLine) {

@@ -74,6 +74,9 @@ class TmuxSession {
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
   void type(const std::string& text) { send(quoted(text), true); }
+  void resize(int width, int height) {
+    tmux("resize-window -t e2e -x " + std::to_string(width) + " -y " + std::to_string(height));
+  }
 
   // The pane's rows as plain text, from row 1.
   std::vector<std::string> rows() {

@@ -6,6 +6,8 @@
 #include <deque>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace digilex::screen {
 namespace {
 
@@ -85,7 +87,8 @@ TEST_P(KeyDecoding, GivesPcKeys) {
   EXPECT_EQ(decodeAll(GetParam().reads), GetParam().events) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeyDecoding, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeyDecoding, testing::ValuesIn(kCases),
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace digilex::screen

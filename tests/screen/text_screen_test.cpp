@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/fatal_error.h"
+#include "support/case_names.h"
 
 namespace digilex::screen {
 namespace {
@@ -60,7 +61,8 @@ TEST_P(CursorRules, LeaveTheCursorWhereThePcWould) {
   EXPECT_EQ(screen.cursorColumn(), c.column) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(TextScreen, CursorRules, testing::ValuesIn(kCursorCases));
+INSTANTIATE_TEST_SUITE_P(TextScreen, CursorRules, testing::ValuesIn(kCursorCases),
+                         testing_support::CaseName());
 
 TEST(TextScreen, WrapAndFitPlaceTheCharacters) {
   TextScreen screen;
@@ -179,7 +181,8 @@ TEST_P(IllegalCalls, RaiseIllegalFunctionCall) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextScreen, IllegalCalls, testing::ValuesIn(kBadCalls));
+INSTANTIATE_TEST_SUITE_P(TextScreen, IllegalCalls, testing::ValuesIn(kBadCalls),
+                         testing_support::CaseName());
 
 TEST(TextScreen, HighestLegalValuesAreAccepted) {
   TextScreen screen;

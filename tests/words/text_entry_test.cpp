@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/scenario.h"
 
 namespace digilex {
@@ -40,7 +41,8 @@ TEST_P(NumberEntry, KeepsWhatTheRulesAllow) {
   EXPECT_EQ(run.state().numberText, GetParam().number) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(TextEntry, NumberEntry, testing::ValuesIn(kNumberEntries));
+INSTANTIATE_TEST_SUITE_P(TextEntry, NumberEntry, testing::ValuesIn(kNumberEntries),
+                         testing_support::CaseName());
 
 TEST(TextEntry, FieldShowsTheTextBeforeEveryKeyInTheStatusColours) {
   Scenario run;
@@ -98,7 +100,8 @@ TEST_P(WordEntry, TakesLettersAndUnderscore) {
       << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(TextEntry, WordEntry, testing::ValuesIn(kWordEntries));
+INSTANTIATE_TEST_SUITE_P(TextEntry, WordEntry, testing::ValuesIn(kWordEntries),
+                         testing_support::CaseName());
 
 TEST(TextEntry, WordCheckEntryIsLimitedToTheNumbersLength) {
   Scenario run;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/scenario.h"
 
 namespace digilex {
@@ -92,7 +93,8 @@ TEST_P(FoundWords, AreHighlighted) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WordCheck, FoundWords, testing::ValuesIn(kFound));
+INSTANTIATE_TEST_SUITE_P(WordCheck, FoundWords, testing::ValuesIn(kFound),
+                         testing_support::CaseName());
 
 TEST(WordCheck, NotFoundReportWaitsForAKey) {
   Scenario run;

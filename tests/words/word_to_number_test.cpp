@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/scenario.h"
 
 namespace digilex {
@@ -61,7 +62,8 @@ TEST_P(Answers, DecideTheNumber) {
   EXPECT_FALSE(run.status().has_value()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(WordToNumber, Answers, testing::ValuesIn(kAnswers));
+INSTANTIATE_TEST_SUITE_P(WordToNumber, Answers, testing::ValuesIn(kAnswers),
+                         testing_support::CaseName());
 
 TEST(WordToNumber, EmptyWordAcceptedEmptiesTheNumber) {
   Scenario run;

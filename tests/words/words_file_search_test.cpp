@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/scenario.h"
 
 namespace digilex {
@@ -97,7 +98,8 @@ TEST_P(WordsFiles, AreSearchedItemByItem) {
   EXPECT_EQ(run.text(23, 1, 80), std::string(80, ' ')) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(WordsFileSearch, WordsFiles, testing::ValuesIn(kFiles));
+INSTANTIATE_TEST_SUITE_P(WordsFileSearch, WordsFiles, testing::ValuesIn(kFiles),
+                         testing_support::CaseName());
 
 TEST(WordsFileSearch, FolderAndFileNamesMatchWithoutRegardToCase) {
   Scenario run;
