@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/program.h"
+#include "core/screen_layout.h"
 
 namespace digilex::core {
 
@@ -10,7 +11,6 @@ const std::string kMarkDown = "\x19";
 const std::string kMarkRight = "\x10";
 const std::string kMarkLeft = "\x11";
 const std::string kMarkWipe = " ";
-const std::string kEscape = "\x1b";
 }  // namespace
 
 void Program::deriveColumns() {
@@ -52,7 +52,7 @@ Program::AfterCommand Program::dispatchKey() {
     moveSelection(false);
   } else if (lastKey == keyRight) {
     moveSelection(true);
-  } else if (lastKey == kEscape) {
+  } else if (lastKey == kEscapeKey) {
     return AfterCommand::EndProgram;
   } else if (lastKey == "C") {
     entryAllowed = kWordChars;  // the limit stays the number's length

@@ -1,12 +1,9 @@
 #include "core/program.h"
+#include "core/screen_layout.h"
 
 namespace digilex::core {
 
 namespace {
-constexpr int kDigitRow = 16;
-constexpr int kMarkRow = 21;
-constexpr int kColumnBeforeKeypad = 25;  // position i stands in column 25 + i
-const std::string kBlankRow(80, ' ');
 
 std::string charAt(const std::string& text, int index) {
   return index < static_cast<int>(text.size()) ? text.substr(static_cast<std::size_t>(index), 1)

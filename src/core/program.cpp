@@ -2,16 +2,12 @@
 
 #include <utility>
 
+#include "core/screen_layout.h"
 #include "screen/fatal_report.h"
 #include "screen/header_banner.h"
 #include "screen/title_screen.h"
 
 namespace digilex::core {
-
-namespace {
-constexpr int kStatusRow = 23;
-const std::string kBlankRow(80, ' ');
-}  // namespace
 
 Program::Program(screen::Console& console, std::filesystem::path driveC)
     : console_(console), driveC_(std::move(driveC)) {}

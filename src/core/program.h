@@ -1,12 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "core/program_state.h"
 #include "screen/console.h"
+#include "words/word_match.h"
 
 namespace digilex::words {
-class WordMatcher;
 class WordsFileError;
 }  // namespace digilex::words
 
@@ -49,6 +50,7 @@ class Program : private ProgramState {
   void enterText();
   void wordToNumber();
   void checkWord();
+  void checkWordOfTheWordsFile();
   void writeProgressLine(const std::string& matchText, int start);
   void reportWordNotFound();
   void reportWordFound(int foundStart);
@@ -57,7 +59,7 @@ class Program : private ProgramState {
 
   screen::Console& console_;
   std::filesystem::path driveC_;
-  const words::WordMatcher* quickMatcher_ = nullptr;  // while the words file is searched
+  std::optional<words::WordMatcher> quickMatcher_;  // built for each search of the words file
 };
 
 }  // namespace digilex::core

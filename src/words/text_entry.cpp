@@ -1,14 +1,11 @@
 #include "core/program.h"
+#include "core/screen_layout.h"
 
 namespace digilex::core {
 
 namespace {
-constexpr int kStatusRow = 23;
 constexpr int kPromptColumn = 29;
 constexpr int kFieldColumn = 39;
-const std::string kEnter = "\r";
-const std::string kEscape = "\x1b";
-const std::string kBackspace = "\b";
 }  // namespace
 
 // The entry field on the status row: "Inserire:" and a 19-cell field. Only the characters of
@@ -25,9 +22,9 @@ void Program::enterText() {
     console_.moveCursor(kStatusRow, kFieldColumn);
     console_.printField(entryText);
     waitKey();
-    if (lastKey == kEscape || lastKey == kEnter) break;
+    if (lastKey == kEscapeKey || lastKey == kEnterKey) break;
     if (lastKey == " ") lastKey.assign(1, '_');
-    if (lastKey == kBackspace && !entryText.empty()) entryText.pop_back();
+    if (lastKey == kBackspaceKey && !entryText.empty()) entryText.pop_back();
     if (entryAllowed.find(lastKey) != std::string::npos) {
       entryText += lastKey;
       const auto limit = static_cast<std::size_t>(numberLength);

@@ -1,59 +1,54 @@
 #include "core/program.h"
+#include "core/screen_layout.h"
 #include "words/word_match.h"
 
 namespace digilex::core {
 
 namespace {
-constexpr int kStatusRow = 23;
-constexpr int kReportColumn = 5;
 constexpr int kProgressColumn = 20;
-constexpr int kDigitRow = 16;
-constexpr int kColumnBeforeKeypad = 25;
-const std::string kBlankRow(80, ' ');
-const std::string kQuote = "\"";
 }  // namespace
 
 // Whether the word can be spelled along the number from some start position, the lowest first.
-// Typed words are checked letter by letter with the progress line showing the letters that
-// passed; the words of the words file go through the quick matcher, which gives the same
-// answer without drawing.
+// A typed word is checked letter by letter, the progress line showing the letters that passed;
+// the words of the words file go through the quick matcher, which gives the same answer.
 void Program::checkWord() {
-  const auto wordLength = static_cast<int>(entryText.size());
-  if (autoSearchActive != 0 && quickMatcher_ != nullptr) {
-    const int foundStart = wordLength > numberLength ? 0 : quickMatcher_->firstFit(entryText);
-    if (foundStart > 0) {
-      reportWordFound(foundStart);
-    } else if (console_.stepPending()) {
-      reportWordNotFound();
-    }
-    // Otherwise the counter message would be replaced by the next word's report, or blanked at
-    // the end of the search, before the display could show it: it is not written at all. The
-    // console shows a frame at a step only when one is due, so the counter shown moves exactly as
-    // it would if every word wrote it.
+  if (autoSearchActive != 0) {
+    checkWordOfTheWordsFile();
     return;
   }
+  const auto wordLength = static_cast<int>(entryText.size());
   if (wordLength > numberLength) {
     reportWordNotFound();
     return;
   }
-  for (int start = 1; start <= numberLength; ++start) {
-    if (numberLength - start + 1 < wordLength) break;
+  for (int start = 1; numberLength - start + 1 >= wordLength && start <= numberLength; ++start) {
     std::string matchText;
-    bool fits = true;
-    for (int k = 1; k <= wordLength && fits; ++k) {
-      const char c = entryText[static_cast<std::size_t>(k - 1)];
-      const auto position = static_cast<std::size_t>(start + k - 1);
-      fits = columnLetters[position].find(c) != std::string::npos;
-      if (!fits) break;
+    for (const char c : entryText) {
+      const auto position = static_cast<std::size_t>(start) + matchText.size();
+      if (columnLetters[position].find(c) == std::string::npos) break;
       matchText += c;
-      if (autoSearchActive == 0) writeProgressLine(matchText, start);
+      writeProgressLine(matchText, start);
     }
-    if (fits) {
+    if (matchText.size() == entryText.size()) {
       reportWordFound(start);
       return;
     }
   }
   reportWordNotFound();
+}
+
+// A word that is not found leaves only its counter message, and only when the display can show
+// it: otherwise the next word's report, or the blank row at the end of the search, replaces it
+// before the next frame, and it is not written at all. The console has a frame due at a step
+// only every so often, so the counter on screen moves just as if every word wrote it.
+void Program::checkWordOfTheWordsFile() {
+  const int foundStart =
+      static_cast<int>(entryText.size()) > numberLength ? 0 : quickMatcher_->firstFit(entryText);
+  if (foundStart > 0) {
+    reportWordFound(foundStart);
+  } else if (console_.stepPending()) {
+    reportWordNotFound();
+  }
 }
 
 // The letters that passed at this start position, then " s / length " from the next print zone.

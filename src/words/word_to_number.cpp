@@ -1,11 +1,7 @@
 #include "core/program.h"
+#include "core/screen_layout.h"
 
 namespace digilex::core {
-
-namespace {
-const std::string kBlankRow(80, ' ');
-const std::string kQuote = "\"";
-}  // namespace
 
 // Spells the word of the entry on the keypad (each character becomes the first key that
 // carries it, so "_" is 0), asks whether to take the digits as the number, and takes them on
@@ -22,14 +18,14 @@ void Program::wordToNumber() {
     }
   }
   clearStatusRow();
-  console_.moveCursor(23, 5);
+  console_.moveCursor(kStatusRow, kReportColumn);
   console_.printInline("Il numero cercato e' ");
   console_.printInline(kQuote);
   console_.printInline(wordDigits);
   console_.printInline(kQuote);
   console_.printLine(". Lo imposto?");
   waitKey();
-  console_.moveCursor(23, 1);
+  console_.moveCursor(kStatusRow, 1);
   console_.printLine(kBlankRow);
   console_.setColours(10, 0);
   if (lastKey == "S") {

@@ -1,4 +1,5 @@
 #include "core/program.h"
+#include "core/screen_layout.h"
 #include "screen/code_page_437.h"
 #include "words/dos_path.h"
 #include "words/word_match.h"
@@ -8,8 +9,6 @@
 namespace digilex::core {
 
 namespace {
-constexpr int kStatusRow = 23;
-constexpr int kReportColumn = 5;
 constexpr std::size_t kReportWidth = 80 - kReportColumn + 1;
 const char* const kWordsFileName = "parole.txt";
 
@@ -30,20 +29,13 @@ void Program::searchWordsFile() {
     const std::unique_ptr<words::WordsFile> file = words::WordsFile::open(path);
     autoSearchActive = 1;
     wordsRead = 1;
-    const words::WordMatcher matcher(columnLetters, numberLength);
-    quickMatcher_ = &matcher;
+    quickMatcher_.emplace(columnLetters, numberLength);  // the columns stay as they are meanwhile
     words::WordsFileReader reader(*file, [this] { console_.step(); });
-    try {
-      do {
-        if (!reader.readItem(entryText)) break;  // only blanks were left
-        checkWord();
-        ++wordsRead;
-      } while (!reader.atEnd());
-    } catch (...) {
-      quickMatcher_ = nullptr;
-      throw;
-    }
-    quickMatcher_ = nullptr;
+    do {
+      if (!reader.readItem(entryText)) break;  // only blanks were left
+      checkWord();
+      ++wordsRead;
+    } while (!reader.atEnd());
   } catch (const words::WordsFileError& error) {
     reportWordsFileError(error);
     return;
