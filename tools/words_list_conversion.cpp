@@ -10,39 +10,6 @@ namespace digilex::words {
 
 namespace {
 
-// The next character of `text`, used up; nothing when the bytes are not well-formed UTF-8.
-std::optional<char32_t> nextCharacter(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t smallest = 0;  // below this the encoding is overlong
-  if (lead < 0x80) {
-    text.remove_prefix(1);
-    return lead;
-  }
-  if (lead >= 0xC2 && lead < 0xE0) {
-    length = 2;
-    smallest = 0x80;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    length = 3;
-    smallest = 0x800;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    length = 4;
-    smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  char32_t c = lead & (0x7Fu >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0u) != 0x80u) return std::nullopt;
-    c = (c << 6) | (next & 0x3Fu);
-  }
-  text.remove_prefix(length);
-  if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return std::nullopt;
-  return c;
-}
-
 // Vowels with the accents that were typed as an apostrophe after the vowel.
 constexpr std::array<std::pair<char32_t, char>, 36> kAccentedVowels = {{
     {U'à', 'A'}, {U'á', 'A'}, {U'â', 'A'}, {U'ã', 'A'}, {U'À', 'A'}, {U'Á', 'A'},
@@ -110,8 +77,8 @@ std::string_view trimmed(std::string_view text) {
 
 std::optional<std::string> toWordsFileWord(std::string_view utf8Word) {
   std::string form;
-  while (!utf8Word.empty()) {
-    const std::optional<char32_t> c = nextCharacter(utf8Word);
+  for (std::size_t at = 0; at < utf8Word.size();) {
+    const std::optional<char32_t> c = screen::nextUtf8(utf8Word, at);
     if (!c || !appendForm(*c, form)) return std::nullopt;
   }
   return form;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "screen/code_page_437.h"
+
 namespace digilex::screen {
 
 namespace {
@@ -51,29 +53,8 @@ constexpr std::array<MenuPiece, 10> kMenu = {{
     {"uto ricerca", kMenuColour},
 }};
 
-// The code page 437 byte of a glyph the banner may use. Anything else stops the build, since
-// the banner is converted at compile time.
-// clang-format off
-constexpr char bannerByte(char32_t glyph) {
-  switch (glyph) {
-    case U'│': return static_cast<char>(179);
-    case U'┤': return static_cast<char>(180);
-    case U'┐': return static_cast<char>(191);
-    case U'└': return static_cast<char>(192);
-    case U'┴': return static_cast<char>(193);
-    case U'┬': return static_cast<char>(194);
-    case U'├': return static_cast<char>(195);
-    case U'─': return static_cast<char>(196);
-    case U'┘': return static_cast<char>(217);
-    case U'┌': return static_cast<char>(218);
-    case U'▓': return static_cast<char>(178);
-    case U'█': return static_cast<char>(219);
-    default: break;
-  }
-  // clang-format on
-  if (glyph >= U' ' && glyph <= U'~') return static_cast<char>(glyph);
-  throw std::invalid_argument("the banner uses a glyph it has no code for");
-}
+// The glyphs the banner is drawn with, besides plain ASCII.
+constexpr std::u32string_view kBannerGlyphs = U"─│┌┐└┘├┤┬┴█▓";
 
 // One banner row in code page 437.
 struct BannerRow {
@@ -83,31 +64,16 @@ struct BannerRow {
   std::string_view text() const { return {bytes.data(), size}; }
 };
 
+// Converted at compile time: a glyph outside the banner's set stops the build.
 constexpr BannerRow toBannerRow(std::u8string_view utf8) {
   BannerRow row;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t glyph = 0;
-    std::size_t length = 0;
-    if (lead < 0x80) {
-      glyph = lead;
-      length = 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-      glyph = lead & 0x1Fu;
-      length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-      glyph = lead & 0x0Fu;
-      length = 3;
-    } else {
-      throw std::invalid_argument("the banner is not UTF-8 of the box-drawing glyphs");
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> glyph = nextUtf8(utf8, at);
+    const bool ascii = glyph && *glyph >= U' ' && *glyph <= U'~';
+    if (!glyph || (!ascii && kBannerGlyphs.find(*glyph) == std::u32string_view::npos)) {
+      throw std::invalid_argument("the banner uses a glyph outside its set");
     }
-    if (i + length > utf8.size()) throw std::invalid_argument("the banner ends inside a glyph");
-    for (std::size_t k = 1; k < length; ++k) {
-      glyph = (glyph << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    }
-    row.bytes.at(row.size++) = bannerByte(glyph);
-    i += length;
+    row.bytes.at(row.size++) = static_cast<char>(*codeOf(*glyph));
   }
   return row;
 }

@@ -37,8 +37,11 @@ TEST(CodePage437, FromUtf8) {
   EXPECT_EQ(toCodePage437("a€b"), "a?b");
   EXPECT_EQ(toCodePage437("x\xff"
                           "y"),
-            "x?y");                            // not UTF-8
-  EXPECT_EQ(toCodePage437("\xe2\x94"), "??");  // cut short
+            "x?y");                                   // not UTF-8
+  EXPECT_EQ(toCodePage437("\xe2\x94"), "??");         // cut short
+  EXPECT_EQ(toCodePage437("\xc0\xaf"), "??");         // an overlong "/"
+  EXPECT_EQ(toCodePage437("\xed\xa0\x80"), "???");    // a surrogate
+  EXPECT_EQ(toCodePage437("\xf0\x9f\x98\x80"), "?");  // four bytes, no code
 }
 
 TEST(CodePage437, ToUtf8) {
