@@ -166,6 +166,28 @@ TEST(Keypad, ShorterNumberLeavesNoStaleDigitsOrLetters) {
     EXPECT_EQ(run.text(row, 27, 14), std::string(14, ' ')) << row;
 }
 
+// While "M" runs, the keypad is drawn with 15 positions and the old tables, on the entry's green
+// background; the loop top then draws the new number on black.
+TEST(Keypad, DrawingDuringMUsesTheEntrysBackground) {
+  Scenario run;
+  run.startWithNumber("2345");
+  run.keys().key("M").type("67");
+  run.run();
+  run.recordScreens();
+  run.keys().key(kEnter);
+  run.run();
+  bool drawnOnGreen = false;
+  for (const screen::TextScreen& screen : run.screens()) {
+    drawnOnGreen |=
+        screen.cell(16, 26) == Cell{'6', 14, 10} && screen.cell(16, 27) == Cell{'7', 14, 10} &&
+        screen.cell(17, 28) == Cell{'G', 15, 10} && screen.cell(17, 29) == Cell{'J', 15, 10};
+  }
+  EXPECT_TRUE(drawnOnGreen);
+  EXPECT_EQ(run.cell(16, 26), (Cell{'6', 14, 0}));
+  EXPECT_EQ(run.cell(17, 26), (Cell{'M', 15, 0}));
+  EXPECT_EQ(run.cell(17, 28), (Cell{' ', 10, 0}));  // the old number's letters are gone
+}
+
 TEST(Keypad, EscDuringMKeepsTheTypedDigits) {
   Scenario run;
   run.startWithNumber("2");

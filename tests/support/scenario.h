@@ -83,6 +83,16 @@ class Scenario {
     console_.requestFrame();
   }
   const std::vector<std::string>& statusRows() const { return statusRows_; }
+
+  // Keeps a copy of the whole screen at every step from now on (for short scripts).
+  void recordScreens() {
+    backend_.onPresent = [this](const screen::TextScreen& screen) {
+      screens_.push_back(screen);
+      console_.requestFrame();
+    };
+    console_.requestFrame();
+  }
+  const std::vector<screen::TextScreen>& screens() const { return screens_; }
   bool statusRowShowed(const std::string& text) const {
     for (const std::string& row : statusRows_) {
       if (row.find(text) != std::string::npos) return true;
@@ -138,6 +148,7 @@ class Scenario {
   core::Program program_;
   std::optional<int> status_;
   std::vector<std::string> statusRows_;
+  std::vector<screen::TextScreen> screens_;
   std::atomic<bool> finished_{false};
   std::thread thread_;
 };
