@@ -27,6 +27,7 @@ def chain(s):
 print("^(" + "|".join([""] + [chain(s) for s in range(len(n))]) + ")\r?$")
 PY
 )
+sync  # no writeback of the new file while either reads it
 cat "$words" >/dev/null  # both read it from the page cache
 start=$(date +%s.%N)
 matches=$(LC_ALL=C grep -c -E "$pattern" "$words" || true)
@@ -39,6 +40,9 @@ until pane | grep -q "Inserire:"; do sleep 0.05; done
 tmux -L digilex-bench send-keys -t bench -l "$number"
 tmux -L digilex-bench send-keys -t bench Enter
 until pane | sed -n 16p | grep -q "$number"; do sleep 0.01; done
+pid=$(pgrep -f -n "^$build/digilex$" || pgrep -n digilex)
+oncpu() { awk '{print $1}' "/proc/$pid/schedstat"; }  # nanoseconds the program has run
+cpu_before=$(oncpu)
 start=$(date +%s.%N)
 tmux -L digilex-bench send-keys -t bench -l a
 # The last word of the file fits: its report shows once every word before it has been checked.
@@ -49,9 +53,10 @@ while :; do
   case $shown in *"e' stata trovata"*) break ;; esac
   now=$(sed -n 23p <<<"$shown")
   if [ "$now" != "$last" ]; then moving=$((moving + 1)); last=$now; fi
-  sleep 0.001
+  sleep 0.005  # polling more often takes the processor from the program
 done
 search_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+search_cpu=$(echo "scale=3; ($(oncpu) - $cpu_before) / 1000000000" | bc)
 tmux -L digilex-bench send-keys -t bench -l x
 until pane | sed -n 23p | grep -qv "trovata"; do sleep 0.002; done
 final=$(pane | sed -n 23p)
@@ -63,6 +68,7 @@ cpu=$(grep -E "User time|System time" "$work/time.txt" | awk '{s += $NF} END {pr
 echo "words file:        $(stat -c %s "$words") bytes"
 echo "grep -c -E:        ${grep_seconds}s ($matches matches)"
 echo "digilex A:         ${search_seconds}s to the last word's report (counter seen at $moving different values)"
+echo "digilex A, CPU:    ${search_cpu}s"
 echo "ratio A / grep:    $(echo "scale=2; $search_seconds / $grep_seconds" | bc)"
 echo "digilex peak RSS:  ${peak} KiB"
 echo "digilex CPU, whole run: ${cpu}s"

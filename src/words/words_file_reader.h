@@ -37,7 +37,9 @@ class WordsFileReader {
   // An item longer than this is kept as its first kKeptLength characters: no word longer than
   // 15 letters can ever fit a number, so that is all anyone needs to know of it.
   static constexpr std::size_t kKeptLength = 16;
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  // Small enough for the allocator to take it from the heap: a block of its own mapping made the
+  // first search of a run a third slower (measured with bench/auto_search_e2e.sh).
+  static constexpr std::size_t kBlockSize = 64 * 1024;
 
   // `betweenBlocks`, when given, runs before every block read (the program uses it to let the
   // console take its step: break key, frames).
