@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <utility>
+
 #include "e2e/tmux_session.h"
 
 namespace digilex::e2e {
@@ -45,12 +47,32 @@ TEST(EndToEnd, ArrowsRotateAndMoveInARealTerminal) {
   EXPECT_TRUE(session.modesRestored());
 }
 
-TEST(EndToEnd, SigtermRestoresTheTerminal) {
+// Killed, hung up on or crashed: the terminal modes come back all the same.
+TEST(EndToEnd, SignalsRestoreTheTerminal) {
+  for (const auto& [signal, status] :
+       {std::pair{SIGTERM, "[exit 143]"}, std::pair{SIGHUP, "[exit 129]"},
+        std::pair{SIGSEGV, "[exit 139]"}}) {
+    TmuxSession session;
+    ASSERT_TRUE(session.waitFor("Inserire:", 6));
+    ::kill(session.pid(), signal);
+    ASSERT_TRUE(session.waitFor(status)) << signal << session.screenText();
+    EXPECT_TRUE(session.modesRestored()) << signal;
+  }
+}
+
+// Ctrl+S halts the program until the next key, which is used up.
+TEST(EndToEnd, CtrlSHaltsUntilAKey) {
   TmuxSession session;
   ASSERT_TRUE(session.waitFor("Inserire:", 6));
-  ::kill(session.pid(), SIGTERM);
-  ASSERT_TRUE(session.waitFor("[exit 143]")) << session.screenText();
-  EXPECT_TRUE(session.modesRestored());
+  session.type("1");
+  session.send("C-s");
+  session.type("2");
+  session.type("3");
+  session.send("Enter");
+  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 2) == "13"; }))
+      << session.screenText();
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
 }
 
 TEST(EndToEnd, CtrlCWritesTheBreakReportAndEndsWith130) {
