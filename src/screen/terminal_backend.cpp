@@ -51,6 +51,13 @@ TerminalBackend::TerminalBackend()
                              (type ? type : "") + "\"");
   }
   set_term(terminal_);
+  if (capability("cup").empty()) {  // a screen that cannot be drawn cell by cell
+    endwin();
+    delscreen(terminal_);
+    const char* type = std::getenv("TERM");
+    throw std::runtime_error(std::string("the terminal of type \"") + (type ? type : "") +
+                             "\" cannot move its cursor");
+  }
   raw();
   noecho();
   nonl();

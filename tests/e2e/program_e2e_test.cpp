@@ -124,3 +124,17 @@ TEST(EndToEnd, CommandLine) {
 
 }  // namespace
 }  // namespace digilex::e2e
+
+namespace digilex::e2e {
+namespace {
+
+TEST(EndToEnd, TerminalThatCannotMoveItsCursorIsRefused) {
+  TmuxSession session(80, 25, "TERM=dumb");
+  ASSERT_TRUE(session.waitFor("digilex: the terminal of type \"dumb\" cannot move its cursor"))
+      << session.screenText();
+  ASSERT_TRUE(session.waitFor("[exit 1]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+}
+
+}  // namespace
+}  // namespace digilex::e2e
