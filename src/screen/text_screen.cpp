@@ -21,7 +21,8 @@ enum Operation : std::uint16_t {
 
 constexpr int kTextRows25 = 25;
 constexpr int kTextRows43 = 43;
-constexpr int kGraphicsRows = 30;  // 640 x 480 with 8 x 16 characters
+constexpr int kGraphicsRows = 30;       // 640 x 480 with 8 x 16 characters
+constexpr int kGraphicsRowsLarge = 60;  // and with 8 x 8 characters
 constexpr int kGraphicsMode = 12;
 
 }  // namespace
@@ -61,12 +62,15 @@ void TextScreen::clearScreen() {
   touch();
 }
 
+// The text screen has 25 or 43 rows; the graphics mode keeps its 30 or 60 rows of characters
+// and goes back to text for any other size.
 void TextScreen::setScreenSize(int columns, int rows) {
-  if (columns != kColumns || (rows != kTextRows25 && rows != kTextRows43)) {
+  const bool graphicsSize = graphicsMode_ && (rows == kGraphicsRows || rows == kGraphicsRowsLarge);
+  if (columns != kColumns || (rows != kTextRows25 && rows != kTextRows43 && !graphicsSize)) {
     throw illegalFunctionCall(kSetScreenSize);
   }
-  if (rows == rows_ && !graphicsMode_) return;
-  graphicsMode_ = false;
+  if (rows == rows_) return;
+  graphicsMode_ = graphicsSize;
   resizeGrid(rows);
   clearScreen();
 }

@@ -141,6 +141,9 @@ TEST(TextScreen, ScreenSizesAndTheGraphicsMode) {
   EXPECT_EQ(screen.cell(1, 1).ch, 'X');
   screen.setVideoMode(12, 0);
   EXPECT_TRUE(screen.inGraphicsMode());
+  screen.setScreenSize(80, 60);  // a size of the graphics mode: it stays
+  EXPECT_TRUE(screen.inGraphicsMode());
+  EXPECT_EQ(screen.rows(), 60);
   screen.setScreenSize(80, 43);  // back to text, now with 43 rows
   EXPECT_FALSE(screen.inGraphicsMode());
   EXPECT_EQ(screen.rows(), 43);
@@ -165,6 +168,7 @@ const BadCall kBadCalls[] = {
     {"column 0", [](TextScreen& s) { s.moveCursor(1, 0); }},
     {"40 columns", [](TextScreen& s) { s.setScreenSize(40, 25); }},
     {"50 rows", [](TextScreen& s) { s.setScreenSize(80, 50); }},
+    {"30 rows outside the graphics mode", [](TextScreen& s) { s.setScreenSize(80, 30); }},
     {"another video mode", [](TextScreen& s) { s.setVideoMode(13, 0); }},
 };
 
