@@ -53,7 +53,7 @@ constexpr std::array<HostError, 10> kHostErrors = {{
 
 int openWithRetry(const char* path) {
   for (;;) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0 || errno != EINTR) return fd;
   }
 }
@@ -85,13 +85,15 @@ std::unique_ptr<WordsFile> WordsFile::open(const HostPath& where) {
   const int fd = openWithRetry(hostPath.c_str());
   if (fd < 0)
     throw WordsFileError::fromErrno(errno, WordsFileError::Step::Opening, std::move(hostPath));
-  // A folder opens for reading on this host, but is no file to read: say so now rather than at
-  // the first read.
+  // Only a plain file is a words file. A folder opens for reading on this host but is no file to
+  // read; a pipe or a device could keep the search waiting, or running, for ever. The file is
+  // opened without waiting (a pipe would wait for a writer) and then read as usual.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     throw WordsFileError::fromErrno(EISDIR, WordsFileError::Step::Opening, std::move(hostPath));
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return std::unique_ptr<WordsFile>(new WordsFile(fd, std::move(hostPath)));
 }

@@ -109,6 +109,16 @@ TEST_F(WordsFileTest, FolderInPlaceOfTheFileIsAccessError) {
   EXPECT_EQ(error.hostPath(), (driveC() / "digilex/parole.txt").string());
 }
 
+// A pipe would keep the opening waiting for a writer, a device the search running for ever.
+TEST_F(WordsFileTest, PipeOrDeviceInPlaceOfTheFileIsAccessError) {
+  fs::create_directories(driveC() / "digilex");
+  ASSERT_EQ(::mkfifo((driveC() / "digilex/parole.txt").c_str(), 0600), 0);
+  EXPECT_EQ(openingError().code(), 75);
+  fs::remove(driveC() / "digilex/parole.txt");
+  fs::create_symlink("/dev/zero", driveC() / "digilex/parole.txt");
+  EXPECT_EQ(openingError().code(), 75);
+}
+
 TEST_F(WordsFileTest, UnreadableFileIsAccessError) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its mode";
   const fs::path file = makeFile("digilex/parole.txt", "CIAO\r\n");
