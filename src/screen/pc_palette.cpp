@@ -97,6 +97,7 @@ std::string selectGraphicRendition(int foreground, int background, ColourDepth d
   const int bg = terminalColour(background & 7, depth);
   switch (depth) {
     case ColourDepth::None:
+      if ((background & 7) != 0) sgr += ";7";
       break;
     case ColourDepth::Eight:
       sgr += ";3" + std::to_string(fg) + ";4" + std::to_string(bg);

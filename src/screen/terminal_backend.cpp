@@ -213,6 +213,7 @@ void TerminalBackend::drawCell(int y, int x, const Cell& cell) {
   attr_t attributes = A_NORMAL;
   if (cell.fg >= 16) attributes |= A_BLINK;
   if (brightThroughBold(cell.fg, depth_)) attributes |= A_BOLD;
+  if (depth_ == ColourDepth::None && (cell.bg & 7) != 0) attributes |= A_REVERSE;  // the status bar
   int pair = pairFor(cell.fg & 15, cell.bg & 7);
   cchar_t character;
   setcchar(&character, glyph, attributes, 0, &pair);

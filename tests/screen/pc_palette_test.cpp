@@ -28,6 +28,8 @@ TEST(PcPalette, EscapeSequences) {
             "\x1b[0;5;1;31;40m");  // blinking light red
   EXPECT_EQ(selectGraphicRendition(14, 0, ColourDepth::Direct),
             "\x1b[0;38;2;255;255;85;48;2;0;0;0m");
+  EXPECT_EQ(selectGraphicRendition(10, 10, ColourDepth::None),
+            "\x1b[0;7m");  // no colours: the bar in reverse
 }
 
 }  // namespace
