@@ -1,5 +1,7 @@
 #include "screen/console.h"
 
+#include <algorithm>
+
 #include "screen/fatal_error.h"
 
 namespace digilex::screen {
@@ -130,11 +132,7 @@ void Console::pauseOrKey(int seconds) {
   for (;;) {
     const Millis now = backend_.now();
     if (now >= deadline) return;
-    events_.clear();
-    backend_.readInput(deadline - now, attention_, events_);
-    bool keyWentDown = false;
-    for (const InputEvent& event : events_) keyWentDown |= event.kind != InputEvent::Kind::Break;
-    absorb(events_);
+    const bool keyWentDown = collectInput(deadline - now);
     step();
     if (keyWentDown) return;
   }
@@ -176,10 +174,14 @@ void Console::serviceAttention() {
   if (halted_) waitOutHalt();
 }
 
-void Console::collectInput(std::optional<Millis> timeout) {
+bool Console::collectInput(std::optional<Millis> timeout) {
   events_.clear();
   backend_.readInput(timeout, attention_, events_);
+  const bool keyWentDown = std::any_of(events_.begin(), events_.end(), [](const InputEvent& event) {
+    return event.kind != InputEvent::Kind::Break;
+  });
   absorb(events_);
+  return keyWentDown;
 }
 
 void Console::absorb(std::vector<InputEvent>& events) {

@@ -66,7 +66,9 @@ class Console {
 
  private:
   void serviceAttention();
-  void collectInput(std::optional<Millis> timeout);
+  // Takes in the input that arrives within `timeout`; true when a key went down (the halt key
+  // counts, the break key does not).
+  bool collectInput(std::optional<Millis> timeout);
   void absorb(std::vector<InputEvent>& events);
   void waitOutHalt();
   void present();

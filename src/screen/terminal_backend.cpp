@@ -40,7 +40,7 @@ std::string capability(const char* name) {
 }  // namespace
 
 TerminalBackend::TerminalBackend()
-    : decoder_([this] { return readWaiting(); },
+    : decoder_([this] { return readWithin(0); },
                [this](const TerminalInput& input) { pushedBack_.push_front(input); }) {
   useUtf8Locale();
   ::tcgetattr(STDIN_FILENO, &savedModes_);
@@ -133,13 +133,14 @@ void TerminalBackend::readInput(std::optional<Millis> timeout, const std::atomic
   }
 }
 
-std::optional<TerminalInput> TerminalBackend::readWaiting() {
+// The next input within `timeoutMs`: a character put back first, else what the library reads.
+std::optional<TerminalInput> TerminalBackend::readWithin(int timeoutMs) {
   if (!pushedBack_.empty()) {
     const TerminalInput input = pushedBack_.front();
     pushedBack_.pop_front();
     return input;
   }
-  wtimeout(stdscr, 0);
+  wtimeout(stdscr, timeoutMs);
   wint_t wch = 0;
   const int result = wget_wch(stdscr, &wch);
   if (result == ERR) return std::nullopt;
@@ -150,19 +151,7 @@ std::optional<TerminalInput> TerminalBackend::readWaiting() {
 
 // Reads one input within `timeoutMs`; false when nothing came.
 bool TerminalBackend::readOne(int timeoutMs, std::vector<InputEvent>& events) {
-  std::optional<TerminalInput> input;
-  if (timeoutMs == 0 || !pushedBack_.empty()) {
-    input = readWaiting();
-  } else {
-    wtimeout(stdscr, timeoutMs);
-    wint_t wch = 0;
-    const int result = wget_wch(stdscr, &wch);
-    if (result != ERR) {
-      input = TerminalInput{result == KEY_CODE_YES ? TerminalInput::Kind::FunctionKey
-                                                   : TerminalInput::Kind::Character,
-                            static_cast<int>(wch)};
-    }
-  }
+  const std::optional<TerminalInput> input = readWithin(timeoutMs);
   if (!input) return false;
   if (input->kind == TerminalInput::Kind::FunctionKey && input->value == KEY_RESIZE) {
     onResize();

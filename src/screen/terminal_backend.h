@@ -34,7 +34,7 @@ class TerminalBackend final : public ConsoleBackend {
  private:
   void setUpColours();
   short pairFor(int foreground, int background) const;
-  std::optional<TerminalInput> readWaiting();
+  std::optional<TerminalInput> readWithin(int timeoutMs);
   bool readOne(int timeoutMs, std::vector<InputEvent>& events);
   void onResize();
   void drawCell(int y, int x, const Cell& cell);
