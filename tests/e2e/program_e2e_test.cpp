@@ -54,7 +54,9 @@ TEST(EndToEnd, SignalsRestoreTheTerminal) {
         std::pair{SIGSEGV, "[exit 139]"}}) {
     TmuxSession session;
     ASSERT_TRUE(session.waitFor("Inserire:", 6));
-    ::kill(session.pid(), signal);
+    const int pid = session.pid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, signal);
     ASSERT_TRUE(session.waitFor(status)) << signal << session.screenText();
     EXPECT_TRUE(session.modesRestored()) << signal;
   }

@@ -47,6 +47,8 @@ class TmuxSession {
     const std::string inner = "stty -g > " + quoted((dir_ / "modes-before").string()) +
                               "; (echo $BASHPID > " + quoted((dir_ / "pid").string()) + "; exec " +
                               quoted(DIGILEX_BINARY) + "); echo \"[exit $?]\"; stty -g > " +
+                              quoted((dir_ / "modes-after.part").string()) + "; mv " +
+                              quoted((dir_ / "modes-after.part").string()) + " " +
                               quoted((dir_ / "modes-after").string()) + "; sleep 600";
     const std::string command =
         "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=" + quoted(home_.string()) +
@@ -113,15 +115,21 @@ class TmuxSession {
   }
 
   // The program's process, once started.
+  // The shell writes the file before it becomes the program, so a whole number in it is enough.
+  // 0 when it never came: callers check before signalling it.
   int pid() {
-    waitUntil([&] { return std::filesystem::exists(dir_ / "pid"); }, 5);
-    std::ifstream in(dir_ / "pid");
     int value = 0;
-    in >> value;
-    return value;
+    waitUntil(
+        [&] {
+          std::ifstream in(dir_ / "pid");
+          return static_cast<bool>(in >> value) && value > 0;
+        },
+        5);
+    return value > 0 ? value : 0;
   }
 
-  // After the program ended: the terminal modes before and after it (stty -g).
+  // After the program ended: the terminal modes before and after it (stty -g). The modes after
+  // are written aside and renamed, so a file that exists is whole.
   bool modesRestored() {
     waitUntil([&] { return std::filesystem::exists(dir_ / "modes-after"); }, 5);
     return !readFile(dir_ / "modes-before").empty() &&
