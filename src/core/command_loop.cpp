@@ -84,7 +84,10 @@ void Program::rotateSelected(bool up) {
   const std::size_t count = letters.size();
   drawKeypad();
   cursorMark = up ? kMarkUp : kMarkDown;
-  if (count <= 1) return;
+  // A selection outside the number (only an empty number has one) has nothing to rotate, even
+  // where an earlier, longer number left its letters in the tables.
+  const bool onTheNumber = cursorColumn >= 1 && cursorColumn <= numberLength;
+  if (count <= 1 || !onTheNumber) return;
   if (up) {
     std::rotate(letters.begin(), letters.begin() + 1, letters.end());
   } else {

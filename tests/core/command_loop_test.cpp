@@ -125,17 +125,20 @@ TEST(Keypad, EmptyNumberMovesOnlyTheMark) {
   EXPECT_EQ(left.cell(21, 26).ch, ' ');
 }
 
-// With nothing to rotate, Up and Down only change the mark; letters an earlier number left in
-// the tables are never shown.
-TEST(Keypad, UpAndDownOnAnEmptyNumberDrawNoLetters) {
+// With nothing to rotate, Up and Down act as on a one-letter column: the mark shown stays, the
+// new one waits for the next drawing. Letters an earlier number left in the tables are neither
+// shown nor rotated.
+TEST(Keypad, UpAndDownOnAnEmptyNumberOnlyChangeTheMarkForTheNextDrawing) {
   Scenario run;
   run.startWithNumber("234");
   run.keys().key("M").key(kEnter).key(kLeft).key(kUp).key(kDown).key(kRight).key(kUp).key(kDown);
   run.run();
   for (int row = 16; row <= 20; ++row) EXPECT_EQ(run.text(row, 1, 80), std::string(80, ' ')) << row;
   EXPECT_EQ(run.state().cursorColumn, 1);
-  EXPECT_EQ(run.cell(21, 26).ch, kMarkDown);
+  EXPECT_EQ(run.cell(21, 26).ch, kMarkUp);  // drawn by the Down, set by the Up before it
+  EXPECT_EQ(run.state().cursorMark, std::string(1, kMarkDown));
   EXPECT_EQ(run.cell(21, 25).ch, ' ');
+  EXPECT_EQ(run.state().columnLetters[1], "ABC");
 }
 
 TEST(Keypad, NewNumberWithMUndoesRotationsAndSelection) {
