@@ -40,7 +40,8 @@ const char kUsage[] =
     "\n"
     "The words file is c:\\digilex\\parole.txt, where drive C: is your home directory and each\n"
     "name is matched without regard to case: ~/digilex/parole.txt (or ~/DIGILEX/PAROLE.TXT).\n"
-    "It holds one word per line, in capitals.\n";
+    "It holds words in capitals, separated by commas or by DOS line ends (CR LF): a file\n"
+    "with Unix line ends (LF alone) reads as one long item.\n";
 
 std::atomic<digilex::screen::Console*> gConsole{nullptr};
 
