@@ -120,6 +120,7 @@ inline bool WordsFileReader::readCommonItem(std::string& item) {
   if (length == 0) return false;
   if (*p == '\r') {
     if (p + 1 == end_) return false;  // the LF that may follow is not in the buffer
+    if (p[1] == 0) return false;  // a code 0 between the CR and an LF: the general path drops it
     p += p[1] == '\n' ? 2 : 1;
   } else if (*p == ',') {
     ++p;

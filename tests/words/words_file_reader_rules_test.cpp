@@ -98,9 +98,10 @@ std::vector<std::string> readAll(Reader& reader) {
 
 TEST(WordsFileReaderRules, AgreeWithAPlainReadingOfTheRules) {
   std::mt19937 random(2001);
-  const std::string pieces[] = {
-      "A",    "B",   "AB",   "CIAO", std::string(20, 'X'), " ", " ", "\t", "\"", ",", "\r", "\n",
-      "\r\n", "\0"s, "\x1a", "\xe8"};
+  const std::string pieces[] = {"A",    "B",      "AB",   "CIAO", std::string(20, 'X'),
+                                " ",    " ",      "\t",   "\"",   ",",
+                                "\r",   "\n",     "\r\n", "\0"s,  "\x1a",
+                                "\xe8", "\r\0\n"s};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> length(0, 30);
   for (int round = 0; round < 20000; ++round) {
@@ -108,7 +109,8 @@ TEST(WordsFileReaderRules, AgreeWithAPlainReadingOfTheRules) {
     for (int n = length(random); n > 0; --n) data += pieces[piece(random)];
     PlainReader plain(data);
     const std::vector<std::string> expected = readAll(plain);
-    for (const std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+    for (const std::size_t block :
+         {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{20}}) {
       MemoryByteSource source(data, block);
       WordsFileReader reader(source);
       ASSERT_EQ(readAll(reader), expected)

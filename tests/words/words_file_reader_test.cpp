@@ -95,6 +95,9 @@ const ReaderCase kReaderCases[] = {
     {"CodeZeroInQuoted", "\"A\0B\"\0,C"s, {"AB", "C"}},
     {"CodeZeroNotFurtherData", "CIAO\r\n\0\0"s, {"CIAO"}},
     {"CodeZeroBetweenLfAndCr", "AB\n\0\rCD"s, {"ABCD"}},
+    {"CodeZeroBetweenCrAndLfWithMoreToCome",
+     "ZZ\r\nAD\r\0\n\r\n\"A,D\"\r\nXXXXXXXXXXXXXXXXXX\r\n"s,
+     {"ZZ", "AD", "", "A,D", "XXXXXXXXXXXXXXXX"}},
     {"Code26EndsData", "CIAO\r\n\x1aMAMMA\r\n", {"CIAO"}},
     {"Code26InsideItem",
      "CI\x1a"
