@@ -48,7 +48,9 @@ TerminalBackend::TerminalBackend()
   if (terminal_ == nullptr) {
     const char* type = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal of type \"") +
-                             (type ? type : "") + "\"");
+                             (type ? type : "") +
+                             "\": it is not in the terminfo database (Debian's ncurses-term "
+                             "describes many more terminals)");
   }
   set_term(terminal_);
   if (capability("cup").empty()) {  // a screen that cannot be drawn cell by cell

@@ -130,12 +130,17 @@ TEST(EndToEnd, CommandLine) {
 namespace digilex::e2e {
 namespace {
 
-TEST(EndToEnd, TerminalThatCannotMoveItsCursorIsRefused) {
-  TmuxSession session(80, 25, "TERM=dumb");
-  ASSERT_TRUE(session.waitFor("digilex: the terminal of type \"dumb\" cannot move its cursor"))
-      << session.screenText();
-  ASSERT_TRUE(session.waitFor("[exit 1]")) << session.screenText();
-  EXPECT_TRUE(session.modesRestored());
+// A terminal the program cannot draw on is refused in one line, the terminal untouched.
+TEST(EndToEnd, TerminalsThatCannotBeDrawnOnAreRefused) {
+  for (const auto& [type, message] :
+       {std::pair{"dumb", "digilex: the terminal of type \"dumb\" cannot move its cursor"},
+        std::pair{"no-such-terminal",
+                  "digilex: cannot use the terminal of type \"no-such-terminal\": it is not in"}}) {
+    TmuxSession session(80, 25, std::string("TERM=") + type);
+    ASSERT_TRUE(session.waitFor(message)) << session.screenText();
+    ASSERT_TRUE(session.waitFor("[exit 1]")) << session.screenText();
+    EXPECT_TRUE(session.modesRestored()) << type;
+  }
 }
 
 }  // namespace
