@@ -15,7 +15,7 @@
 #include "core/program.h"
 #include "screen/console.h"
 #include "screen/frame_clock.h"
-#include "screen/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::filesystem::path homeDirectory() {
 }
 
 int runInTerminal() {
-  digilex::screen::TerminalBackend terminal;
+  digilex::terminal::TerminalBackend terminal;
   digilex::screen::Console console(terminal);
   gConsole.store(&console);
   struct sigaction action {};

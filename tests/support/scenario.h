@@ -13,6 +13,7 @@
 #include "core/program.h"
 #include "screen/console.h"
 #include "screen/headless_backend.h"
+#include "support/temporary_home.h"
 
 namespace digilex::testing_support {
 
@@ -23,26 +24,6 @@ inline const std::string kRight{'\0', 'M'};
 inline const std::string kEnter = "\r";
 inline const std::string kEscape = "\x1b";
 inline const std::string kBackspace = "\b";
-
-// A home folder of its own for one test, removed afterwards.
-class TemporaryHome {
- public:
-  TemporaryHome() {
-    std::string pattern =
-        (std::filesystem::path(testing::TempDir()) / "digilex-home-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TemporaryHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryHome(const TemporaryHome&) = delete;
-  TemporaryHome& operator=(const TemporaryHome&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The whole program in the headless console: script the keys, run it until it ends or waits for
 // a key the script does not hold, then look at the cells.

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/scenario.h"
+#include "support/temporary_home.h"
 
 namespace digilex::words {
 namespace {

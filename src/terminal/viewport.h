@@ -4,7 +4,10 @@
 
 #include "screen/text_screen.h"
 
-namespace digilex::screen {
+namespace digilex::terminal {
+
+using screen::Cell;
+using screen::TextScreen;
 
 // Whether a cell shows anything: a blank (or code 0 or 255) on black shows nothing.
 bool isBlankCell(const Cell& cell);
@@ -22,4 +25,4 @@ std::optional<int> viewportTop(const TextScreen& screen, int terminalRows, int t
 // The fewest terminal rows that show the screen's content.
 int requiredRows(const TextScreen& screen);
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

@@ -1,8 +1,8 @@
-#include "screen/pc_palette.h"
+#include "terminal/pc_palette.h"
 
 #include <array>
 
-namespace digilex::screen {
+namespace digilex::terminal {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string selectGraphicRendition(int foreground, int background, ColourDepth d
   return sgr + "m";
 }
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

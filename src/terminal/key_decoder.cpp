@@ -1,4 +1,4 @@
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <curses.h>
 
@@ -7,7 +7,7 @@
 
 #include "screen/code_page_437.h"
 
-namespace digilex::screen {
+namespace digilex::terminal {
 
 namespace {
 
@@ -73,7 +73,7 @@ std::optional<InputEvent> KeyDecoder::decode(const TerminalInput& input) {
     default:
       break;
   }
-  if (const auto code = codeOf(static_cast<char32_t>(input.value))) {
+  if (const auto code = screen::codeOf(static_cast<char32_t>(input.value))) {
     return InputEvent::keyEvent(std::string(1, static_cast<char>(*code)));
   }
   return std::nullopt;
@@ -108,4 +108,4 @@ void KeyDecoder::dropControlSequence() {
   }
 }
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

@@ -7,12 +7,18 @@
 #include <vector>
 
 #include "screen/console_backend.h"
-#include "screen/key_decoder.h"
-#include "screen/pc_palette.h"
+#include "terminal/key_decoder.h"
+#include "terminal/pc_palette.h"
 
 struct screen;  // the terminal library's screen
 
-namespace digilex::screen {
+namespace digilex::terminal {
+
+using screen::Cell;
+using screen::ConsoleBackend;
+using screen::InputEvent;
+using screen::Millis;
+using screen::TextScreen;
 
 // The real terminal: taken over in raw mode with the terminal library (capabilities, key
 // decoding, resizing, sending only the changed cells), and given back on the way out with the
@@ -54,4 +60,4 @@ class TerminalBackend final : public ConsoleBackend {
   int shownRows_ = 0;
 };
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

@@ -1,4 +1,4 @@
-#include "screen/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "screen/code_page_437.h"
-#include "screen/terminal_restore.h"
-#include "screen/viewport.h"
+#include "terminal/terminal_restore.h"
+#include "terminal/viewport.h"
 
-namespace digilex::screen {
+namespace digilex::terminal {
 
 namespace {
 
@@ -200,7 +200,7 @@ void TerminalBackend::present(const TextScreen& screen) {
 }
 
 void TerminalBackend::drawCell(int y, int x, const Cell& cell) {
-  const wchar_t glyph[2] = {static_cast<wchar_t>(glyphOf(cell.ch)), L'\0'};
+  const wchar_t glyph[2] = {static_cast<wchar_t>(screen::glyphOf(cell.ch)), L'\0'};
   attr_t attributes = A_NORMAL;
   if (cell.fg >= 16) attributes |= A_BLINK;
   if (brightThroughBold(cell.fg, depth_)) attributes |= A_BOLD;
@@ -241,7 +241,7 @@ void TerminalBackend::leavePicture() {
         bg = cell.bg & 7;
         picture += selectGraphicRendition(fg, bg, depth_);
       }
-      appendUtf8(picture, glyphOf(cell.ch));
+      screen::appendUtf8(picture, screen::glyphOf(cell.ch));
     }
     picture += "\x1b[0m\r\n";
   }
@@ -249,4 +249,4 @@ void TerminalBackend::leavePicture() {
   std::fflush(stdout);
 }
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace digilex::screen {
+namespace digilex::terminal {
 
 // How many colours the terminal can show, from the least to the most.
 enum class ColourDepth { None, Eight, Sixteen, Palette256, Direct };
@@ -20,4 +20,4 @@ bool brightThroughBold(int pcColour, ColourDepth depth);
 // foreground 0-31 (16-31 blinking), background 0-15 (shown as background - 8 from 8 on).
 std::string selectGraphicRendition(int foreground, int background, ColourDepth depth);
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

@@ -1,4 +1,4 @@
-#include "screen/terminal_restore.h"
+#include "terminal/terminal_restore.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <exception>
 
-namespace digilex::screen {
+namespace digilex::terminal {
 
 namespace {
 
@@ -64,4 +64,4 @@ void removeTerminalRestore() {
   std::set_terminate(gPreviousTerminate);
 }
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

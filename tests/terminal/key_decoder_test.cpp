@@ -1,4 +1,4 @@
-#include "screen/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "support/case_names.h"
 
-namespace digilex::screen {
+namespace digilex::terminal {
 namespace {
 
 TerminalInput chr(int c) {
@@ -91,4 +91,4 @@ INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeyDecoding, testing::ValuesIn(kCases),
                          testing_support::CaseName());
 
 }  // namespace
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace digilex::screen {
+namespace digilex::terminal {
 
 // Makes every abnormal way out give the terminal back: the terminal modes saved before the
 // program took it over, and `resetSequence` (leave the alternate screen, show the cursor,
@@ -15,4 +15,4 @@ void installTerminalRestore(const termios& savedModes, std::string resetSequence
 // Back to the default actions, once the terminal has been given back the normal way.
 void removeTerminalRestore();
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

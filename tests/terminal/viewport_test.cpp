@@ -1,8 +1,8 @@
-#include "screen/viewport.h"
+#include "terminal/viewport.h"
 
 #include <gtest/gtest.h>
 
-namespace digilex::screen {
+namespace digilex::terminal {
 namespace {
 
 // The 25-row screen with text down to `lastRow`.
@@ -58,4 +58,4 @@ TEST(Viewport, BlankCellsAreBlanksOnBlack) {
 }
 
 }  // namespace
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

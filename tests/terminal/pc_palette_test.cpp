@@ -1,8 +1,8 @@
-#include "screen/pc_palette.h"
+#include "terminal/pc_palette.h"
 
 #include <gtest/gtest.h>
 
-namespace digilex::screen {
+namespace digilex::terminal {
 namespace {
 
 TEST(PcPalette, ColoursForEachKindOfTerminal) {
@@ -33,4 +33,4 @@ TEST(PcPalette, EscapeSequences) {
 }
 
 }  // namespace
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

@@ -6,7 +6,9 @@
 
 #include "screen/console_backend.h"
 
-namespace digilex::screen {
+namespace digilex::terminal {
+
+using screen::InputEvent;
 
 // One read from the terminal library: a character, or a function key's code.
 struct TerminalInput {
@@ -47,4 +49,4 @@ class KeyDecoder {
 // the key.
 std::optional<int> pcScanCode(int libraryKeyCode);
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal

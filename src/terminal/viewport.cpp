@@ -1,8 +1,8 @@
-#include "screen/viewport.h"
+#include "terminal/viewport.h"
 
 #include <algorithm>
 
-namespace digilex::screen {
+namespace digilex::terminal {
 
 namespace {
 constexpr int kMainScreenRowsInUse = 23;  // banner, menu, keypad and status row
@@ -35,4 +35,4 @@ std::optional<int> viewportTop(const TextScreen& screen, int terminalRows, int t
   return std::max(1, lastContentRow(screen) - terminalRows + 1);
 }
 
-}  // namespace digilex::screen
+}  // namespace digilex::terminal
