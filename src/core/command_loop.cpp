@@ -2,6 +2,7 @@
 
 #include "core/program.h"
 #include "core/screen_layout.h"
+#include "screen/pc_keys.h"
 
 namespace digilex::core {
 
@@ -52,7 +53,7 @@ Program::AfterCommand Program::dispatchKey() {
     moveSelection(false);
   } else if (lastKey == keyRight) {
     moveSelection(true);
-  } else if (lastKey == kEscapeKey) {
+  } else if (lastKey == screen::kEscapeKey) {
     return AfterCommand::EndProgram;
   } else if (lastKey == "C") {
     entryAllowed = kWordChars;  // the limit stays the number's length

@@ -5,6 +5,7 @@
 #include "core/screen_layout.h"
 #include "screen/fatal_report.h"
 #include "screen/header_banner.h"
+#include "screen/pc_keys.h"
 #include "screen/title_screen.h"
 
 namespace digilex::core {
@@ -31,10 +32,10 @@ void Program::startUp() {
   console_.clearScreen();
   screen::showTitle(console_);
   console_.setScreenSize(80, 25);
-  keyUp = std::string{'\0', 'H'};
-  keyDown = std::string{'\0', 'P'};
-  keyLeft = std::string{'\0', 'K'};
-  keyRight = std::string{'\0', 'M'};
+  keyUp = screen::extendedKey(screen::kUpScanCode);
+  keyDown = screen::extendedKey(screen::kDownScanCode);
+  keyLeft = screen::extendedKey(screen::kLeftScanCode);
+  keyRight = screen::extendedKey(screen::kRightScanCode);
   baseDirectory = "c:\\digilex\\";
   for (std::size_t digit = 0; digit < kLetterTable.size(); ++digit) {
     keyLetters[digit] = kLetterTable[digit];

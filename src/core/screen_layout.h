@@ -13,9 +13,4 @@ inline constexpr int kReportColumn = 5;         // where the status row's messag
 inline const std::string kBlankRow(80, ' ');
 inline const std::string kQuote = "\"";
 
-// Keys of one character that the program reads.
-inline const std::string kEscapeKey = "\x1b";
-inline const std::string kEnterKey = "\r";
-inline const std::string kBackspaceKey = "\b";
-
 }  // namespace digilex::core

@@ -1,5 +1,6 @@
 #include "core/program.h"
 #include "core/screen_layout.h"
+#include "screen/pc_keys.h"
 
 namespace digilex::core {
 
@@ -22,9 +23,9 @@ void Program::enterText() {
     console_.moveCursor(kStatusRow, kFieldColumn);
     console_.printField(entryText);
     waitKey();
-    if (lastKey == kEscapeKey || lastKey == kEnterKey) break;
+    if (lastKey == screen::kEscapeKey || lastKey == screen::kEnterKey) break;
     if (lastKey == " ") lastKey.assign(1, '_');
-    if (lastKey == kBackspaceKey && !entryText.empty()) entryText.pop_back();
+    if (lastKey == screen::kBackspaceKey && !entryText.empty()) entryText.pop_back();
     if (entryAllowed.find(lastKey) != std::string::npos) {
       entryText += lastKey;
       const auto limit = static_cast<std::size_t>(numberLength);
