@@ -14,7 +14,6 @@
 
 #include "core/program.h"
 #include "screen/console.h"
-#include "screen/frame_clock.h"
 #include "terminal/terminal_backend.h"
 
 namespace {
@@ -65,7 +64,7 @@ int runInTerminal() {
   ::sigaction(SIGINT, &action, nullptr);
   int status = 0;
   {
-    digilex::screen::FrameClock frames(console, kFramePeriod);
+    console.runFrameClock(kFramePeriod);
     digilex::core::Program program(console, homeDirectory());
     status = program.run();
   }

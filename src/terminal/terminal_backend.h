@@ -33,6 +33,8 @@ class TerminalBackend final : public ConsoleBackend {
 
   void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                  std::vector<InputEvent>& events) override;
+  // The 50 ms wait slices look at the wake flag themselves.
+  void wakeUp() override {}
   Millis now() override;
   void sleepFor(Millis duration) override;
   void present(const TextScreen& screen) override;
