@@ -39,9 +39,7 @@ std::string capability(const char* name) {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend()
-    : decoder_([this] { return readWithin(0); },
-               [this](const TerminalInput& input) { pushedBack_.push_front(input); }) {
+TerminalBackend::TerminalBackend() {
   useUtf8Locale();
   ::tcgetattr(STDIN_FILENO, &savedModes_);
   terminal_ = newterm(nullptr, stdout, stdin);
@@ -64,7 +62,7 @@ TerminalBackend::TerminalBackend()
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  keypad(stdscr, FALSE);  // the keys' sequences come as they are, for the key decoder
   leaveok(stdscr, TRUE);
   set_escdelay(kEscapeDelayMs);
   curs_set(0);
@@ -135,31 +133,25 @@ void TerminalBackend::readInput(std::optional<Millis> timeout, const std::atomic
   }
 }
 
-// The next input within `timeoutMs`: a character put back first, else what the library reads.
-std::optional<TerminalInput> TerminalBackend::readWithin(int timeoutMs) {
-  if (!pushedBack_.empty()) {
-    const TerminalInput input = pushedBack_.front();
-    pushedBack_.pop_front();
-    return input;
-  }
-  wtimeout(stdscr, timeoutMs);
+// Reads one input within `timeoutMs`; false when nothing came. A key sequence begun is given
+// the ESC delay to go on; when nothing more comes, what the decoder holds is settled.
+bool TerminalBackend::readOne(int timeoutMs, std::vector<InputEvent>& events) {
+  const bool holding = decoder_.holding();
+  wtimeout(stdscr, holding ? kEscapeDelayMs : timeoutMs);
   wint_t wch = 0;
   const int result = wget_wch(stdscr, &wch);
-  if (result == ERR) return std::nullopt;
-  return TerminalInput{
-      result == KEY_CODE_YES ? TerminalInput::Kind::FunctionKey : TerminalInput::Kind::Character,
-      static_cast<int>(wch)};
-}
-
-// Reads one input within `timeoutMs`; false when nothing came.
-bool TerminalBackend::readOne(int timeoutMs, std::vector<InputEvent>& events) {
-  const std::optional<TerminalInput> input = readWithin(timeoutMs);
-  if (!input) return false;
-  if (input->kind == TerminalInput::Kind::FunctionKey && input->value == KEY_RESIZE) {
-    onResize();
+  if (result == ERR) {
+    if (!holding) return false;
+    decoder_.flush(events);
     return true;
   }
-  if (const std::optional<InputEvent> event = decoder_.decode(*input)) events.push_back(*event);
+  if (result == KEY_CODE_YES) {
+    if (wch == KEY_RESIZE) onResize();
+    return true;
+  }
+  std::string bytes;
+  screen::appendUtf8(bytes, static_cast<char32_t>(wch));
+  decoder_.feed(bytes, events);
   return true;
 }
 

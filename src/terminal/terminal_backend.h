@@ -2,7 +2,6 @@
 
 #include <termios.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,7 +41,6 @@ class TerminalBackend final : public ConsoleBackend {
  private:
   void setUpColours();
   short pairFor(int foreground, int background) const;
-  std::optional<TerminalInput> readWithin(int timeoutMs);
   bool readOne(int timeoutMs, std::vector<InputEvent>& events);
   void onResize();
   void drawCell(int y, int x, const Cell& cell);
@@ -55,7 +53,6 @@ class TerminalBackend final : public ConsoleBackend {
   bool widePairs_ = false;        // one colour pair for each of the 16 x 8 colour pairs
   bool alternateScreen_ = false;  // the picture vanishes at the end unless printed again
   KeyDecoder decoder_;
-  std::deque<TerminalInput> pushedBack_;
   std::optional<TextScreen> lastScreen_;  // a copy: the picture outlives the program's console
   std::vector<Cell> shown_;               // what each terminal row shows, for the rows in view
   int shownTop_ = 0;  // the screen row at the terminal's top, 0 when nothing is shown
