@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -13,15 +14,12 @@
 #include <thread>
 
 #include "screen/code_page_437.h"
-#include "terminal/terminal_restore.h"
 #include "terminal/viewport.h"
 
 namespace digilex::terminal {
 
 namespace {
 
-constexpr int kEscapeDelayMs = 25;  // a lone ESC is the ESC key after this long
-constexpr int kWaitSliceMs = 50;    // how often a long wait looks at the break flag
 constexpr int kColourPairsNeeded = 16 * 8;
 const Cell kUnknownCell{0, 255, 255};  // never a real cell: forces the cell to be sent
 
@@ -64,19 +62,36 @@ TerminalBackend::TerminalBackend() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);  // the keys' sequences come as they are, for the key decoder
   leaveok(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
   curs_set(0);
   setUpColours();
   alternateScreen_ = !capability("smcup").empty();
-  installTerminalRestore(savedModes_, capability("rmcup") + capability("cnorm") +
-                                          capability("sgr0") + capability("rmkx"));
+  modes_.fd = STDIN_FILENO;
+  modes_.saved = savedModes_;
+  modes_.takeOver = capability("smcup") + capability("civis");
+  modes_.giveBack =
+      capability("rmcup") + capability("cnorm") + capability("sgr0") + capability("rmkx");
+  // Raw input, but Ctrl+Z left to the terminal driver: it stops the program by SIGTSTP. Ctrl+C
+  // and Ctrl+S come in as bytes (the break key and the halt key).
+  ::tcgetattr(modes_.fd, &modes_.program);
+  modes_.program.c_lflag |= ISIG;
+  modes_.program.c_cc[VINTR] = _POSIX_VDISABLE;
+  modes_.program.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes_.program.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  ::tcsetattr(modes_.fd, TCSADRAIN, &modes_.program);
+  startInput();
 }
 
 TerminalBackend::~TerminalBackend() {
   endwin();
   leavePicture();
   delscreen(terminal_);
-  removeTerminalRestore();
+}
+
+// Reading the terminal and answering the signals: last in the start-up, once the terminal is
+// the program's.
+void TerminalBackend::startInput() {
+  input_.emplace(modes_.fd, escapeDelayFrom(std::getenv("ESCDELAY")));
+  signals_.emplace(modes_, input_->wakeFd());
 }
 
 void TerminalBackend::setUpColours() {
@@ -116,46 +131,34 @@ void TerminalBackend::sleepFor(Millis duration) {
 
 void TerminalBackend::readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                                 std::vector<InputEvent>& events) {
-  if (timeout && *timeout <= Millis(0)) {
-    while (readOne(0, events)) {
-    }
-    return;
-  }
   const Millis deadline = timeout ? now() + *timeout : Millis::max();
   while (!wake.load(std::memory_order_relaxed)) {
-    const Millis left = deadline - now();
-    if (left <= Millis(0)) return;
-    const int slice = static_cast<int>(std::min<Millis::rep>(left.count(), kWaitSliceMs));
-    if (!readOne(slice, events)) continue;
-    while (readOne(0, events)) {
-    }
-    if (!events.empty()) return;
+    std::optional<Millis> left;
+    if (timeout) left = std::max(deadline - now(), Millis(0));
+    const TerminalInput::Outcome outcome = input_->read(left, events);
+    if (outcome == TerminalInput::Outcome::Gone) throw TerminalGone();
+    answerSignals(events);
+    if (outcome == TerminalInput::Outcome::Read || !events.empty()) return;
+    if (timeout && now() >= deadline) return;
   }
 }
 
-// Reads one input within `timeoutMs`; false when nothing came. A key sequence begun is given
-// the ESC delay to go on; when nothing more comes, what the decoder holds is settled.
-bool TerminalBackend::readOne(int timeoutMs, std::vector<InputEvent>& events) {
-  const bool holding = decoder_.holding();
-  wtimeout(stdscr, holding ? kEscapeDelayMs : timeoutMs);
-  wint_t wch = 0;
-  const int result = wget_wch(stdscr, &wch);
-  if (result == ERR) {
-    if (!holding) return false;
-    decoder_.flush(events);
-    return true;
-  }
-  if (result == KEY_CODE_YES) {
-    if (wch == KEY_RESIZE) onResize();
-    return true;
-  }
-  std::string bytes;
-  screen::appendUtf8(bytes, static_cast<char32_t>(wch));
-  decoder_.feed(bytes, events);
-  return true;
+void TerminalBackend::wakeUp() {
+  input_->wake();
 }
 
-void TerminalBackend::onResize() {
+// What the signals asked for, answered here, between two reads, where no output is half written.
+void TerminalBackend::answerSignals(std::vector<InputEvent>& events) {
+  const SignalRequests requests = signals_->take();
+  if (requests.breakKey) events.push_back(InputEvent::breakEvent());
+  if (requests.suspend) signals_->suspend();
+  if (requests.suspend || requests.resized || requests.resumed) redrawAll();
+}
+
+void TerminalBackend::redrawAll() {
+  winsize size{};
+  if (::ioctl(modes_.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
   shownTop_ = 0;
   clearok(curscr, TRUE);
   if (lastScreen_) present(TextScreen(*lastScreen_));

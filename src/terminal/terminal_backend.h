@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "screen/console_backend.h"
-#include "terminal/key_decoder.h"
 #include "terminal/pc_palette.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_modes.h"
+#include "terminal/terminal_signals.h"
 
 struct screen;  // the terminal library's screen
 
@@ -30,19 +32,23 @@ class TerminalBackend final : public ConsoleBackend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+  // Throws TerminalGone when the terminal reports its end.
   void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                  std::vector<InputEvent>& events) override;
-  // The 50 ms wait slices look at the wake flag themselves.
-  void wakeUp() override {}
+  void wakeUp() override;
   Millis now() override;
   void sleepFor(Millis duration) override;
   void present(const TextScreen& screen) override;
 
+  // Reads the window's size again and draws the whole screen from the last picture: after a
+  // resize and after the program is continued, when the terminal may show anything.
+  void redrawAll();
+
  private:
   void setUpColours();
   short pairFor(int foreground, int background) const;
-  bool readOne(int timeoutMs, std::vector<InputEvent>& events);
-  void onResize();
+  void startInput();
+  void answerSignals(std::vector<InputEvent>& events);
   void drawCell(int y, int x, const Cell& cell);
   void showTooSmallNotice(const TextScreen& screen);
   void leavePicture();
@@ -52,9 +58,11 @@ class TerminalBackend final : public ConsoleBackend {
   ColourDepth depth_ = ColourDepth::None;
   bool widePairs_ = false;        // one colour pair for each of the 16 x 8 colour pairs
   bool alternateScreen_ = false;  // the picture vanishes at the end unless printed again
-  KeyDecoder decoder_;
-  std::optional<TextScreen> lastScreen_;  // a copy: the picture outlives the program's console
-  std::vector<Cell> shown_;               // what each terminal row shows, for the rows in view
+  TerminalModes modes_;
+  std::optional<TerminalInput> input_;
+  std::optional<TerminalSignals> signals_;  // after the terminal is given back, the handlers go
+  std::optional<TextScreen> lastScreen_;    // a copy: the picture outlives the program's console
+  std::vector<Cell> shown_;                 // what each terminal row shows, for the rows in view
   int shownTop_ = 0;  // the screen row at the terminal's top, 0 when nothing is shown
   int shownRows_ = 0;
 };
