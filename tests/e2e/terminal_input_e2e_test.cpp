@@ -117,20 +117,29 @@ TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
   EXPECT_TRUE(session.modesRestored());
 }
 
-TEST(TerminalInput, TheBreakKeyEndsAHaltedSearch) {
-  TmuxSession session;
-  writeLargeWordsFile(session.home(), 200);
-  enterTheNumber(session);
-  session.type("a");
-  ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();
-  session.send("C-s");
-  std::this_thread::sleep_for(milliseconds(300));
-  session.send("C-c");
-  ASSERT_TRUE(session.waitFor("*Break*")) << session.screenText();
-  std::this_thread::sleep_for(milliseconds(400));
-  session.type("x");
-  ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screenText();
-  EXPECT_TRUE(session.modesRestored());
+// Ctrl+C, or SIGINT from outside, is the break, also during a halted search.
+TEST(TerminalInput, TheBreakEndsAHaltedSearch) {
+  for (const bool fromTheKeyboard : {true, false}) {
+    TmuxSession session;
+    writeLargeWordsFile(session.home(), 200);
+    enterTheNumber(session);
+    const int pid = session.pid();
+    ASSERT_GT(pid, 0);
+    session.type("a");
+    ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();
+    session.send("C-s");
+    std::this_thread::sleep_for(milliseconds(300));
+    if (fromTheKeyboard) {
+      session.send("C-c");
+    } else {
+      ::kill(pid, SIGINT);
+    }
+    ASSERT_TRUE(session.waitFor("*Break*")) << fromTheKeyboard << session.screenText();
+    std::this_thread::sleep_for(milliseconds(400));
+    session.type("x");
+    ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screenText();
+    EXPECT_TRUE(session.modesRestored());
+  }
 }
 
 // Any signal that ends the program gives the terminal back first, then ends it by that signal.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -47,13 +48,14 @@ class TmuxSession {
     std::filesystem::create_directories(home_);
     socket_ = "digilex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++);
     const std::string inner =
-        shellSetUp + (shellSetUp.empty() ? "" : "; ") + "stty -g > " +
-        quoted((dir_ / "modes-before").string()) + "; (echo $BASHPID > " +
-        quoted((dir_ / "pid").string()) + "; exec " + quoted(DIGILEX_BINARY) + "); status=$?; " +
-        resumeAfterStops() + "echo $status > " + quoted((dir_ / "status").string()) +
-        "; echo \"[exit $status]\"; stty -g > " + quoted((dir_ / "modes-after.part").string()) +
-        "; mv " + quoted((dir_ / "modes-after.part").string()) + " " +
-        quoted((dir_ / "modes-after").string()) + "; sleep 600";
+        "echo $$ > " + quoted((dir_ / "shell-pid").string()) + "; " + shellSetUp +
+        (shellSetUp.empty() ? "" : "; ") + "stty -g > " + quoted((dir_ / "modes-before").string()) +
+        "; (echo $BASHPID > " + quoted((dir_ / "pid").string()) + "; exec " +
+        quoted(DIGILEX_BINARY) + "); status=$?; " + resumeAfterStops() + "echo $status > " +
+        quoted((dir_ / "status").string()) + "; echo \"[exit $status]\"; stty -g > " +
+        quoted((dir_ / "modes-after.part").string()) + "; mv " +
+        quoted((dir_ / "modes-after.part").string()) + " " +
+        quoted((dir_ / "modes-after").string()) + "; exec sleep 600";
     const std::string command =
         "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=" + quoted(home_.string()) +
         " TERM=tmux-256color " + extraEnvironment + " bash --norc --noprofile -c " + quoted(inner);
@@ -65,6 +67,7 @@ class TmuxSession {
 
   ~TmuxSession() {
     tmux("kill-server");
+    endLeftOverProcesses();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -189,6 +192,15 @@ class TmuxSession {
     return "while [ $status = 148 ]; do stty -g > " + stopped + ".part; mv " + stopped + ".part " +
            stopped + "; until [ -e " + resume + " ]; do sleep 0.05; done; rm -f " + resume + " " +
            stopped + "; fg > /dev/null; status=$?; done; ";
+  }
+  // A shell that ignores the hang-up outlives its window, and so may a program that does: they
+  // are ended here, so that no test leaves processes behind.
+  void endLeftOverProcesses() {
+    int shell = 0;
+    if (std::ifstream(dir_ / "shell-pid") >> shell && shell > 0) ::kill(shell, SIGKILL);
+    int program = 0;
+    if (exitStatus().empty() && std::ifstream(dir_ / "pid") >> program && program > 0)
+      ::kill(program, SIGKILL);
   }
   static std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);
