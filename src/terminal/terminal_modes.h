@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "terminal/terminal_capabilities.h"
+
 namespace digilex::terminal {
 
 // What it takes to give the terminal back and to take it over again: on the normal way out, in
@@ -16,5 +18,14 @@ struct TerminalModes {
       takeOver;  // sets the terminal up for the program: alternate screen, keypad, no cursor
   std::string giveBack;  // undoes it: plain colours, cursor shown, keypad off, normal screen
 };
+
+// The program's modes, made from the modes found: every byte read as typed, one at a time and
+// without echo. Ctrl+C and Ctrl+\ arrive as bytes (the break key and nothing), Ctrl+S as a
+// byte (the halt key) rather than stopping the output, Enter as CR; Ctrl+Z still suspends. The
+// output is left as found.
+termios programModes(const termios& saved);
+
+// The modes record for the terminal on `fd`, whose modes at start-up were `saved`.
+TerminalModes terminalModes(int fd, const termios& saved, const TerminalCapabilities& terminal);
 
 }  // namespace digilex::terminal
