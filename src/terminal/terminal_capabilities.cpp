@@ -90,6 +90,7 @@ TerminalCapabilities loadTerminalCapabilities(int fd) {
   terminal.leaveKeypadMode = stringCapability("rmkx");
   terminal.clearToLineEnd = stringCapability("el");
   terminal.clearScreen = stringCapability("clear");
+  terminal.enableLineDrawing = stringCapability("enacs");
   terminal.enterLineDrawing = stringCapability("smacs");
   terminal.leaveLineDrawing = stringCapability("rmacs");
   terminal.lineDrawing = lineDrawingTable(stringCapability("acsc"));

@@ -15,16 +15,17 @@ struct TerminalCapabilities {
   std::string bold;
   std::string blink;
   std::string reverse;
-  std::string hideCursor;        // civis
-  std::string showCursor;        // cnorm
-  std::string enterAlternate;    // smcup: the full-screen program's own screen
-  std::string leaveAlternate;    // rmcup
-  std::string enterKeypadMode;   // smkx: the keys send what the description says
-  std::string leaveKeypadMode;   // rmkx
-  std::string clearToLineEnd;    // el
-  std::string clearScreen;       // clear
-  std::string enterLineDrawing;  // smacs
-  std::string leaveLineDrawing;  // rmacs
+  std::string hideCursor;         // civis
+  std::string showCursor;         // cnorm
+  std::string enterAlternate;     // smcup: the full-screen program's own screen
+  std::string leaveAlternate;     // rmcup
+  std::string enterKeypadMode;    // smkx: the keys send what the description says
+  std::string leaveKeypadMode;    // rmkx
+  std::string clearToLineEnd;     // el
+  std::string clearScreen;        // clear
+  std::string enableLineDrawing;  // enacs: makes the line-drawing set ready for smacs
+  std::string enterLineDrawing;   // smacs
+  std::string leaveLineDrawing;   // rmacs
   // acsc: for each VT100 line-drawing character, the character the terminal draws it with in
   // its line-drawing set; 0 where it has none.
   std::array<char, 128> lineDrawing{};

@@ -24,7 +24,8 @@ TerminalModes terminalModes(int fd, const termios& saved, const TerminalCapabili
   modes.fd = fd;
   modes.saved = saved;
   modes.program = programModes(saved);
-  modes.takeOver = terminal.enterAlternate + terminal.enterKeypadMode + terminal.hideCursor;
+  modes.takeOver = terminal.enterAlternate + terminal.enableLineDrawing + terminal.enterKeypadMode +
+                   terminal.hideCursor;
   modes.giveBack = terminal.leaveLineDrawing + terminal.plainRendition + terminal.showCursor +
                    terminal.leaveKeypadMode + terminal.leaveAlternate;
   return modes;

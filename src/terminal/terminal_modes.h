@@ -14,8 +14,9 @@ struct TerminalModes {
   int fd = -1;        // the terminal
   termios saved{};    // the modes found at start-up
   termios program{};  // the program's own: raw input, only Ctrl+Z left to the terminal driver
-  std::string
-      takeOver;  // sets the terminal up for the program: alternate screen, keypad, no cursor
+  // Sets the terminal up for the program: the alternate screen, the line-drawing set made
+  // ready, keypad mode, no cursor.
+  std::string takeOver;
   std::string giveBack;  // undoes it: plain colours, cursor shown, keypad off, normal screen
 };
 

@@ -28,6 +28,7 @@ inline TerminalCapabilities xtermLikeTerminal() {
   terminal.leaveKeypadMode = "\x1b[?1l\x1b>";
   terminal.clearToLineEnd = "\x1b[K";
   terminal.clearScreen = "\x1b[H\x1b[2J";
+  terminal.enableLineDrawing = "\x1b)0";
   terminal.enterLineDrawing = "\x1b(0";
   terminal.leaveLineDrawing = "\x1b(B";
   terminal.lineDrawing =

@@ -45,7 +45,7 @@ TEST(TerminalModes, TheRecordTakesTheTerminalOverAndGivesItBack) {
   EXPECT_EQ(modes.fd, 7);
   EXPECT_EQ(modes.saved.c_lflag, shellModes().c_lflag);
   EXPECT_EQ(modes.program.c_lflag, programModes(shellModes()).c_lflag);
-  EXPECT_EQ(modes.takeOver, "\x1b[?1049h\x1b[?1h\x1b=\x1b[?25l");
+  EXPECT_EQ(modes.takeOver, "\x1b[?1049h\x1b)0\x1b[?1h\x1b=\x1b[?25l");
   EXPECT_EQ(modes.giveBack, "\x1b(B\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l");
 }
 
