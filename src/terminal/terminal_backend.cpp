@@ -61,11 +61,7 @@ TerminalBackend::TerminalBackend()
   writer_.emplace(capabilities_,
                   colourDepthOf(colours, capabilities_.directColour, coloursWanted()), encoding);
 
-  steps_.take([this] { startKeyboard(); },
-              [this] {
-                delscreen(keyboard_);
-                std::fclose(nowhere_);
-              });
+  steps_.take([this] { startKeyboard(); }, [this] { stopKeyboard(); });
   steps_.take(
       [this] {
         if (::tcsetattr(modes_.fd, TCSADRAIN, &modes_.program) != 0)
@@ -90,14 +86,19 @@ TerminalBackend::~TerminalBackend() {
   steps_.undoAll();
 }
 
-// The terminal library decodes the keys on standard input against the terminal's description;
-// it writes nothing to the terminal and keeps the size of the description, not the window's.
+// The terminal library decodes the keys on standard input against the terminal's description.
+// It writes nothing to the terminal, and it sizes its own screen by LINES and COLUMNS, set to a
+// fixed 24 x 80 while it runs (a description may give no size): it never learns the window's.
 void TerminalBackend::startKeyboard() {
   nowhere_ = std::fopen("/dev/null", "w");
   if (nowhere_ == nullptr) throwSystemError("cannot open /dev/null");
-  use_env(FALSE);
+  for (EnvironmentValue& value : librarySize_) {
+    if (const char* found = std::getenv(value.name)) value.saved = found;
+    ::setenv(value.name, value.fixed, 1);
+  }
   keyboard_ = newterm(nullptr, nowhere_, stdin);
   if (keyboard_ == nullptr) {
+    restoreLibrarySize();
     std::fclose(nowhere_);
     throw std::runtime_error("the terminal library cannot read this terminal's keys");
   }
@@ -108,6 +109,22 @@ void TerminalBackend::startKeyboard() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(kEscapeDelayMs);
+}
+
+void TerminalBackend::stopKeyboard() {
+  delscreen(keyboard_);
+  std::fclose(nowhere_);
+  restoreLibrarySize();
+}
+
+void TerminalBackend::restoreLibrarySize() {
+  for (EnvironmentValue& value : librarySize_) {
+    if (value.saved) {
+      ::setenv(value.name, value.saved->c_str(), 1);
+    } else {
+      ::unsetenv(value.name);
+    }
+  }
 }
 
 WindowSize TerminalBackend::windowSize() const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "screen/console_backend.h"
@@ -49,14 +51,22 @@ class TerminalBackend final : public ConsoleBackend {
 
  private:
   void startKeyboard();
+  void stopKeyboard();
+  void restoreLibrarySize();
   WindowSize windowSize() const;
   void send();
   std::optional<TerminalInput> readWithin(int timeoutMs);
   bool readOne(int timeoutMs, std::vector<InputEvent>& events);
   void onResize();
 
+  struct EnvironmentValue {
+    const char* name;
+    const char* fixed;                 // while the terminal library runs
+    std::optional<std::string> saved;  // before
+  };
   ::screen* keyboard_ = nullptr;
   std::FILE* nowhere_ = nullptr;  // the terminal library's output
+  std::array<EnvironmentValue, 2> librarySize_{{{"LINES", "24", {}}, {"COLUMNS", "80", {}}}};
   KeyDecoder decoder_;
   std::deque<TerminalInput> pushedBack_;
 

@@ -13,7 +13,7 @@ namespace {
 std::string stringCapability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return withoutPadding(value);
 }
 
 int numberCapability(const char* name) {
@@ -39,6 +39,26 @@ std::string filledIn(const std::string& sequence, int first, int second = 0) {
 }
 
 }  // namespace
+
+// Padding ("$<5>", "$<2*/>") asked slow terminals to wait; the sequences are written as they
+// are, so it would reach the terminal as text.
+std::string withoutPadding(std::string_view sequence) {
+  std::string plain;
+  for (std::size_t at = 0; at < sequence.size();) {
+    if (sequence.substr(at, 2) == "$<") {
+      const std::size_t end = sequence.find('>', at + 2);
+      const std::string_view delay = end == std::string_view::npos
+                                         ? std::string_view()
+                                         : sequence.substr(at + 2, end - at - 2);
+      if (!delay.empty() && delay.find_first_not_of("0123456789.*/") == std::string_view::npos) {
+        at = end + 1;
+        continue;
+      }
+    }
+    plain += sequence[at++];
+  }
+  return plain;
+}
 
 std::string TerminalCapabilities::moveTo(int row, int column) const {
   return filledIn(cursorAddress, row, column);

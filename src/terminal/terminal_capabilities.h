@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace digilex::terminal {
 
@@ -52,6 +53,9 @@ struct TerminalCapabilities {
 // std::runtime_error with the reason when there is none (TERM not set, a type the database does
 // not know) or when the program cannot draw on it (no cursor addressing).
 TerminalCapabilities loadTerminalCapabilities(int fd);
+
+// A terminfo sequence without its padding (the delays "$<5>" and the like).
+std::string withoutPadding(std::string_view sequence);
 
 // The line-drawing table of an acsc value: pairs of a VT100 character and the terminal's own.
 std::array<char, 128> lineDrawingTable(const std::string& acsc);

@@ -123,16 +123,17 @@ void TerminalWriter::leavePicture(WindowSize window, bool onAlternateScreen) {
     top = window.rows >= screen.rows() ? 1 : std::max(1, lastContentRow(screen) - window.rows + 1);
   }
   const int rows = rowsInView(screen, top, window.rows);
+  const int bottom = std::min(lastContentRow(screen), top + rows - 1);
   if (!onAlternateScreen) {  // the picture is on the screen: the prompt goes below it
-    if (rows < window.rows) {
-      moveTo(rows, 0);
+    const int rowsShown = std::max(bottom - top + 1, 0);
+    if (rowsShown < window.rows) {
+      moveTo(rowsShown, 0);
     } else {
       moveTo(window.rows - 1, 0);
       output_ += "\r\n";
     }
     return;
   }
-  const int bottom = std::min(lastContentRow(screen), top + rows - 1);
   const int width = std::min(TextScreen::kColumns, window.columns);
   for (int row = top; row <= bottom; ++row) {
     int last = width;

@@ -71,6 +71,19 @@ TEST(EndToEndTerminal, TheCLocaleGetsTheTerminalsOwnLineDrawingOrPlainStandIns) 
   }
 }
 
+// The Linux console's description has no alternate screen and no size: the picture drawn is the
+// one left, with the shell's prompt below it.
+TEST(EndToEndTerminal, ATerminalWithoutAnAlternateScreenKeepsThePictureDrawn) {
+  TmuxSession session(80, 25, "TERM=linux");
+  enterTheNumber2426(session);
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+  EXPECT_EQ(session.row(1).rfind("        ┌──────┬", 0), 0u) << session.screenText();
+  EXPECT_EQ(session.row(16).substr(25, 4), "2426") << session.screenText();
+  EXPECT_EQ(session.row(24), "[exit 0]") << session.screenText();
+}
+
 // ESC while the window is too narrow: the picture left behind is cut to the window's width,
 // not wrapped into it.
 TEST(EndToEndTerminal, ThePictureLeftInANarrowWindowIsCutToItsWidth) {

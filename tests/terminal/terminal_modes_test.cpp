@@ -49,5 +49,13 @@ TEST(TerminalModes, TheRecordTakesTheTerminalOverAndGivesItBack) {
   EXPECT_EQ(modes.giveBack, "\x1b(B\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l");
 }
 
+// The padding of slow terminals would reach the terminal as text.
+TEST(TerminalCapabilities, SequencesAreSentWithoutTheirPadding) {
+  EXPECT_EQ(withoutPadding("\x1b[%i%p1%d;%p2%dH$<5>"), "\x1b[%i%p1%d;%p2%dH");
+  EXPECT_EQ(withoutPadding("\x1b[m\x0f$<2>"), "\x1b[m\x0f");
+  EXPECT_EQ(withoutPadding("$<20*/>\x1b[H$<1.5>x"), "\x1b[Hx");
+  EXPECT_EQ(withoutPadding("cost $<a> and $<"), "cost $<a> and $<") << "not padding";
+}
+
 }  // namespace
 }  // namespace digilex::terminal

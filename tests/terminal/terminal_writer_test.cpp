@@ -197,13 +197,19 @@ TEST_F(TerminalWriterTest, ThePictureLeftAtTheEndFitsTheWindow) {
 }
 
 TEST_F(TerminalWriterTest, WithoutAnAlternateScreenThePromptGoesBelowThePicture) {
-  const TextScreen screen = mainScreen();
+  TextScreen screen = mainScreen();
   writer.frame(screen, {40, 80});
   writer.takeOutput();
   writer.leavePicture({40, 80}, false);
-  EXPECT_EQ(writer.takeOutput(), "\x1b[26;1H");
+  EXPECT_EQ(writer.takeOutput(), "\x1b[24;1H") << "below the last row of content";
   writer.leavePicture({25, 80}, false);
-  EXPECT_EQ(writer.takeOutput(), "\x1b[25;1H\r\n");
+  EXPECT_EQ(writer.takeOutput(), "");  // the cursor is there already
+  screen.moveCursor(25, 1);
+  screen.printInline("the last row");
+  writer.frame(screen, {25, 80});
+  writer.takeOutput();
+  writer.leavePicture({25, 80}, false);
+  EXPECT_EQ(writer.takeOutput(), "\x1b[25;1H\r\n") << "a new row for the prompt";
 }
 
 // A terminal that wraps at once would scroll when its bottom right cell is written.
