@@ -38,6 +38,9 @@ class Console {
   void printNumberInline(long long value);
   void printNumberLine(long long value);
   void printField(std::string_view text);
+  // Which rows the picture needs (see TextScreen::rowsInUse); not a step of its own, so that it
+  // takes effect together with the grid change before it.
+  void setRowsInUse(RowSpan rows) { screen_.setRowsInUse(rows); }
 
   // The next key typed, or an empty text when none is waiting; never waits.
   std::string pollKey();

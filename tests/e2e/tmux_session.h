@@ -123,6 +123,13 @@ class TmuxSession {
     return condition();
   }
 
+  // From now on, every byte the program writes to the terminal is kept (see recordedOutput).
+  void recordOutput() {
+    tmux("pipe-pane -o -t e2e " + quoted("cat >> " + quoted((dir_ / "output").string())));
+  }
+  // The bytes written to the terminal since recordOutput.
+  std::string recordedOutput() { return readFile(dir_ / "output"); }
+
   // The program's process, once started.
   // The shell writes the file before it becomes the program, so a whole number in it is enough.
   // 0 when it never came: callers check before signalling it.
