@@ -114,6 +114,15 @@ class TmuxSession {
     return condition();
   }
 
+  // Waits for the title and cuts it short with Backspace, which the first number entry then
+  // takes and ignores (the field is empty); then waits for that entry. For the tests that have
+  // no business with the title's three seconds.
+  bool passTitle(double seconds = 6) {
+    if (!waitFor("//////   //", seconds)) return false;
+    send("BSpace");
+    return waitFor("Inserire:", seconds);
+  }
+
   // The program's process, once started.
   // The shell writes the file before it becomes the program, so a whole number in it is enough.
   // 0 when it never came: callers check before signalling it.
