@@ -1,5 +1,5 @@
-// make_words_file INPUT OUTPUT: writes the words file for a UTF-8 word list with one word a line
-// ("-" for standard input or output). Never overwrites an existing OUTPUT.
+// The words-file converter: writes the program's words file for a UTF-8 word list with one
+// word a line. Installed as digilex-words.
 
 #include <cerrno>
 #include <cstdio>
@@ -7,20 +7,104 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "words_list_conversion.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using digilex::words::AccentForm;
+using digilex::words::Outcome;
 
-constexpr const char* kProgram = "make_words_file";
+constexpr int kFileError = 1;
+constexpr int kUsageError = 2;
+
+// At most 79 columns a line.
+constexpr const char* kUsage =
+    "Usage: %s [OPTION]... INPUT OUTPUT\n"
+    "Write the DIGILEX words file OUTPUT for the UTF-8 word list INPUT, one word a\n"
+    "line: capitals in code page 437, one word a line with DOS line ends (CR LF).\n"
+    "\"-\" reads standard input or writes standard output. An existing OUTPUT is\n"
+    "never overwritten.\n"
+    "\n"
+    "Options:\n"
+    "  -a, --accents=FORM  how a vowel with an accent is written:\n"
+    "                        apostrophe  the vowel and an apostrophe, CITTA'\n"
+    "                                    (the default; the old way of typing them)\n"
+    "                        letter      the accented letter of code page 437,\n"
+    "                                    PERCHÉ, or its small letter where the code\n"
+    "                                    page has no capital, CITTà\n"
+    "                        plain       the vowel alone, CITTA: the only form the\n"
+    "                                    keypad can spell\n"
+    "  -v, --verbose       name every word left out, with its line and the reason\n"
+    "  -h, --help          show this help and exit\n"
+    "      --version       show the version and exit\n"
+    "\n"
+    "Words left out: a repeated one (the same form as an earlier word), one with a\n"
+    "character code page 437 cannot write, one with a comma, a double quote or a\n"
+    "control character (it would split the item), and bytes that are no UTF-8.\n"
+    "\n"
+    "Exit status: 0 when the file is written, 1 on a file error, 2 for a wrong\n"
+    "argument. See digilex-words(1).\n";
+
+std::string gProgram = "digilex-words";
 
 int fail(const std::string& message) {
-  std::cerr << kProgram << ": " << message << "\n";
-  return 1;
+  std::cerr << gProgram << ": " << message << "\n";
+  return kFileError;
+}
+
+int usageError(const std::string& message) {
+  std::cerr << gProgram << ": " << message << "\n"
+            << "Try '" << gProgram << " --help' for more information.\n";
+  return kUsageError;
+}
+
+// Standard output, checked: a help that could not be written is an error.
+int printAndExit(const std::string& text) {
+  std::cout << text << std::flush;
+  if (!std::cout) return fail(std::string("write error: ") + std::strerror(errno));
+  return 0;
+}
+
+struct Arguments {
+  AccentForm accents = AccentForm::kApostrophe;
+  bool verbose = false;
+  std::vector<std::string> files;
+};
+
+std::optional<AccentForm> accentFormNamed(std::string_view name) {
+  if (name == "apostrophe") return AccentForm::kApostrophe;
+  if (name == "letter") return AccentForm::kLetter;
+  if (name == "plain") return AccentForm::kPlainVowel;
+  return std::nullopt;
+}
+
+// "1 word", "2 words".
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+const char* reasonFor(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kRepeated:
+      return "repeated";
+    case Outcome::kNoForm:
+      return "with a character that code page 437 cannot write";
+    case Outcome::kSplitsItem:
+      return "with a comma, a double quote or a control character";
+    case Outcome::kNotUtf8:
+      return "not UTF-8";
+    case Outcome::kWritten:
+    case Outcome::kBlank:
+      break;
+  }
+  return "";
 }
 
 // Creates `path` for writing, and the folders it needs; never one that already exists.
@@ -41,31 +125,81 @@ std::FILE* createOutput(const std::string& path, std::string& error) {
 }
 
 // Converts every line of `in` into `out`; false when writing fails.
-bool convert(std::istream& in, std::FILE* out, digilex::words::WordListConverter& converter) {
+bool convert(std::istream& in, std::FILE* out, digilex::words::WordListConverter& converter,
+             bool verbose) {
   std::string line;
-  while (std::getline(in, line)) {
-    if (const auto wordLine = converter.convertLine(line)) {
-      if (std::fwrite(wordLine->data(), 1, wordLine->size(), out) != wordLine->size()) {
-        return false;
-      }
+  for (std::size_t number = 1; std::getline(in, line); ++number) {
+    const auto result = converter.convertLine(line);
+    if (result.outcome == Outcome::kWritten) {
+      const std::string& text = result.wordsFileLine;
+      if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
+    } else if (verbose && result.outcome != Outcome::kBlank) {
+      std::cerr << gProgram << ": line " << number << ": left out, " << reasonFor(result.outcome)
+                << "\n";
     }
   }
   return true;
 }
 
+// The summary on standard error: how many words were written and why the others were left out.
+void reportCounts(const digilex::words::WordListConverter& converter) {
+  std::string summary =
+      gProgram + ": " + counted(converter.count(Outcome::kWritten), "word", "words") + " written";
+  std::string leftOut;
+  for (const Outcome outcome :
+       {Outcome::kRepeated, Outcome::kNoForm, Outcome::kSplitsItem, Outcome::kNotUtf8}) {
+    if (const std::size_t count = converter.count(outcome); count > 0) {
+      leftOut += (leftOut.empty() ? "" : ", ") + std::to_string(count) + " " + reasonFor(outcome);
+    }
+  }
+  if (!leftOut.empty()) summary += "; left out: " + leftOut;
+  std::cerr << summary << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: " << kProgram << " INPUT OUTPUT\n"
-              << "Writes the words file (capitals, code page 437, CR LF line ends, accented\n"
-              << "vowels as the vowel and an apostrophe) for a UTF-8 word list with one word a\n"
-              << "line. \"-\" reads standard input or writes standard output. An existing OUTPUT\n"
-              << "is never overwritten.\n";
-    return 2;
+  if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
+    gProgram = fs::path(argv[0]).filename().string();
   }
-  const std::string inputPath = argv[1];
-  const std::string outputPath = argv[2];
+  Arguments arguments;
+  bool optionsEnd = false;
+  for (int at = 1; at < argc; ++at) {
+    const std::string_view argument = argv[at];
+    if (optionsEnd || argument == "-" || argument.substr(0, 1) != "-") {
+      arguments.files.emplace_back(argument);
+    } else if (argument == "--") {
+      optionsEnd = true;
+    } else if (argument == "-h" || argument == "--help") {
+      std::vector<char> text(std::strlen(kUsage) + gProgram.size() + 1);
+      std::snprintf(text.data(), text.size(), kUsage, gProgram.c_str());
+      return printAndExit(text.data());
+    } else if (argument == "--version") {
+      return printAndExit(gProgram + " (digilex) " DIGILEX_VERSION "\n");
+    } else if (argument == "-v" || argument == "--verbose") {
+      arguments.verbose = true;
+    } else if (argument == "-a" || argument == "--accents" || argument.starts_with("--accents=")) {
+      std::string_view name;
+      if (argument.starts_with("--accents=")) {
+        name = argument.substr(10);
+      } else if (at + 1 < argc) {
+        name = argv[++at];
+      } else {
+        return usageError("option '" + std::string(argument) + "' needs a FORM");
+      }
+      const std::optional<AccentForm> form = accentFormNamed(name);
+      if (!form) {
+        return usageError("unknown accent form '" + std::string(name) +
+                          "' (apostrophe, letter or plain)");
+      }
+      arguments.accents = *form;
+    } else {
+      return usageError("unrecognized option '" + std::string(argument) + "'");
+    }
+  }
+  if (arguments.files.size() != 2) return usageError("give an INPUT and an OUTPUT");
+  const std::string& inputPath = arguments.files[0];
+  const std::string& outputPath = arguments.files[1];
 
   std::ifstream inputFile;
   if (inputPath != "-") {
@@ -81,8 +215,8 @@ int main(int argc, char** argv) {
     if (output == nullptr) return fail(error);
   }
 
-  digilex::words::WordListConverter converter;
-  const bool written = convert(input, output, converter);
+  digilex::words::WordListConverter converter(arguments.accents);
+  const bool written = convert(input, output, converter, arguments.verbose);
   const bool readFailed = input.bad();
   const bool closed = output == stdout ? std::fflush(output) == 0 : std::fclose(output) == 0;
   if (!written || !closed || readFailed) {
@@ -90,10 +224,6 @@ int main(int argc, char** argv) {
     if (outputPath != "-") std::remove(outputPath.c_str());
     return fail(readFailed ? "cannot read " + inputPath : "cannot write " + outputPath);
   }
-
-  const auto& counts = converter.counts();
-  std::cerr << kProgram << ": " << counts.written << " words written, " << counts.skipped
-            << " skipped (a character with no form in code page 437), " << counts.duplicates
-            << " repeated\n";
+  reportCounts(converter);
   return 0;
 }

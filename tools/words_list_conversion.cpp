@@ -1,7 +1,6 @@
 #include "words_list_conversion.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "screen/code_page_437.h"
@@ -10,20 +9,26 @@ namespace digilex::words {
 
 namespace {
 
-// Vowels with the accents that were typed as an apostrophe after the vowel.
-constexpr std::array<std::pair<char32_t, char>, 36> kAccentedVowels = {{
-    {U'à', 'A'}, {U'á', 'A'}, {U'â', 'A'}, {U'ã', 'A'}, {U'À', 'A'}, {U'Á', 'A'},
-    {U'Â', 'A'}, {U'Ã', 'A'}, {U'è', 'E'}, {U'é', 'E'}, {U'ê', 'E'}, {U'È', 'E'},
-    {U'É', 'E'}, {U'Ê', 'E'}, {U'ì', 'I'}, {U'í', 'I'}, {U'î', 'I'}, {U'Ì', 'I'},
-    {U'Í', 'I'}, {U'Î', 'I'}, {U'ò', 'O'}, {U'ó', 'O'}, {U'ô', 'O'}, {U'õ', 'O'},
-    {U'Ò', 'O'}, {U'Ó', 'O'}, {U'Ô', 'O'}, {U'Õ', 'O'}, {U'ù', 'U'}, {U'ú', 'U'},
-    {U'û', 'U'}, {U'Ù', 'U'}, {U'Ú', 'U'}, {U'Û', 'U'}, {U'ý', 'Y'}, {U'Ý', 'Y'},
-}};
+// The accented vowels, each with its plain capital vowel and its accent: 0 grave, 1 acute,
+// 2 circumflex, 3 tilde (the order of the combining accents U+0300 to U+0303).
+struct AccentedVowel {
+  char32_t letter;
+  char vowel;
+  int accent;
+};
+constexpr AccentedVowel kAccentedVowels[] = {
+    {U'à', 'A', 0}, {U'á', 'A', 1}, {U'â', 'A', 2}, {U'ã', 'A', 3}, {U'À', 'A', 0}, {U'Á', 'A', 1},
+    {U'Â', 'A', 2}, {U'Ã', 'A', 3}, {U'è', 'E', 0}, {U'é', 'E', 1}, {U'ê', 'E', 2}, {U'È', 'E', 0},
+    {U'É', 'E', 1}, {U'Ê', 'E', 2}, {U'ì', 'I', 0}, {U'í', 'I', 1}, {U'î', 'I', 2}, {U'Ì', 'I', 0},
+    {U'Í', 'I', 1}, {U'Î', 'I', 2}, {U'ò', 'O', 0}, {U'ó', 'O', 1}, {U'ô', 'O', 2}, {U'õ', 'O', 3},
+    {U'Ò', 'O', 0}, {U'Ó', 'O', 1}, {U'Ô', 'O', 2}, {U'Õ', 'O', 3}, {U'ù', 'U', 0}, {U'ú', 'U', 1},
+    {U'û', 'U', 2}, {U'Ù', 'U', 0}, {U'Ú', 'U', 1}, {U'Û', 'U', 2}, {U'ý', 'Y', 1}, {U'Ý', 'Y', 1},
+};
 
 // The combining grave, acute, circumflex and tilde, for lists whose accents stand apart from
-// their vowels.
-bool isCombiningAccent(char32_t c) {
-  return c >= 0x300 && c <= 0x303;
+// their vowels; -1 for any other character.
+int combiningAccent(char32_t c) {
+  return c >= 0x300 && c <= 0x303 ? static_cast<int>(c - 0x300) : -1;
 }
 
 // Capitals for the small letters that have them in Latin-1 and Greek; the rest stay as they are.
@@ -36,34 +41,65 @@ char32_t toCapital(char32_t c) {
   return c;
 }
 
-// Appends the words file's form of `c` to `out`; false when there is none.
-bool appendForm(char32_t c, std::string& out) {
-  const auto vowel = std::find_if(kAccentedVowels.begin(), kAccentedVowels.end(),
-                                  [c](const auto& entry) { return entry.first == c; });
-  if (vowel != kAccentedVowels.end()) {
-    out += vowel->second;
-    out += '\'';
-    return true;
-  }
-  if (isCombiningAccent(c)) {
-    if (out.empty() || std::string_view("AEIOUY").find(out.back()) == std::string_view::npos) {
+// The code page 437 code of an accented letter: its capital's, or else its small letter's.
+std::optional<std::uint8_t> accentedLetterCode(char32_t letter) {
+  const char32_t capital = toCapital(letter);
+  if (const auto code = screen::codeOf(capital)) return code;
+  return screen::codeOf(capital >= 0xC0 && capital <= 0xDE ? capital + 0x20 : letter);
+}
+
+// Appends the form of an accented vowel; false when the chosen form does not exist.
+bool appendAccented(const AccentedVowel& vowel, AccentForm accents, std::string& out) {
+  switch (accents) {
+    case AccentForm::kApostrophe:
+      out += vowel.vowel;
+      out += '\'';
+      return true;
+    case AccentForm::kPlainVowel:
+      out += vowel.vowel;
+      return true;
+    case AccentForm::kLetter:
+      if (const auto code = accentedLetterCode(vowel.letter)) {
+        out += static_cast<char>(*code);
+        return true;
+      }
       return false;
-    }
-    out += '\'';
-    return true;
+  }
+  return false;
+}
+
+// Appends the words file's form of `c` to `out`; otherwise the reason there is none.
+Outcome appendForm(char32_t c, AccentForm accents, std::string& out) {
+  const auto* vowel = std::find_if(std::begin(kAccentedVowels), std::end(kAccentedVowels),
+                                   [c](const AccentedVowel& entry) { return entry.letter == c; });
+  if (vowel != std::end(kAccentedVowels)) {
+    return appendAccented(*vowel, accents, out) ? Outcome::kWritten : Outcome::kNoForm;
+  }
+  if (const int accent = combiningAccent(c); accent >= 0) {
+    // The accent belongs to the capital vowel just written, which it replaces.
+    if (out.empty()) return Outcome::kNoForm;
+    const char previous = out.back();
+    const auto* composed = std::find_if(std::begin(kAccentedVowels), std::end(kAccentedVowels),
+                                        [&](const AccentedVowel& entry) {
+                                          return entry.vowel == previous && entry.accent == accent;
+                                        });
+    if (composed == std::end(kAccentedVowels)) return Outcome::kNoForm;
+    out.pop_back();
+    return appendAccented(*composed, accents, out) ? Outcome::kWritten : Outcome::kNoForm;
   }
   if (c == U'ß') {
     out += "SS";
-    return true;
+    return Outcome::kWritten;
   }
   if (c == U'’') c = U'\'';
-  const char32_t capital = toCapital(c);
-  if (capital == U',' || capital == U'"') return false;  // they would split the item
-  const std::optional<std::uint8_t> code = screen::codeOf(capital);
-  // Codes below 32 and 127 stand for control characters in a file, whatever glyph they show.
-  if (!code || *code < 32 || *code == 127) return false;
+  // A comma or a double quote would split the item; a control character is no letter of a
+  // word, and a tab is trimmed from the item's start.
+  if (c == U',' || c == U'"' || c < 32 || c == 127) return Outcome::kSplitsItem;
+  const std::optional<std::uint8_t> code = screen::codeOf(toCapital(c));
+  // The glyphs of codes below 32 and of 127 stand for control characters in a file.
+  if (!code || *code < 32 || *code == 127) return Outcome::kNoForm;
   out += static_cast<char>(*code);
-  return true;
+  return Outcome::kWritten;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -75,33 +111,44 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> toWordsFileWord(std::string_view utf8Word) {
-  std::string form;
+WordForm wordsFileForm(std::string_view utf8Word, AccentForm accents) {
+  WordForm result;
   for (std::size_t at = 0; at < utf8Word.size();) {
     const std::optional<char32_t> c = screen::nextUtf8(utf8Word, at);
-    if (!c || !appendForm(*c, form)) return std::nullopt;
+    if (!c) return {{}, Outcome::kNotUtf8};
+    if (const Outcome outcome = appendForm(*c, accents, result.form);
+        outcome != Outcome::kWritten) {
+      return {{}, outcome};
+    }
   }
-  return form;
+  return result;
 }
 
-std::optional<std::string> WordListConverter::convertLine(std::string_view line) {
+std::optional<std::string> toWordsFileWord(std::string_view utf8Word, AccentForm accents) {
+  WordForm result = wordsFileForm(utf8Word, accents);
+  if (result.outcome != Outcome::kWritten) return std::nullopt;
+  return std::move(result.form);
+}
+
+WordListConverter::Line WordListConverter::convertLine(std::string_view line) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (std::exchange(firstLine_, false) && line.substr(0, 3) == kByteOrderMark) {
     line.remove_prefix(3);
   }
-  const std::string_view word = trimmed(line);
-  if (word.empty()) return std::nullopt;
-  std::optional<std::string> form = toWordsFileWord(word);
-  if (!form) {
-    ++counts_.skipped;
-    return std::nullopt;
+  Line result{Outcome::kBlank, {}};
+  if (const std::string_view word = trimmed(line); !word.empty()) {
+    WordForm form = wordsFileForm(word, accents_);
+    result.outcome = form.outcome;
+    if (form.outcome == Outcome::kWritten) {
+      if (written_.insert(form.form).second) {
+        result.wordsFileLine = std::move(form.form) + "\r\n";
+      } else {
+        result.outcome = Outcome::kRepeated;
+      }
+    }
   }
-  if (!written_.insert(*form).second) {
-    ++counts_.duplicates;
-    return std::nullopt;
-  }
-  ++counts_.written;
-  return *form + "\r\n";
+  ++counts_[static_cast<std::size_t>(result.outcome)];
+  return result;
 }
 
 }  // namespace digilex::words

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "e2e/tmux_session.h"
@@ -32,7 +34,7 @@ TEST(EndToEnd, TitleThenBannerPromptNumberAndEscBackToTheShell) {
 
 TEST(EndToEnd, ArrowsRotateAndMoveInARealTerminal) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor("Inserire:", 6));
+  ASSERT_TRUE(session.passTitle());
   session.type("234");
   session.send("Enter");
   ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 3) == "234"; }));
@@ -53,7 +55,7 @@ TEST(EndToEnd, SignalsRestoreTheTerminal) {
        {std::pair{SIGTERM, "[exit 143]"}, std::pair{SIGHUP, "[exit 129]"},
         std::pair{SIGSEGV, "[exit 139]"}}) {
     TmuxSession session;
-    ASSERT_TRUE(session.waitFor("Inserire:", 6));
+    ASSERT_TRUE(session.passTitle());
     const int pid = session.pid();
     ASSERT_GT(pid, 0);
     ::kill(pid, signal);
@@ -65,7 +67,7 @@ TEST(EndToEnd, SignalsRestoreTheTerminal) {
 // Ctrl+S halts the program until the next key, which is used up.
 TEST(EndToEnd, CtrlSHaltsUntilAKey) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor("Inserire:", 6));
+  ASSERT_TRUE(session.passTitle());
   session.type("1");
   session.send("C-s");
   session.type("2");
@@ -79,7 +81,7 @@ TEST(EndToEnd, CtrlSHaltsUntilAKey) {
 
 TEST(EndToEnd, CtrlCWritesTheBreakReportAndEndsWith130) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor("Inserire:", 6));
+  ASSERT_TRUE(session.passTitle());
   session.type("12");
   session.send("C-c");
   ASSERT_TRUE(session.waitFor("Hit any key to return to system")) << session.screenText();
@@ -92,7 +94,7 @@ TEST(EndToEnd, CtrlCWritesTheBreakReportAndEndsWith130) {
 
 TEST(EndToEnd, SmallTerminalShowsTheUsedRows) {
   TmuxSession session(80, 24);
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.passTitle()) << session.screenText();
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos) << session.screenText();
   EXPECT_NE(session.row(23).find("Inserire:"), std::string::npos) << session.screenText();
   session.send("Escape");
@@ -111,17 +113,60 @@ TEST(EndToEnd, NarrowTerminalAsksForALargerWindowAndGoesOnWhenItIs) {
   ASSERT_TRUE(session.waitFor("enlarge the window")) << session.screenText();
 }
 
-TEST(EndToEnd, CommandLine) {
-  EXPECT_NE(shellOutput(std::string(DIGILEX_BINARY) + " --help").find("parole.txt"),
-            std::string::npos);
-  EXPECT_NE(shellOutput(std::string(DIGILEX_BINARY) + " --version").find("digilex 2.0"),
-            std::string::npos);
-  EXPECT_EQ(shellOutput(std::string(DIGILEX_BINARY) + " --bogus >/dev/null 2>&1; echo $?"), "2\n");
-  EXPECT_EQ(shellOutput(std::string(DIGILEX_BINARY) + " --help >/dev/null 2>&1; echo $?"), "0\n");
-  const std::string notATerminal =
-      shellOutput(std::string(DIGILEX_BINARY) + " </dev/null 2>&1 >/dev/null; echo $?");
+// Standard output, standard error and the exit status of the program run with `arguments`
+// through the shell, each after a marker line.
+std::string commandOutput(const std::string& arguments) {
+  return shellOutput("{ " + std::string(DIGILEX_BINARY) + " " + arguments +
+                     "; echo \"[exit $?]\"; } 2>&1");
+}
+
+TEST(EndToEnd, HelpAndVersion) {
+  const std::string help = commandOutput("--help 2>/dev/null");
+  EXPECT_NE(help.find("parole.txt"), std::string::npos) << help;
+  EXPECT_NE(help.find("-h, --help"), std::string::npos) << help;
+  EXPECT_NE(help.find("--version"), std::string::npos) << help;
+  EXPECT_NE(help.find("[exit 0]"), std::string::npos) << help;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << "wraps on an 80-column terminal: " << line;
+  }
+  EXPECT_EQ(commandOutput("-h 2>/dev/null"), help);
+  EXPECT_EQ(commandOutput("--version 2>/dev/null"),
+            std::string("digilex ") + DIGILEX_VERSION + "\n[exit 0]\n");
+
+  // The first of --help and --version wins, whatever follows.
+  struct Case {
+    const char* arguments;
+    const char* startsWith;
+  };
+  const std::string version = std::string("digilex ") + DIGILEX_VERSION + "\n[exit 0]";
+  for (const Case& c :
+       {Case{"--help --version", "Usage: digilex"}, Case{"--version --help", version.c_str()},
+        Case{"--help --bogus", "Usage: digilex"}, Case{"--version extra", version.c_str()}}) {
+    const std::string output = commandOutput(std::string(c.arguments) + " 2>/dev/null");
+    EXPECT_EQ(output.rfind(c.startsWith, 0), 0u) << c.arguments << ":\n" << output;
+    EXPECT_NE(output.find("[exit 0]"), std::string::npos) << c.arguments;
+  }
+}
+
+// A help or version that could not be written is no success.
+TEST(EndToEnd, WriteErrorsOfHelpAndVersionFail) {
+  for (const char* option : {"--help", "--version"}) {
+    const std::string output = commandOutput(std::string(option) + " >/dev/full");
+    EXPECT_NE(output.find("digilex: write error"), std::string::npos) << option << output;
+    EXPECT_NE(output.find("[exit 1]"), std::string::npos) << option << output;
+  }
+}
+
+TEST(EndToEnd, WrongArgumentsAndNoTerminal) {
+  for (const char* arguments : {"--bogus", "-x", "extra", "--help-me"}) {
+    const std::string output = commandOutput(std::string(arguments) + " >/dev/null");
+    EXPECT_NE(output.find("Try 'digilex --help'"), std::string::npos) << arguments << output;
+    EXPECT_NE(output.find("[exit 2]"), std::string::npos) << arguments << output;
+  }
+  const std::string notATerminal = commandOutput("</dev/null >/dev/null");
   EXPECT_NE(notATerminal.find("must be a terminal"), std::string::npos) << notATerminal;
-  EXPECT_NE(notATerminal.find("\n2\n"), std::string::npos) << notATerminal;
+  EXPECT_NE(notATerminal.find("[exit 2]"), std::string::npos) << notATerminal;
 }
 
 }  // namespace

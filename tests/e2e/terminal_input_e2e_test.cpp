@@ -76,7 +76,7 @@ bool processGone(int pid) {
 
 // Starts the program, types the number and waits for its keypad.
 void enterTheNumber(TmuxSession& session, const std::string& number = kNumber) {
-  ASSERT_TRUE(session.waitFor("Inserire:", 8)) << session.screenText();
+  ASSERT_TRUE(session.passTitle()) << session.screenText();
   session.type(number);
   session.send("Enter");
   ASSERT_TRUE(session.waitUntil([&] { return session.row(16).find(number) != std::string::npos; }))
@@ -254,9 +254,7 @@ TEST(TerminalInput, AnArrowSplitByASlowLinkIsAnArrow) {
        {std::pair{std::string(), true}, std::pair{std::string("ESCDELAY=20"), false}}) {
     TmuxSession session(80, 25, environment);
     enterTheNumber(session, "2426");
-    session.sendBytes("1b");
-    std::this_thread::sleep_for(milliseconds(60));
-    session.sendBytes("5b 41");
+    session.sendBytesApart("1b", milliseconds(60), "5b 41");
     if (arrowSeen) {
       ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
           << session.screenText();

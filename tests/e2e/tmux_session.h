@@ -83,8 +83,14 @@ class TmuxSession {
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
   void type(const std::string& text) { send(quoted(text), true); }
-  // Bytes in hexadecimal ("1b 5b 41"), sent at once: no pause after them.
-  void sendBytes(const std::string& hex) { tmux("send-keys -t e2e -H " + hex); }
+  // Bytes in hexadecimal ("1b 5b 41"): `first`, then after `pause` the `second`, timed by the
+  // tmux server in one command sequence, so that no client start-up stretches the pause.
+  void sendBytesApart(const std::string& first, std::chrono::milliseconds pause,
+                      const std::string& second) {
+    tmux("send-keys -t e2e -H " + first + " \\; run-shell 'sleep " +
+         std::to_string(std::chrono::duration<double>(pause).count()) +
+         "' \\; send-keys -t e2e -H " + second);
+  }
   void resize(int width, int height) {
     tmux("resize-window -t e2e -x " + std::to_string(width) + " -y " + std::to_string(height));
   }
@@ -129,6 +135,14 @@ class TmuxSession {
   }
   // The bytes written to the terminal since recordOutput.
   std::string recordedOutput() { return readFile(dir_ / "output"); }
+  // Waits for the title and cuts it short with Backspace, which the first number entry then
+  // takes and ignores (the field is empty); then waits for that entry. For the tests that have
+  // no business with the title's three seconds.
+  bool passTitle(double seconds = 6) {
+    if (!waitFor("//////   //", seconds)) return false;
+    send("BSpace");
+    return waitFor("Inserire:", seconds);
+  }
 
   // The program's process, once started.
   // The shell writes the file before it becomes the program, so a whole number in it is enough.

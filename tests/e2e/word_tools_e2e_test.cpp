@@ -9,7 +9,7 @@ namespace {
 
 // Starts the program and types the number.
 void startWith(TmuxSession& session, const std::string& number) {
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.passTitle()) << session.screenText();
   session.type(number);
   session.send("Enter");
   ASSERT_TRUE(session.waitUntil([&] {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace digilex::words {
@@ -68,6 +69,54 @@ TEST(WordsFileWord, Forms) {
   }
 }
 
+// Each word left out is counted under its own reason.
+TEST(WordsFileWord, ReasonsForLeavingAWordOut) {
+  const std::pair<const char*, Outcome> cases[] = {
+      {"casa", Outcome::kWritten},        {"Noël", Outcome::kNoForm},
+      {"日本", Outcome::kNoForm},         {"\u263a", Outcome::kNoForm},
+      {"\u0301a", Outcome::kNoForm},      {"a,b", Outcome::kSplitsItem},
+      {"\"casa\"", Outcome::kSplitsItem}, {"a\tb", Outcome::kSplitsItem},
+      {"a\x7f", Outcome::kSplitsItem},    {"caf\xe9", Outcome::kNotUtf8},
+      {"\xe2\x82", Outcome::kNotUtf8},
+  };
+  for (const auto& [word, outcome] : cases) {
+    EXPECT_EQ(wordsFileForm(word).outcome, outcome) << word;
+  }
+}
+
+struct AccentCase {
+  const char* utf8;
+  AccentForm accents;
+  std::optional<std::string> form;
+};
+
+TEST(WordsFileWord, AccentForms) {
+  const AccentCase cases[] = {
+      {"città", AccentForm::kPlainVowel, "CITTA"},
+      {"perché", AccentForm::kPlainVowel, "PERCHE"},
+      {"perche\u0301", AccentForm::kPlainVowel, "PERCHE"},
+      {"São", AccentForm::kPlainVowel, "SAO"},
+      {"Müller", AccentForm::kPlainVowel, "M\x9aLLER"},  // not one of the accents
+      {"perché", AccentForm::kLetter, "PERCH\x90"},      // É has a capital in the code page
+      {"perche\u0301", AccentForm::kLetter, "PERCH\x90"},
+      {"città", AccentForm::kLetter, "CITT\x85"},  // À has none: the small à
+      {"più", AccentForm::kLetter, "PI\x97"},
+      {"hôtel", AccentForm::kLetter, "H\x93TEL"},
+      {"São", AccentForm::kLetter, std::nullopt},  // no ã in the code page
+      {"città", AccentForm::kApostrophe, "CITTA'"},
+  };
+  for (const AccentCase& c : cases) {
+    EXPECT_EQ(toWordsFileWord(c.utf8, c.accents), c.form)
+        << c.utf8 << " with form " << static_cast<int>(c.accents);
+  }
+}
+
+std::string convertList(WordListConverter& converter, const std::vector<std::string>& list) {
+  std::string wordsFile;
+  for (const std::string& line : list) wordsFile += converter.convertLine(line).wordsFileLine;
+  return wordsFile;
+}
+
 TEST(WordListConverter, ConvertsAListLineByLine) {
   const std::vector<std::string> list = {
       "\xEF\xBB\xBF"
@@ -80,16 +129,22 @@ TEST(WordListConverter, ConvertsAListLineByLine) {
       "\xEF\xBB\xBF"
       "casa",  // a byte order mark counts only at the start
       "perché",
+      "a,b",
   };
   WordListConverter converter;
-  std::string wordsFile;
-  for (const std::string& line : list) {
-    if (const auto wordLine = converter.convertLine(line)) wordsFile += *wordLine;
-  }
-  EXPECT_EQ(wordsFile, "CASA\r\nCITTA'\r\nPERCHE'\r\n");
-  EXPECT_EQ(converter.counts().written, 3u);
-  EXPECT_EQ(converter.counts().skipped, 2u);
-  EXPECT_EQ(converter.counts().duplicates, 1u);
+  EXPECT_EQ(convertList(converter, list), "CASA\r\nCITTA'\r\nPERCHE'\r\n");
+  EXPECT_EQ(converter.count(Outcome::kWritten), 3u);
+  EXPECT_EQ(converter.count(Outcome::kBlank), 2u);
+  EXPECT_EQ(converter.count(Outcome::kNoForm), 2u);
+  EXPECT_EQ(converter.count(Outcome::kSplitsItem), 1u);
+  EXPECT_EQ(converter.count(Outcome::kRepeated), 1u);
+}
+
+// With the plain vowel, words that differ only by an accent have one form: it is written once.
+TEST(WordListConverter, PlainVowelsMakeRepeatsOfWordsThatDifferByAnAccent) {
+  WordListConverter converter(AccentForm::kPlainVowel);
+  EXPECT_EQ(convertList(converter, {"pero", "però", "PERÒ", "perso"}), "PERO\r\nPERSO\r\n");
+  EXPECT_EQ(converter.count(Outcome::kRepeated), 2u);
 }
 
 }  // namespace

@@ -156,8 +156,9 @@ TEST(WordCheck, ProgressLineLeavesALongerLinesNumbersBehind) {
   run.run();
   const std::string nineLetters =
       std::string(9, 'A') + std::string(14, ' ') + " 1 / 15 ";  // columns 20-50
+  // Built by appending: GCC 12 at -O3 takes "A" + std::string(...) for an overlapping copy.
   const std::string oneLetter =
-      "A" + std::string(8, ' ') + " 2 / 15 " + std::string(6, ' ') + " 1 / 15 ";
+      std::string("A").append(8, ' ').append(" 2 / 15 ").append(6, ' ').append(" 1 / 15 ");
   EXPECT_TRUE(run.statusRowShowed(nineLetters));
   bool leftBehind = false;
   for (const std::string& row : run.statusRows())

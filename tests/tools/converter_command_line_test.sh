@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The words-file converter as a user calls it: help, version, wrong arguments, the summary, the
+# accent forms and an existing words file.
+#   converter_command_line_test.sh CONVERTER
+source "$(dirname "$0")/checks.sh"
+converter="$1"
+
+help="$("$converter" --help 2>/dev/null)"
+expect_eq "$?" 0 "--help status"
+expect_contains "$help" "--accents=FORM" "--help on standard output"
+expect_eq "$("$converter" --help 2>&1 >/dev/null)" "" "--help writes nothing on standard error"
+while IFS= read -r line; do
+  ((${#line} <= 79)) || fail "help line wider than 79 columns: $line"
+done <<<"$help"
+expect_eq "$("$converter" -h)" "$help" "-h"
+expect_contains "$("$converter" --version)" "(digilex) " "--version"
+"$converter" --help >/dev/full 2>/dev/null
+expect_eq "$?" 1 "--help to a full disk"
+
+for arguments in "" "one" "a b c" "--bogus a b" "--accents=grave a b" "-a"; do
+  # shellcheck disable=SC2086
+  message="$("$converter" $arguments 2>&1 >/dev/null)"
+  expect_eq "$?" 2 "status for [$arguments]"
+  expect_contains "$message" "--help' for more information" "message for [$arguments]"
+done
+
+# The summary: singular and plural, each reason under its own name.
+summary="$(printf 'casa\n' | "$converter" - - 2>&1 >/dev/null)"
+expect_contains "$summary" ": 1 word written" "one word"
+expect_not_contains "$summary" "left out" "nothing left out"
+printf 'casa\ncasa\na,b\nsi\tno\n"ciao"\nNo\xc3\xabl\ncaf\xe9\nmamma\n' >"$scratch/list"
+summary="$("$converter" "$scratch/list" - 2>&1 >/dev/null)"
+expect_contains "$summary" ": 2 words written; left out: 1 repeated, 1 with a character that code page 437 cannot write, 3 with a comma, a double quote or a control character, 1 not UTF-8" "the reasons"
+verbose="$("$converter" --verbose "$scratch/list" - 2>&1 >/dev/null)"
+expect_contains "$verbose" "line 2: left out, repeated" "--verbose names the repeated word"
+expect_contains "$verbose" "line 7: left out, not UTF-8" "--verbose names the line"
+
+# The accent forms.
+printf 'citt\xc3\xa0\nperch\xc3\xa9\n' >"$scratch/accents"
+expect_eq "$("$converter" "$scratch/accents" - 2>/dev/null | od -An -c -w64 | tr -s ' ')" \
+  " C I T T A ' \r \n P E R C H E ' \r \n" "the apostrophe by default"
+for form in "--accents=plain" "-a plain" "--accents plain"; do
+  # shellcheck disable=SC2086
+  expect_eq "$("$converter" $form "$scratch/accents" - 2>/dev/null | od -An -c -w64 | tr -s ' ')" \
+    " C I T T A \r \n P E R C H E \r \n" "$form"
+done
+expect_eq "$("$converter" -a letter "$scratch/accents" - 2>/dev/null | od -An -tx1 -w64 | tr -s ' ')" \
+  " 43 49 54 54 85 0d 0a 50 45 52 43 48 90 0d 0a" "the code page's letters"
+
+# An existing words file stays as it is.
+printf 'MINE\r\n' >"$scratch/parole.txt"
+message="$("$converter" "$scratch/list" "$scratch/parole.txt" 2>&1)"
+expect_eq "$?" 1 "status for an existing words file"
+expect_contains "$message" "already exists" "message for an existing words file"
+expect_eq "$(cat "$scratch/parole.txt")" $'MINE\r' "the existing words file"
+"$converter" "$scratch/list" "$scratch/new/folder/parole.txt" 2>/dev/null
+expect_eq "$?" 0 "a words file in new folders"
+expect_file "$scratch/new/folder/parole.txt" "a words file in new folders"
+
+finish

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# tools/install-words-file finds the words file where the program finds it, never makes a
+# second one, says which one the program reads, and makes a new one with plain vowels.
+#   install_words_file_test.sh SOURCE-DIR BUILD-DIR
+source "$(dirname "$0")/checks.sh"
+script="$1/tools/install-words-file"
+build_dir="$2"
+
+printf 'casa\ncitt\xc3\xa0\nperch\xc3\xa9\n' >"$scratch/list"
+install_in() {  # HOME [WORD-LIST]: the script's output and its exit status
+  HOME="$1" "$script" "$build_dir" "${2:-$scratch/list}" 2>&1
+  echo "[exit $?]"
+}
+
+# A fresh home: the file is made where the program looks.
+home="$scratch/fresh"
+mkdir -p "$home"
+output="$(install_in "$home")"
+expect_contains "$output" "[exit 0]" "a fresh home"
+expect_contains "$output" "made $home/digilex/parole.txt" "a fresh home: which file"
+expect_contains "$output" "3 words" "a fresh home: how many words"
+expect_eq "$(od -An -c -w64 "$home/digilex/parole.txt" | tr -s ' ')" \
+  " C A S A \r \n C I T T A \r \n P E R C H E \r \n" "a fresh home: plain vowels"
+# Again: kept as it is.
+output="$(install_in "$home")"
+expect_contains "$output" "reads $home/digilex/parole.txt (3 lines); kept" "run again"
+expect_eq "$(find "$home" -type f | wc -l)" 1 "run again: one words file"
+
+# A file or folder in another case is the one the program reads: nothing is made beside it.
+for existing in DIGILEX/PAROLE.TXT digilex/Parole.Txt Digilex/parole.txt; do
+  home="$scratch/case-${existing//\//-}"
+  mkdir -p "$home/$(dirname "$existing")"
+  printf 'MIO\r\n' >"$home/$existing"
+  output="$(install_in "$home")"
+  expect_contains "$output" "reads $home/$existing" "$existing: which file"
+  expect_contains "$output" "[exit 0]" "$existing: status"
+  expect_eq "$(find "$home" -type f)" "$home/$existing" "$existing: no second file"
+  expect_eq "$(cat "$home/$existing")" $'MIO\r' "$existing: kept as it is"
+done
+
+# Only the folder, in capitals: the file goes into it.
+home="$scratch/folder-only"
+mkdir -p "$home/DIGILEX"
+output="$(install_in "$home")"
+expect_contains "$output" "made $home/DIGILEX/parole.txt" "the folder in capitals"
+expect_eq "$(find "$home" -mindepth 1 -maxdepth 1)" "$home/DIGILEX" "no second folder"
+
+# No word list: nothing is made, and the script says why.
+home="$scratch/no-list"
+mkdir -p "$home"
+output="$(install_in "$home" "$scratch/no-such-list")"
+expect_contains "$output" "No words file created: $scratch/no-such-list is missing" "no word list"
+expect_contains "$output" "[exit 0]" "no word list: status"
+expect_eq "$(find "$home" -mindepth 1)" "" "no word list: nothing made"
+
+finish

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The manual pages: groff finds nothing to warn about, man shows them, and they hold what a
+# user looks them up for.
+#   man_pages_test.sh MAN-DIR
+source "$(dirname "$0")/checks.sh"
+man_dir="$1"
+
+for page in digilex.1 digilex-words.1; do
+  expect_file "$man_dir/$page" "$page"
+  warnings="$(groff -ww -z -man "$man_dir/$page" 2>&1)"
+  expect_eq "$warnings" "" "groff warnings in $page"
+  shown="$(MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$man_dir/$page" 2>&1)"
+  expect_eq "$?" 0 "man -l $page"
+  expect_contains "$shown" "NAME" "$page shown"
+  expect_contains "$shown" "EXIT STATUS" "$page's exit statuses"
+  expect_not_contains "$shown" "warning" "man's warnings for $page"
+  declare -g "shown_${page//[.-]/_}=$shown"
+done
+
+# shellcheck disable=SC2154
+for fact in "c:\\digilex\\parole.txt" "~/digilex/parole.txt" "CR LF" "130" "HOME" "TERM" \
+  "NO_COLOR" "--list NUMBER" "--number WORD" "Ctrl+C" "Ctrl+S" "ESC" "digilex-words(1)"; do
+  expect_contains "$shown_digilex_1" "$fact" "digilex(1)"
+done
+# shellcheck disable=SC2154
+for fact in "--accents=FORM" "apostrophe" "letter" "plain" "--verbose" "never overwritten" \
+  "digilex(1)"; do
+  expect_contains "$shown_digilex_words_1" "$fact" "digilex-words(1)"
+done
+
+finish

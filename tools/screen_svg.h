@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "screen/text_screen.h"
+
+namespace digilex::tools {
+
+// The screen as an SVG picture: every cell 9 x 16 pixels, as on the PC's text screen, its
+// background and its code page 437 glyph in the colours of the PC palette. A background of 8
+// to 15 shows as that colour less 8 and a blinking foreground shows steadily, as the screen
+// shows them with blinking on.
+std::string screenToSvg(const screen::TextScreen& screen);
+
+}  // namespace digilex::tools
