@@ -50,9 +50,8 @@ void TerminalWriter::append(std::string_view bytes) {
 }
 
 std::string TerminalWriter::takeOutput() {
-  std::string taken = std::move(output_);
+  std::string taken = output_;
   output_.clear();
-  output_.reserve(16 * 1024);
   return taken;
 }
 

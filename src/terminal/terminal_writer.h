@@ -49,7 +49,11 @@ class TerminalWriter {
   // Raw sequences: the take-over and give-back of the terminal.
   void append(std::string_view bytes);
 
-  // The bytes built since the last take, to be written in one go.
+  // The bytes built since the last clear, to be written in one go.
+  const std::string& output() const { return output_; }
+  // Empties the buffer and keeps its room, so that a frame allocates nothing.
+  void clearOutput() { output_.clear(); }
+  // The bytes built so far, the buffer emptied.
   std::string takeOutput();
 
   // The colour sequence of a cell (what is sent before a cell whose colours differ from the
