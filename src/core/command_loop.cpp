@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/program.h"
+#include "core/program_colours.h"
 #include "core/screen_layout.h"
 #include "screen/pc_keys.h"
 
@@ -65,7 +66,7 @@ Program::AfterCommand Program::dispatchKey() {
     enterText();
     wordToNumber();
     drawKeypad();
-    console_.setColours(10, 0);
+    console_.setColours(kTextColour, kScreenBackground);
     clearLowerRows();
     return AfterCommand::LoopTop;
   } else if (lastKey == "M") {

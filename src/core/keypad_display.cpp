@@ -1,4 +1,5 @@
 #include "core/program.h"
+#include "core/program_colours.h"
 #include "core/screen_layout.h"
 
 namespace digilex::core {
@@ -17,17 +18,17 @@ std::string charAt(const std::string& text, int index) {
 void Program::drawKeypad() {
   const int length = numberLength;
   for (int i = 1; i <= length; ++i) {
-    console_.setColours(14);
+    console_.setColours(kDigitColour);
     console_.moveCursor(kDigitRow, kColumnBeforeKeypad + i);
     console_.printLine(charAt(numberText, i - 1));
     const auto position = static_cast<std::size_t>(i);
     for (int j = 1; j <= columnLetterCount[position]; ++j) {
-      console_.setColours(j == 1 ? 15 : 7);
+      console_.setColours(j == 1 ? kFirstLetterColour : kLetterColour);
       console_.moveCursor(kDigitRow + j, kColumnBeforeKeypad + i);
       console_.printLine(charAt(columnLetters[position], j - 1));
     }
   }
-  console_.setColours(10);
+  console_.setColours(kTextColour);
   console_.moveCursor(kMarkRow, kColumnBeforeKeypad + cursorColumn);
   console_.printLine(cursorMark);
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/program_colours.h"
 #include "core/screen_layout.h"
 #include "screen/fatal_report.h"
 #include "screen/header_banner.h"
@@ -58,7 +59,13 @@ void Program::waitKey() {
 }
 
 void Program::clearStatusRow() {
-  console_.setColours(10, 10);
+  console_.setColours(kTextColour, kStatusBackground);
+  blankStatusRow();
+}
+
+// Row 23 blank in the colours in force: the status bar when they are the status colours, and
+// the cleared row when an operation leaves a message on it in other colours.
+void Program::blankStatusRow() {
   console_.moveCursor(kStatusRow, 1);
   console_.printLine(kBlankRow);
 }
@@ -70,7 +77,7 @@ void Program::enterNumber() {
   enterText();
   numberText = entryText;
   drawKeypad();
-  console_.setColours(10, 0);
+  console_.setColours(kTextColour, kScreenBackground);
   clearLowerRows();
 }
 

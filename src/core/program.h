@@ -31,6 +31,7 @@ class Program : private ProgramState {
   void startUp();
   void waitKey();
   void clearStatusRow();
+  void blankStatusRow();
   void enterNumber();
 
   // the keypad

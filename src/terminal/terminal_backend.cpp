@@ -1,6 +1,5 @@
 #include "terminal/terminal_backend.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -14,15 +13,13 @@
 #include <thread>
 
 #include "terminal/terminal_glyphs.h"
-#include "terminal/terminal_restore.h"
 
 namespace digilex::terminal {
 
 namespace {
 
-constexpr int kEscapeDelayMs = 25;  // a lone ESC is the ESC key after this long
-constexpr int kWaitSliceMs = 50;    // how often a long wait looks at the break flag
 constexpr int kTerminalFd = STDOUT_FILENO;
+constexpr int kKeyboardFd = STDIN_FILENO;
 
 [[noreturn]] void throwSystemError(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -47,9 +44,7 @@ void writeAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend()
-    : decoder_([this] { return readWithin(0); },
-               [this](const TerminalInput& input) { pushedBack_.push_front(input); }) {
+TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");  // the glyphs follow the locale's character set
   const TextEncoding encoding = encodingOfCharset(nl_langinfo(CODESET));
   capabilities_ = loadTerminalCapabilities(kTerminalFd);
@@ -61,7 +56,11 @@ TerminalBackend::TerminalBackend()
   writer_.emplace(capabilities_,
                   colourDepthOf(colours, capabilities_.directColour, coloursWanted()), encoding);
 
-  steps_.take([this] { startKeyboard(); }, [this] { stopKeyboard(); });
+  steps_.take([this] { input_.emplace(kKeyboardFd, escapeDelayFrom(std::getenv("ESCDELAY"))); },
+              [this] { input_.reset(); });
+  // Before the terminal is the program's, so that no way out leaves it taken over; put back
+  // once it has been given back.
+  steps_.take([this] { signals_.emplace(modes_, input_->wakeFd()); }, [this] { signals_.reset(); });
   steps_.take(
       [this] {
         if (::tcsetattr(modes_.fd, TCSADRAIN, &modes_.program) != 0)
@@ -78,53 +77,10 @@ TerminalBackend::TerminalBackend()
         writer_->leavePicture(windowSize(), alternateScreen_);
         send();
       });
-  steps_.take([this] { installTerminalRestore(modes_.saved, modes_.giveBack); },
-              [] { removeTerminalRestore(); });
 }
 
 TerminalBackend::~TerminalBackend() {
   steps_.undoAll();
-}
-
-// The terminal library decodes the keys on standard input against the terminal's description.
-// It writes nothing to the terminal, and it sizes its own screen by LINES and COLUMNS, set to a
-// fixed 24 x 80 while it runs (a description may give no size): it never learns the window's.
-void TerminalBackend::startKeyboard() {
-  nowhere_ = std::fopen("/dev/null", "w");
-  if (nowhere_ == nullptr) throwSystemError("cannot open /dev/null");
-  for (EnvironmentValue& value : librarySize_) {
-    if (const char* found = std::getenv(value.name)) value.saved = found;
-    ::setenv(value.name, value.fixed, 1);
-  }
-  keyboard_ = newterm(nullptr, nowhere_, stdin);
-  if (keyboard_ == nullptr) {
-    restoreLibrarySize();
-    std::fclose(nowhere_);
-    throw std::runtime_error("the terminal library cannot read this terminal's keys");
-  }
-  set_term(keyboard_);
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
-}
-
-void TerminalBackend::stopKeyboard() {
-  delscreen(keyboard_);
-  std::fclose(nowhere_);
-  restoreLibrarySize();
-}
-
-void TerminalBackend::restoreLibrarySize() {
-  for (EnvironmentValue& value : librarySize_) {
-    if (value.saved) {
-      ::setenv(value.name, value.saved->c_str(), 1);
-    } else {
-      ::unsetenv(value.name);
-    }
-  }
 }
 
 WindowSize TerminalBackend::windowSize() const {
@@ -150,53 +106,28 @@ void TerminalBackend::sleepFor(Millis duration) {
 
 void TerminalBackend::readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                                 std::vector<InputEvent>& events) {
-  if (timeout && *timeout <= Millis(0)) {
-    while (readOne(0, events)) {
-    }
-    return;
-  }
   const Millis deadline = timeout ? now() + *timeout : Millis::max();
   while (!wake.load(std::memory_order_relaxed)) {
-    const Millis left = deadline - now();
-    if (left <= Millis(0)) return;
-    const int slice = static_cast<int>(std::min<Millis::rep>(left.count(), kWaitSliceMs));
-    if (!readOne(slice, events)) continue;
-    while (readOne(0, events)) {
-    }
-    if (!events.empty()) return;
+    std::optional<Millis> left;
+    if (timeout) left = std::max(deadline - now(), Millis(0));
+    const TerminalInput::Outcome outcome = input_->read(left, events);
+    if (outcome == TerminalInput::Outcome::Gone) throw TerminalGone();
+    answerSignals(events);
+    if (outcome == TerminalInput::Outcome::Read || !events.empty()) return;
+    if (timeout && now() >= deadline) return;
   }
 }
 
-// The next input within `timeoutMs`: a character put back first, else what the library reads.
-std::optional<TerminalInput> TerminalBackend::readWithin(int timeoutMs) {
-  if (!pushedBack_.empty()) {
-    const TerminalInput input = pushedBack_.front();
-    pushedBack_.pop_front();
-    return input;
-  }
-  wtimeout(stdscr, timeoutMs);
-  wint_t wch = 0;
-  const int result = wget_wch(stdscr, &wch);
-  if (result == ERR) return std::nullopt;
-  return TerminalInput{
-      result == KEY_CODE_YES ? TerminalInput::Kind::FunctionKey : TerminalInput::Kind::Character,
-      static_cast<int>(wch)};
+void TerminalBackend::wakeUp() {
+  input_->wake();
 }
 
-// Reads one input within `timeoutMs`; false when nothing came.
-bool TerminalBackend::readOne(int timeoutMs, std::vector<InputEvent>& events) {
-  const std::optional<TerminalInput> input = readWithin(timeoutMs);
-  if (!input) return false;
-  if (input->kind == TerminalInput::Kind::FunctionKey && input->value == KEY_RESIZE) {
-    onResize();
-    return true;
-  }
-  if (const std::optional<InputEvent> event = decoder_.decode(*input)) events.push_back(*event);
-  return true;
-}
-
-void TerminalBackend::onResize() {
-  redrawAll();
+// What the signals asked for, answered here, between two reads, where no output is half written.
+void TerminalBackend::answerSignals(std::vector<InputEvent>& events) {
+  const SignalRequests requests = signals_->take();
+  if (requests.breakKey) events.push_back(InputEvent::breakEvent());
+  if (requests.suspend) signals_->suspend();
+  if (requests.suspend || requests.resized || requests.resumed) redrawAll();
 }
 
 void TerminalBackend::present(const TextScreen& screen) {

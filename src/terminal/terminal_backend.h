@@ -1,20 +1,16 @@
 #pragma once
 
-#include <array>
-#include <cstdio>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "screen/console_backend.h"
-#include "terminal/key_decoder.h"
 #include "terminal/start_up_steps.h"
 #include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_input.h"
 #include "terminal/terminal_modes.h"
+#include "terminal/terminal_signals.h"
 #include "terminal/terminal_writer.h"
-
-struct screen;  // the terminal library's screen, which reads the keys
 
 namespace digilex::terminal {
 
@@ -26,8 +22,8 @@ using screen::TextScreen;
 
 // The real terminal: described by its terminfo entry, taken over in the program's modes step by
 // step, drawn by the one terminal writer, and given back on the way out with the last picture
-// left on the normal screen. The keys are read and decoded by the terminal library, whose own
-// output goes nowhere.
+// left on the normal screen. Its bytes are read as they come and decoded by the key decoder;
+// its signals are answered between two reads.
 class TerminalBackend final : public ConsoleBackend {
  public:
   // Throws std::runtime_error when the terminal cannot be taken over.
@@ -36,8 +32,10 @@ class TerminalBackend final : public ConsoleBackend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+  // Throws TerminalGone when the terminal reports its end.
   void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                  std::vector<InputEvent>& events) override;
+  void wakeUp() override;
   Millis now() override;
   void sleepFor(Millis duration) override;
   void present(const TextScreen& screen) override;
@@ -50,31 +48,17 @@ class TerminalBackend final : public ConsoleBackend {
   const TerminalModes& modes() const { return modes_; }
 
  private:
-  void startKeyboard();
-  void stopKeyboard();
-  void restoreLibrarySize();
   WindowSize windowSize() const;
   void send();
-  std::optional<TerminalInput> readWithin(int timeoutMs);
-  bool readOne(int timeoutMs, std::vector<InputEvent>& events);
-  void onResize();
-
-  struct EnvironmentValue {
-    const char* name;
-    const char* fixed;                 // while the terminal library runs
-    std::optional<std::string> saved;  // before
-  };
-  ::screen* keyboard_ = nullptr;
-  std::FILE* nowhere_ = nullptr;  // the terminal library's output
-  std::array<EnvironmentValue, 2> librarySize_{{{"LINES", "24", {}}, {"COLUMNS", "80", {}}}};
-  KeyDecoder decoder_;
-  std::deque<TerminalInput> pushedBack_;
+  void answerSignals(std::vector<InputEvent>& events);
 
   TerminalCapabilities capabilities_;
   TerminalModes modes_;
   std::optional<TerminalWriter> writer_;
   bool alternateScreen_ = false;  // the picture vanishes at the end unless printed again
-  StartUpSteps steps_;            // last: undone before the rest goes
+  std::optional<TerminalInput> input_;
+  std::optional<TerminalSignals> signals_;
+  StartUpSteps steps_;  // last: undone before the rest goes
 };
 
 }  // namespace digilex::terminal

@@ -1,4 +1,8 @@
+// The text entry field: routines of the program (class Program, namespace digilex::core) that live
+// with the word tools; they work on the program's shared state like those of core/.
+
 #include "core/program.h"
+#include "core/program_colours.h"
 #include "core/screen_layout.h"
 #include "screen/pc_keys.h"
 
@@ -15,7 +19,7 @@ constexpr int kFieldColumn = 39;
 // what was typed.
 void Program::enterText() {
   clearStatusRow();
-  console_.setColours(10, 10);
+  console_.setColours(kTextColour, kStatusBackground);
   entryText.clear();
   console_.moveCursor(kStatusRow, kPromptColumn);
   console_.printLine("Inserire:");
@@ -33,7 +37,7 @@ void Program::enterText() {
     }
   }
   clearStatusRow();
-  console_.setColours(10);
+  console_.setColours(kTextColour);
 }
 
 }  // namespace digilex::core

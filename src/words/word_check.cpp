@@ -1,4 +1,8 @@
+// The word check: routines of the program (class Program, namespace digilex::core) that live with
+// the word tools; they work on the program's shared state like those of core/.
+
 #include "core/program.h"
+#include "core/program_colours.h"
 #include "core/screen_layout.h"
 #include "words/word_match.h"
 
@@ -46,7 +50,7 @@ void Program::checkWordOfTheWordsFile() {
       static_cast<int>(entryText.size()) > numberLength ? 0 : quickMatcher_->firstFit(entryText);
   if (foundStart > 0) {
     reportWordFound(foundStart);
-  } else if (console_.stepPending()) {
+  } else if (console_.frameDue()) {
     reportWordNotFound();
   }
 }
@@ -70,14 +74,13 @@ void Program::reportWordNotFound() {
     console_.printInline(kQuote);
     console_.printLine(" non e' stata trovata.");
     waitKey();
-    console_.moveCursor(kStatusRow, 1);
-    console_.printLine(kBlankRow);
+    blankStatusRow();
   } else {
     console_.printInline("Verifica automatica parola n. ");
     console_.printNumberInline(wordsRead);
     console_.printLine("...     ");
   }
-  console_.setColours(10, 0);
+  console_.setColours(kTextColour, kScreenBackground);
 }
 
 // The report, then the word's letters repainted in the status colours in the keypad cells where
@@ -97,9 +100,8 @@ void Program::reportWordFound(int foundStart) {
     console_.printLine(entryText.substr(k, 1));
   }
   waitKey();
-  console_.moveCursor(kStatusRow, 1);
-  console_.printLine(kBlankRow);
-  console_.setColours(10, 0);
+  blankStatusRow();
+  console_.setColours(kTextColour, kScreenBackground);
   drawKeypad();
 }
 

@@ -1,4 +1,8 @@
+// Word to number: routines of the program (class Program, namespace digilex::core) that live with
+// the word tools; they work on the program's shared state like those of core/.
+
 #include "core/program.h"
+#include "core/program_colours.h"
 #include "core/screen_layout.h"
 
 namespace digilex::core {
@@ -25,9 +29,8 @@ void Program::wordToNumber() {
   console_.printInline(kQuote);
   console_.printLine(". Lo imposto?");
   waitKey();
-  console_.moveCursor(kStatusRow, 1);
-  console_.printLine(kBlankRow);
-  console_.setColours(10, 0);
+  blankStatusRow();
+  console_.setColours(kTextColour, kScreenBackground);
   if (lastKey == "S") {
     numberText = wordDigits;
     clearLowerRows();

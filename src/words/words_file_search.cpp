@@ -1,4 +1,9 @@
+// The automatic search of the words file: routines of the program (class Program, namespace
+// digilex::core) that live with the word tools; they work on the program's shared state like those
+// of core/.
+
 #include "core/program.h"
+#include "core/program_colours.h"
 #include "core/screen_layout.h"
 #include "screen/code_page_437.h"
 #include "words/dos_path.h"
@@ -41,7 +46,7 @@ void Program::searchWordsFile() {
     return;
   }
   clearStatusRow();
-  console_.setColours(10, 0);
+  console_.setColours(kTextColour, kScreenBackground);
 }
 
 // A words file that cannot be opened or read ends the search, not the program: its message
@@ -54,7 +59,7 @@ void Program::reportWordsFileError(const words::WordsFileError& error) {
   console_.printLine(text);
   waitKey();
   clearStatusRow();
-  console_.setColours(10, 0);
+  console_.setColours(kTextColour, kScreenBackground);
 }
 
 }  // namespace digilex::core
