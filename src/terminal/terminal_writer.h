@@ -64,7 +64,8 @@ class TerminalWriter {
  private:
   void drawView(const TextScreen& screen, int top, int rows, bool whole);
   void showTooSmallNotice(const TextScreen& screen, WindowSize window);
-  void clearWindow();
+  // Blanks the window, or at least its first `rowsToUse` rows and those drawn on before.
+  void clearWindow(int rowsToUse);
   void moveTo(int row, int column);
   void putCell(const Cell& cell);
   void useColours(int foreground, int background);
@@ -83,6 +84,7 @@ class TerminalWriter {
   int viewTop_ = 0;            // the screen row at the terminal's top; 0: the notice is shown
   int viewRows_ = 0;
   int noticeRows_ = 0;  // the rows the notice asked for
+  int rowsUsed_ = 0;    // the terminal rows drawn on since the last clear
 
   // What the terminal's cursor and rendition are now; -1 when not known.
   int cursorRow_ = -1;
