@@ -1,10 +1,8 @@
 // digilex: telephone-keypad numbers and words, in a PC-style text screen.
 
 #include <pwd.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +14,6 @@
 
 #include "core/program.h"
 #include "screen/console.h"
-#include "screen/frame_clock.h"
 #include "terminal/terminal_backend.h"
 
 namespace {
@@ -107,12 +104,6 @@ int printAndExit(const std::string& text) {
   return 0;
 }
 
-std::atomic<digilex::screen::Console*> gConsole{nullptr};
-
-extern "C" void onInterrupt(int /*signal*/) {
-  if (digilex::screen::Console* console = gConsole.load()) console->requestBreak();
-}
-
 std::filesystem::path homeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr) return entry->pw_dir;
@@ -122,20 +113,9 @@ std::filesystem::path homeDirectory() {
 int runInTerminal() {
   digilex::terminal::TerminalBackend terminal;
   digilex::screen::Console console(terminal);
-  gConsole.store(&console);
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  int status = 0;
-  {
-    digilex::screen::FrameClock frames(console, kFramePeriod);
-    digilex::core::Program program(console, homeDirectory());
-    status = program.run();
-  }
-  ::signal(SIGINT, SIG_DFL);
-  gConsole.store(nullptr);
-  return status;
+  console.runFrameClock(kFramePeriod);
+  digilex::core::Program program(console, homeDirectory());
+  return program.run();
 }
 
 }  // namespace

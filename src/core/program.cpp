@@ -33,6 +33,7 @@ void Program::startUp() {
   console_.clearScreen();
   screen::showTitle(console_);
   console_.setScreenSize(80, 25);
+  console_.setRowsInUse({1, kStatusRow});  // rows 24 and 25 are not used
   keyUp = screen::extendedKey(screen::kUpScanCode);
   keyDown = screen::extendedKey(screen::kDownScanCode);
   keyLeft = screen::extendedKey(screen::kLeftScanCode);

@@ -6,32 +6,33 @@
 
 namespace digilex::screen {
 
-namespace {
-
-// Marks the console as waiting for the user, so that frame requests do not wake it; a frame
-// requested meanwhile is shown at the next step after the wait.
-class WaitingGuard {
+// A wait for the user: frame requests do not wake it and the frame clock is paused, since the
+// wait has shown the screen already. A frame requested meanwhile is shown at the next step after
+// the wait. Waits nest (the halt key during a key wait); the outermost one counts.
+class Console::KeyWait {
  public:
-  WaitingGuard(std::atomic<bool>& waiting, const std::atomic<bool>& frameDue,
-               std::atomic<bool>& attention)
-      : waiting_(waiting), frameDue_(frameDue), attention_(attention) {
-    waiting_.store(true);
+  explicit KeyWait(Console& console) : console_(console) {
+    if (console_.waitDepth_++ > 0) return;
+    console_.waiting_.store(true);
+    if (console_.frameClock_) console_.frameClock_->pause();
   }
-  ~WaitingGuard() {
-    waiting_.store(false);
-    if (frameDue_.load(std::memory_order_relaxed))
-      attention_.store(true, std::memory_order_relaxed);
+  ~KeyWait() {
+    if (--console_.waitDepth_ > 0) return;
+    console_.waiting_.store(false);
+    if (console_.frameDue_.load(std::memory_order_relaxed))
+      console_.attention_.store(true, std::memory_order_relaxed);
+    if (console_.frameClock_) console_.frameClock_->resume();
   }
-  WaitingGuard(const WaitingGuard&) = delete;
-  WaitingGuard& operator=(const WaitingGuard&) = delete;
+  KeyWait(const KeyWait&) = delete;
+  KeyWait& operator=(const KeyWait&) = delete;
 
  private:
-  std::atomic<bool>& waiting_;
-  const std::atomic<bool>& frameDue_;
-  std::atomic<bool>& attention_;
+  Console& console_;
 };
 
-}  // namespace
+void Console::runFrameClock(Millis period) {
+  frameClock_ = std::make_unique<FrameClock>([this] { requestFrame(); }, period);
+}
 
 void Console::clearScreen() {
   step();
@@ -109,9 +110,11 @@ std::string Console::pollKey() {
 
 std::string Console::waitForKey() {
   step();
-  present();
-  {
-    WaitingGuard waiting(waiting_, frameDue_, attention_);
+  if (typeAhead_.empty()) collectInput(Millis(0));
+  step();
+  if (typeAhead_.empty()) {
+    present();
+    const KeyWait wait(*this);
     while (typeAhead_.empty()) {
       collectInput(std::nullopt);
       step();
@@ -128,7 +131,7 @@ void Console::pauseOrKey(int seconds) {
   collectInput(Millis(0));  // typed before the pause: pending, but the pause still runs
   step();
   const Millis deadline = backend_.now() + Millis(1000LL * seconds);
-  WaitingGuard waiting(waiting_, frameDue_, attention_);
+  const KeyWait wait(*this);
   for (;;) {
     const Millis now = backend_.now();
     if (now >= deadline) return;
@@ -143,6 +146,11 @@ void Console::endProgram() {
 }
 
 void Console::requestBreak() {
+  noteBreak();
+  backend_.wakeUp();
+}
+
+void Console::noteBreak() {
   breakRequested_.store(true, std::memory_order_relaxed);
   attention_.store(true, std::memory_order_relaxed);
 }
@@ -176,7 +184,9 @@ void Console::serviceAttention() {
 
 bool Console::collectInput(std::optional<Millis> timeout) {
   events_.clear();
-  backend_.readInput(timeout, attention_, events_);
+  // Only the break ends a read early: a frame is not wanted while waiting, and the halt and
+  // the keys come through the read itself.
+  backend_.readInput(timeout, breakRequested_, events_);
   const bool keyWentDown = std::any_of(events_.begin(), events_.end(), [](const InputEvent& event) {
     return event.kind != InputEvent::Kind::Break;
   });
@@ -191,7 +201,7 @@ void Console::absorb(std::vector<InputEvent>& events) {
         if (reporting_) {
           typeAhead_.emplace_back("\x03");
         } else {
-          requestBreak();
+          noteBreak();
         }
         break;
       case InputEvent::Kind::Halt:
@@ -216,7 +226,7 @@ void Console::absorb(std::vector<InputEvent>& events) {
 
 void Console::waitOutHalt() {
   present();
-  WaitingGuard waiting(waiting_, frameDue_, attention_);
+  const KeyWait wait(*this);
   while (halted_ && !breakRequested_.load(std::memory_order_relaxed)) collectInput(std::nullopt);
   if (breakRequested_.exchange(false, std::memory_order_relaxed)) {
     halted_ = false;

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen/console_backend.h"
+#include "screen/frame_clock.h"
 #include "screen/text_screen.h"
 
 namespace digilex::screen {
@@ -17,6 +19,10 @@ namespace digilex::screen {
 class Console {
  public:
   explicit Console(ConsoleBackend& backend) : backend_(backend) {}
+
+  // Shows a frame every `period` while the program is busy (between key waits), so that long
+  // work shows its progress; without it the display follows only at the key waits.
+  void runFrameClock(Millis period);
 
   const TextScreen& screen() const { return screen_; }
 
@@ -32,10 +38,14 @@ class Console {
   void printNumberInline(long long value);
   void printNumberLine(long long value);
   void printField(std::string_view text);
+  // Which rows the picture needs (see TextScreen::rowsInUse); not a step of its own, so that it
+  // takes effect together with the grid change before it.
+  void setRowsInUse(RowSpan rows) { screen_.setRowsInUse(rows); }
 
   // The next key typed, or an empty text when none is waiting; never waits.
   std::string pollKey();
-  // Waits for the next key (the display is brought up to date first).
+  // Waits for the next key. A key typed ahead is taken at once, without a frame: the display is
+  // brought up to date only when there is really something to wait for.
   std::string waitForKey();
   // Waits `seconds`, or until a key goes down; that key stays pending. Keys typed before the
   // pause do not end it.
@@ -49,10 +59,11 @@ class Console {
     if (attention_.load(std::memory_order_relaxed)) serviceAttention();
   }
 
-  // Whether the next step has anything to do: a frame to show, the break or the halt key.
-  bool stepPending() const { return attention_.load(std::memory_order_relaxed); }
+  // Whether the display takes a frame at the next step: output written now is seen, while
+  // output written between frames is replaced before anyone could see it.
+  bool frameDue() const { return frameDue_.load(std::memory_order_relaxed); }
 
-  // Async-signal-safe: asks for the break at the next step.
+  // Async-signal-safe: asks for the break at the next step, and ends a wait for input.
   void requestBreak();
   // From the frame clock: the display may be brought up to date at the next step.
   void requestFrame();
@@ -65,7 +76,10 @@ class Console {
   void lineEnd();
 
  private:
+  class KeyWait;
+
   void serviceAttention();
+  void noteBreak();
   // Takes in the input that arrives within `timeout`; true when a key went down (the halt key
   // counts, the break key does not).
   bool collectInput(std::optional<Millis> timeout);
@@ -81,9 +95,11 @@ class Console {
   std::atomic<bool> breakRequested_{false};
   std::atomic<bool> frameDue_{false};
   std::atomic<bool> waiting_{false};
+  int waitDepth_ = 0;  // key waits in progress: the halt can come during one
   bool halted_ = false;
   bool reporting_ = false;
   std::uint64_t presentedGeneration_ = ~0ULL;
+  std::unique_ptr<FrameClock> frameClock_;  // last: stopped before the rest goes
 };
 
 }  // namespace digilex::screen

@@ -32,9 +32,13 @@ class ConsoleBackend {
   virtual ~ConsoleBackend() = default;
 
   // Appends the input that arrives within `timeout` (zero: only what is there already; none:
-  // until something arrives). Returns early with nothing when `wake` becomes true.
+  // until something arrives). Returns early with nothing when `wake` is true, at once when it is
+  // true already; a read that waits sees it change only through `wakeUp`.
   virtual void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                          std::vector<InputEvent>& events) = 0;
+
+  // Async-signal-safe: makes a read that waits, or else the next one, look at its `wake` flag.
+  virtual void wakeUp() = 0;
 
   // A monotonic clock.
   virtual Millis now() = 0;

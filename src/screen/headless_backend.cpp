@@ -1,5 +1,7 @@
 #include "screen/headless_backend.h"
 
+#include <stdexcept>
+
 namespace digilex::screen {
 
 void HeadlessBackend::add(Item item) {
@@ -58,9 +60,16 @@ HeadlessBackend& HeadlessBackend::haltKey(std::optional<Millis> at) {
   return *this;
 }
 
-void HeadlessBackend::readInput(std::optional<Millis> timeout, const std::atomic<bool>& /*wake*/,
+void HeadlessBackend::readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                                 std::vector<InputEvent>& events) {
   std::unique_lock lock(mutex_);
+  if (wake.load()) {
+    constexpr int kSpinning = 1000;
+    if (!timeout && ++readsThatCouldNotWait_ >= kSpinning)
+      throw std::logic_error("the console keeps waiting for input on a read that cannot wait");
+    return;
+  }
+  readsThatCouldNotWait_ = 0;
   if (script_.empty() && !timeout) throwOrWaitForMoreKeys(lock);
   // Keys whose time has come are waiting already.
   while (!script_.empty() && script_.front().at && *script_.front().at <= now_) {

@@ -40,8 +40,13 @@ class HeadlessBackend : public ConsoleBackend {
   HeadlessBackend& breakKey(std::optional<Millis> at = std::nullopt);
   HeadlessBackend& haltKey(std::optional<Millis> at = std::nullopt);
 
+  // Like the terminal, a read returns at once while `wake` is set. A console that keeps asking
+  // for a wait that cannot wait would spin for ever on a terminal: here it throws
+  // std::logic_error instead.
   void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                  std::vector<InputEvent>& events) override;
+  // The script is the only input: nothing from outside needs to end a wait.
+  void wakeUp() override {}
   Millis now() override { return now_; }
   void sleepFor(Millis duration) override { now_ += duration; }
   void present(const TextScreen& screen) override;
@@ -69,6 +74,7 @@ class HeadlessBackend : public ConsoleBackend {
   std::deque<Item> script_;
   Millis now_{0};
   int presentCount_ = 0;
+  int readsThatCouldNotWait_ = 0;  // in a row
 };
 
 }  // namespace digilex::screen

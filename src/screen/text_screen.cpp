@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 #include "screen/fatal_error.h"
 
@@ -33,6 +34,7 @@ TextScreen::TextScreen() {
 
 void TextScreen::resizeGrid(int rows) {
   rows_ = rows;
+  rowsInUse_.reset();
   chars_.assign(static_cast<std::size_t>(rows_) * kColumns, ' ');
   colours_.assign(chars_.size(), colourPair(7, 0));
 }
@@ -52,6 +54,14 @@ std::string TextScreen::rowText(int row) const {
   for (int column = 1; column <= kColumns; ++column)
     text.push_back(static_cast<char>(cell(row, column).ch));
   return text;
+}
+
+void TextScreen::setRowsInUse(RowSpan rows) {
+  if (rows.first < 1 || rows.last > rows_ || rows.first > rows.last) {
+    throw std::out_of_range("rows in use outside the grid");
+  }
+  rowsInUse_ = rows;
+  touch();
 }
 
 void TextScreen::clearScreen() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@ struct Cell {
   std::uint8_t fg = 7;    // 0-15, plus 16 when blinking
   std::uint8_t bg = 0;    // 0-15; 8-15 are shown as 0-7
   friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A run of screen rows, first to last, counted from 1.
+struct RowSpan {
+  int first = 1;
+  int last = 1;
+  int count() const { return last - first + 1; }
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
 };
 
 // The screen model: a grid of 80 columns by 25 or 43 rows, a 1-based output cursor, the colours
@@ -40,6 +49,12 @@ class TextScreen {
   std::string rowText(int row) const;
   // A counter that changes whenever a cell changes or the grid is resized.
   std::uint64_t generation() const { return generation_; }
+
+  // The rows the picture on the grid needs to be seen whole, when the program has said so (the
+  // title's logo, the main screen from its banner to its status row); a display with fewer rows
+  // cannot show it. A new grid forgets it.
+  std::optional<RowSpan> rowsInUse() const { return rowsInUse_; }
+  void setRowsInUse(RowSpan rows);
 
   void clearScreen();
   void setScreenSize(int columns, int rows);
@@ -78,6 +93,7 @@ class TextScreen {
   std::uint8_t fg_ = 7;
   std::uint8_t bg_ = 0;
   bool graphicsMode_ = false;
+  std::optional<RowSpan> rowsInUse_;
   std::uint64_t generation_ = 0;
 };
 

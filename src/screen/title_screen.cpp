@@ -52,6 +52,7 @@ static_assert(
 void showTitle(Console& console) {
   console.setVideoMode(kGraphicsMode, 0);
   console.setScreenSize(TextScreen::kColumns, kTitleRows);
+  console.setRowsInUse({kTitleTop, kTitleTop + static_cast<int>(kTitleArt.size()) - 1});
   console.clearScreen();
   for (std::size_t i = 0; i < kTitleArt.size(); ++i) {
     const std::string_view text = kTitleArt[i];

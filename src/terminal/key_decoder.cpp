@@ -1,111 +1,313 @@
 #include "terminal/key_decoder.h"
 
-#include <curses.h>
-
-#include <array>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "screen/code_page_437.h"
+#include "screen/pc_keys.h"
+#include "terminal/key_sequences.h"
 
 namespace digilex::terminal {
 
 namespace {
 
-constexpr int kCtrlC = 3;
-constexpr int kCtrlS = 19;
-constexpr int kBackspace = 8;
-constexpr int kDelete = 127;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+constexpr unsigned char kCtrlC = 0x03;
+constexpr unsigned char kBell = 0x07;
+constexpr unsigned char kBackspace = 0x08;
+constexpr unsigned char kTab = 0x09;
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kCtrlS = 0x13;
+constexpr unsigned char kEscape = 0x1B;
+constexpr unsigned char kDelete = 0x7F;
 
-// clang-format off
-// Function keys of the terminal library and the PC scan codes of the same keys.
-const std::array<std::pair<int, int>, 20> kScanCodes = {{
-    {KEY_UP, 72},    {KEY_DOWN, 80},  {KEY_LEFT, 75},   {KEY_RIGHT, 77},
-    {KEY_HOME, 71},  {KEY_END, 79},   {KEY_PPAGE, 73},  {KEY_NPAGE, 81},
-    {KEY_IC, 82},    {KEY_DC, 83},    {KEY_B2, 76},     {KEY_BTAB, 15},
-    {KEY_A1, 71},    {KEY_A3, 73},    {KEY_C1, 79},     {KEY_C3, 81},
-    {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_F(23), 135}, {KEY_F(24), 136},  // F11, F12, Shift+F11, Shift+F12
-}};
-// clang-format on
+bool isControl(unsigned char byte) {
+  return byte < 0x20;
+}
+// Parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes of a control sequence.
+bool isParameter(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x3F;
+}
+bool isFinal(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+bool startsTerminalString(unsigned char byte) {
+  return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
 
-constexpr int kF1 = 59;       // F1 to F10: 59 to 68
-constexpr int kShiftF1 = 84;  // Shift+F1 to Shift+F10: 84 to 93
-constexpr int kCtrlF1 = 94;   // Ctrl+F1 to Ctrl+F10: 94 to 103
-
-std::string extended(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
+std::string single(char code) {
+  return std::string(1, code);
 }
 
 }  // namespace
 
-std::optional<int> pcScanCode(int libraryKeyCode) {
-  for (const auto& [code, scan] : kScanCodes) {
-    if (code == libraryKeyCode) return scan;
+void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& events) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    // A byte that ends what was held is then decoded on its own, from between keys; the
+    // second attempt always takes it.
+    if (!decodeByte(byte, events)) decodeByte(byte, events);
   }
-  for (int n = 1; n <= 10; ++n) {
-    if (libraryKeyCode == KEY_F(n)) return kF1 + n - 1;
-    if (libraryKeyCode == KEY_F(12 + n)) return kShiftF1 + n - 1;
-    if (libraryKeyCode == KEY_F(24 + n)) return kCtrlF1 + n - 1;
-  }
-  return std::nullopt;
 }
 
-std::optional<InputEvent> KeyDecoder::decode(const TerminalInput& input) {
-  if (input.kind == TerminalInput::Kind::FunctionKey) {
-    if (input.value == KEY_BACKSPACE) return InputEvent::keyEvent("\b");
-    if (input.value == KEY_ENTER) return InputEvent::keyEvent("\r");
-    if (const auto scan = pcScanCode(input.value)) return InputEvent::keyEvent(extended(*scan));
-    return std::nullopt;
-  }
-  switch (input.value) {
-    case kCtrlC:
-      return InputEvent::breakEvent();
-    case kCtrlS:
-      return InputEvent::haltEvent();
-    case kDelete:
-    case kBackspace:
-      return InputEvent::keyEvent("\b");
-    case kEscape:
-      return decodeEscape();
-    case 0:
-      return std::nullopt;  // Ctrl+Space: no PC character
+void KeyDecoder::flush(std::vector<InputEvent>& events) {
+  switch (state_) {
+    case State::Escape:
+      emit(screen::kEscapeKey, events);
+      break;
+    case State::ControlSequence:
+    case State::SingleShift:
+    case State::TerminalString:
+      // ESC and one more byte, in one keystroke: Alt with that key.
+      if (length_ == 0) {
+        if (std::optional<std::string> key = altKey(introducer_)) emit(std::move(*key), events);
+      }
+      break;
     default:
       break;
   }
-  if (const auto code = screen::codeOf(static_cast<char32_t>(input.value))) {
-    return InputEvent::keyEvent(std::string(1, static_cast<char>(*code)));
-  }
-  return std::nullopt;
+  drop();
 }
 
-// An ESC with nothing right behind it is the ESC key. One with more behind it begins a
-// sequence that the library did not know: CSI and SS3 sequences are read to their end, an ESC
-// before a character (Alt with a key) takes that character; all of it is dropped.
-std::optional<InputEvent> KeyDecoder::decodeEscape() {
-  const std::optional<TerminalInput> following = next_();
-  if (!following) return InputEvent::keyEvent(std::string(1, static_cast<char>(kEscape)));
-  if (following->kind == TerminalInput::Kind::Character) {
-    if (following->value == kEscape) {
-      pushBack_(*following);  // two ESC keys in a row
-      return InputEvent::keyEvent(std::string(1, static_cast<char>(kEscape)));
-    }
-    if (following->value == '[') {
-      dropControlSequence();
-    } else if (following->value == 'O') {
-      next_();
-    }
+bool KeyDecoder::decodeByte(unsigned char byte, std::vector<InputEvent>& events) {
+  switch (state_) {
+    case State::Text:
+      return decodeText(byte, events);
+    case State::Escape:
+      return decodeAfterEscape(byte, events);
+    case State::ControlSequence:
+      return decodeControlSequence(byte, events);
+    case State::LinuxFunctionKey:
+      if (!isFinal(byte)) break;
+      if (std::optional<std::string> key = linuxConsoleFunctionKey(static_cast<char>(byte))) {
+        emit(std::move(*key), events);
+      }
+      drop();
+      return true;
+    case State::MouseReport:
+      // The report's bytes are 32 plus a button or a position: never a control byte.
+      if (isControl(byte)) break;
+      if (--reportLeft_ == 0) drop();
+      return true;
+    case State::SingleShift:
+      return decodeSingleShift(byte, events);
+    case State::TerminalString:
+      if (byte == kBell) {
+        drop();
+        return true;
+      }
+      if (byte == kEscape) {
+        state_ = State::StringEscape;
+        return true;
+      }
+      if (isControl(byte)) break;
+      ++length_;
+      return true;
+    case State::StringEscape:
+      if (byte == '\\') {
+        drop();
+        return true;
+      }
+      // Not the string's end: the string is dropped and the ESC begins what follows.
+      drop();
+      state_ = State::Escape;
+      return decodeAfterEscape(byte, events);
+    case State::Utf8:
+      return decodeUtf8(byte, events);
   }
-  return std::nullopt;
+  drop();
+  return false;
 }
 
-// Parameters and intermediates (0x20-0x3F) up to the final character (0x40-0x7E).
-void KeyDecoder::dropControlSequence() {
-  while (const std::optional<TerminalInput> input = next_()) {
-    if (input->kind != TerminalInput::Kind::Character) return;
-    if (input->value >= 0x40 && input->value <= 0x7E) return;
-    if (input->value < 0x20 || input->value > 0x3F) return;
+bool KeyDecoder::decodeText(unsigned char byte, std::vector<InputEvent>& events) {
+  switch (byte) {
+    case kCtrlC:
+      events.push_back(InputEvent::breakEvent());
+      return true;
+    case kCtrlS:
+      events.push_back(InputEvent::haltEvent());
+      return true;
+    case kEscape:
+      state_ = State::Escape;
+      return true;
+    case kBackspace:
+    case kDelete:
+      emit(screen::kBackspaceKey, events);
+      return true;
+    case kTab:
+      emit(single(screen::kTabCode), events);
+      return true;
+    case kCarriageReturn:
+    case kLineFeed:  // the PC's Ctrl+Enter, which the program has no use for; Enter for links
+                     // that turn the Enter key into a line feed
+      emit(screen::kEnterKey, events);
+      return true;
+    default:
+      break;
   }
+  if (isControl(byte)) return true;  // Ctrl with a letter: no key of the program's
+  if (byte < 0x80) {
+    emit(single(static_cast<char>(byte)), events);
+    return true;
+  }
+  beginUtf8(byte, false);
+  return true;
+}
+
+bool KeyDecoder::decodeAfterEscape(unsigned char byte, std::vector<InputEvent>& events) {
+  if (isControl(byte)) {
+    // The ESC key, then the control byte's own meaning (a second ESC begins anew).
+    emit(screen::kEscapeKey, events);
+    drop();
+    return false;
+  }
+  if (byte == kDelete) {
+    emit(screen::extendedKey(screen::kAltBackspaceScanCode), events);
+    drop();
+    return true;
+  }
+  if (byte >= 0x80) {
+    beginUtf8(byte, true);
+    return true;
+  }
+  introducer_ = static_cast<char>(byte);
+  length_ = 0;
+  if (byte == '[') {
+    state_ = State::ControlSequence;
+  } else if (byte == 'O') {
+    state_ = State::SingleShift;
+  } else if (startsTerminalString(byte)) {
+    state_ = State::TerminalString;
+  } else {
+    if (std::optional<std::string> key = altKey(static_cast<char>(byte))) {
+      emit(std::move(*key), events);
+    }
+    drop();
+  }
+  return true;
+}
+
+bool KeyDecoder::decodeControlSequence(unsigned char byte, std::vector<InputEvent>& events) {
+  if (length_ == 0 && byte == '[') {
+    state_ = State::LinuxFunctionKey;
+    return true;
+  }
+  if (byte == '$' && !parameters_.empty() &&
+      parameters_.find_first_not_of("0123456789") == std::string::npos) {
+    return endControlSequence(byte, events);  // rxvt's Shift with an editing key: ESC [ 2 $
+  }
+  if (isParameter(byte)) {
+    keepParameter(byte);
+    return true;
+  }
+  if (!isFinal(byte)) {
+    drop();
+    return false;
+  }
+  if (length_ == 0 && byte == 'M') {  // an X10 mouse report: three bytes follow
+    state_ = State::MouseReport;
+    reportLeft_ = 3;
+    return true;
+  }
+  return endControlSequence(byte, events);
+}
+
+bool KeyDecoder::endControlSequence(unsigned char final, std::vector<InputEvent>& events) {
+  if (!tooLong_) {
+    if (std::optional<std::string> key =
+            controlSequenceKey(parameters_, static_cast<char>(final))) {
+      emit(std::move(*key), events);
+    }
+  }
+  drop();
+  return true;
+}
+
+bool KeyDecoder::decodeSingleShift(unsigned char byte, std::vector<InputEvent>& events) {
+  if (byte >= 0x30 && byte <= 0x3F) {
+    keepParameter(byte);
+    return true;
+  }
+  if (!isFinal(byte) && byte != ' ') {  // ESC O space is the keypad's space bar
+    drop();
+    return false;
+  }
+  if (!tooLong_) {
+    if (std::optional<std::string> key = singleShiftKey(parameters_, static_cast<char>(byte))) {
+      emit(std::move(*key), events);
+    }
+  }
+  drop();
+  return true;
+}
+
+// The lead byte fixes the character's length and the range of its second byte, which rules out
+// overlong forms, surrogates and code points past U+10FFFF at the first wrong byte.
+void KeyDecoder::beginUtf8(unsigned char lead, bool afterEscape) {
+  altCharacter_ = afterEscape;
+  character_.assign(1, static_cast<char>(lead));
+  nextLow_ = 0x80;
+  nextHigh_ = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    characterLength_ = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    characterLength_ = 3;
+    if (lead == 0xE0) nextLow_ = 0xA0;
+    if (lead == 0xED) nextHigh_ = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    characterLength_ = 4;
+    if (lead == 0xF0) nextLow_ = 0x90;
+    if (lead == 0xF4) nextHigh_ = 0x8F;
+  } else {
+    drop();  // not a lead byte (a Latin-1 terminal's accented letter, say): dropped alone
+    return;
+  }
+  state_ = State::Utf8;
+}
+
+bool KeyDecoder::decodeUtf8(unsigned char byte, std::vector<InputEvent>& events) {
+  if (byte < nextLow_ || byte > nextHigh_) {
+    drop();
+    return false;
+  }
+  character_ += static_cast<char>(byte);
+  nextLow_ = 0x80;
+  nextHigh_ = 0xBF;
+  if (character_.size() < characterLength_) return true;
+  std::size_t at = 0;
+  const std::optional<char32_t> glyph = screen::nextUtf8(std::string_view(character_), at);
+  const bool alt = altCharacter_;
+  drop();
+  if (!glyph || alt) return true;  // Alt with a key beyond ASCII: the PC has no code for it
+  const std::optional<std::uint8_t> code = screen::codeOf(*glyph);
+  if (code && *code >= 0x20) emit(single(static_cast<char>(*code)), events);
+  return true;
+}
+
+void KeyDecoder::keepParameter(unsigned char byte) {
+  ++length_;
+  if (parameters_.size() < kLongestKeyParameters) {
+    parameters_ += static_cast<char>(byte);
+  } else {
+    tooLong_ = true;
+  }
+}
+
+void KeyDecoder::emit(std::string key, std::vector<InputEvent>& events) {
+  events.push_back(InputEvent::keyEvent(std::move(key)));
+}
+
+void KeyDecoder::drop() {
+  state_ = State::Text;
+  introducer_ = 0;
+  length_ = 0;
+  parameters_.clear();
+  tooLong_ = false;
+  character_.clear();
+  characterLength_ = 0;
+  altCharacter_ = false;
+  reportLeft_ = 0;
 }
 
 }  // namespace digilex::terminal

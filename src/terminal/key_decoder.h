@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <optional>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "screen/console_backend.h"
 
@@ -10,43 +11,78 @@ namespace digilex::terminal {
 
 using screen::InputEvent;
 
-// One read from the terminal library: a character, or a function key's code.
-struct TerminalInput {
-  enum class Kind { Character, FunctionKey };
-  Kind kind = Kind::Character;
-  int value = 0;  // a Unicode character, or the library's key code (KEY_UP and so on)
-};
-
-// Turns what the terminal library reads into the PC's key codes: the break key (Ctrl+C) and the
-// halt key (Ctrl+S); arrows and the other extended keys as character 0 and the PC scan code;
-// Backspace as 8 and Enter as 13; a lone ESC as 27; typed characters in code page 437. Escape
-// sequences the library did not recognise are read to their end and dropped, never taken as
-// typed keys.
+// Turns the bytes the terminal sends into the PC's keys. The bytes are untrusted: every rule
+// below holds for any byte stream, however it is split into reads.
+// - Ctrl+C (3) is the break key and Ctrl+S (19) the halt key wherever they come, also inside a
+//   sequence, which they end. No control byte (below 32) is ever taken as part of a sequence
+//   (but BEL ending a terminal reply): it ends the sequence, which is dropped, and counts on
+//   its own. ESC followed by a control byte is the ESC key, then that byte.
+// - Enter is 13 (CR, and LF, which some links send for it), Backspace 8 (DEL or BS), Tab 9, a
+//   lone ESC 27; the other control bytes have no key and are dropped.
+// - Text is UTF-8 and becomes code page 437. A byte that is not UTF-8 is dropped alone; a
+//   character the code page lacks, or one whose code is below 32 (a glyph, not a key), is
+//   dropped.
+// - The cursor, editing and function keys of xterm, rxvt and the Linux console, with Shift,
+//   Ctrl and Alt, become character 0 and the PC's scan code; ESC before a letter, a digit or a
+//   punctuation key is Alt with that key. A combination the PC has no code for is dropped.
+// - Mouse reports, terminal replies (OSC, DCS, APC, PM, SOS) and every other control sequence
+//   are read to their end and dropped; a byte that cannot continue one ends it and counts on
+//   its own. No more than a few bytes of a sequence are kept, however long it runs.
+// - A sequence may stop short of its end (ESC, ESC [ 1, half a UTF-8 character): it is held
+//   until more bytes come. When none come within the ESC delay the terminal backend calls
+//   flush(): a lone ESC is the ESC key, ESC with only a sequence's first byte ("[", "O", "P",
+//   "]", "X") is Alt with that key, anything else held is dropped.
 class KeyDecoder {
  public:
-  // `next` gives the input that is already waiting, without waiting for more; none when
-  // there is nothing.
-  using NextInput = std::function<std::optional<TerminalInput>()>;
-  // Puts a read character back, to be read again first.
-  using PushBack = std::function<void(const TerminalInput&)>;
-
-  KeyDecoder(NextInput next, PushBack pushBack)
-      : next_(std::move(next)), pushBack_(std::move(pushBack)) {}
-
-  // The event for `input`, or none when it is dropped (unknown keys, sequences, the resize
-  // code, which the caller handles itself).
-  std::optional<InputEvent> decode(const TerminalInput& input);
+  // Decodes bytes read from the terminal, appending the events they complete. Bytes that may
+  // still begin a longer sequence (ESC, a partial control sequence, a split UTF-8 character)
+  // are held until more bytes arrive or flush() is called.
+  void feed(std::string_view bytes, std::vector<InputEvent>& events);
+  // Whether bytes are held that more input could still complete.
+  bool holding() const { return state_ != State::Text; }
+  // No more bytes came within the ESC delay: settles what is held (a lone ESC is the ESC key;
+  // an unfinished control sequence or UTF-8 character is dropped).
+  void flush(std::vector<InputEvent>& events);
 
  private:
-  std::optional<InputEvent> decodeEscape();
-  void dropControlSequence();
+  enum class State {
+    Text,              // between keys
+    Escape,            // after ESC
+    ControlSequence,   // after ESC [: parameters up to the final byte
+    LinuxFunctionKey,  // after ESC [ [
+    MouseReport,       // after ESC [ M: the three bytes of the report
+    SingleShift,       // after ESC O: parameters up to the final byte
+    TerminalString,    // after ESC ], ESC P, ESC _, ESC ^ or ESC X: up to BEL or ESC backslash
+    StringEscape,      // an ESC inside a terminal string: its end, or a new sequence
+    Utf8,              // inside a character of several bytes
+  };
 
-  NextInput next_;
-  PushBack pushBack_;
+  // Decodes one byte; false when it ended what was held and must be decoded again on its own.
+  bool decodeByte(unsigned char byte, std::vector<InputEvent>& events);
+  bool decodeText(unsigned char byte, std::vector<InputEvent>& events);
+  bool decodeAfterEscape(unsigned char byte, std::vector<InputEvent>& events);
+  bool decodeControlSequence(unsigned char byte, std::vector<InputEvent>& events);
+  bool endControlSequence(unsigned char final, std::vector<InputEvent>& events);
+  bool decodeSingleShift(unsigned char byte, std::vector<InputEvent>& events);
+  bool decodeUtf8(unsigned char byte, std::vector<InputEvent>& events);
+  void beginUtf8(unsigned char lead, bool afterEscape);
+  void keepParameter(unsigned char byte);
+  void emit(std::string key, std::vector<InputEvent>& events);
+  void drop();
+
+  // Parameters longer than this cannot be a key's; past it the sequence is only read to its end.
+  static constexpr std::size_t kLongestKeyParameters = 16;
+
+  State state_ = State::Text;
+  char introducer_ = 0;     // the byte after ESC that began the sequence
+  std::size_t length_ = 0;  // bytes of the sequence after its introducer
+  std::string parameters_;  // the first kLongestKeyParameters of them, for a key's sequence
+  bool tooLong_ = false;    // more parameters came than a key has
+  std::string character_;   // the bytes of a UTF-8 character so far
+  std::size_t characterLength_ = 0;                 // all of its bytes
+  unsigned char nextLow_ = 0x80, nextHigh_ = 0xBF;  // the range of its next byte
+  bool altCharacter_ = false;  // the character came after an ESC: Alt with a key the PC lacks
+  int reportLeft_ = 0;         // bytes of a mouse report still to come
 };
-
-// The PC scan code of a function key code of the terminal library, when the PC keyboard has
-// the key.
-std::optional<int> pcScanCode(int libraryKeyCode);
 
 }  // namespace digilex::terminal

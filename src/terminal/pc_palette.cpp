@@ -89,33 +89,12 @@ bool brightThroughBold(int pcColour, ColourDepth depth) {
   return depth == ColourDepth::Eight && (pcColour & 15) >= 8;
 }
 
-std::string selectGraphicRendition(int foreground, int background, ColourDepth depth) {
-  std::string sgr = "\x1b[0";
-  if (foreground >= 16) sgr += ";5";
-  if (brightThroughBold(foreground, depth)) sgr += ";1";
-  const int fg = terminalColour(foreground & 15, depth);
-  const int bg = terminalColour(background & 7, depth);
-  switch (depth) {
-    case ColourDepth::None:
-      if ((background & 7) != 0) sgr += ";7";
-      break;
-    case ColourDepth::Eight:
-      sgr += ";3" + std::to_string(fg) + ";4" + std::to_string(bg);
-      break;
-    case ColourDepth::Sixteen:
-      sgr += (fg >= 8 ? ";9" + std::to_string(fg - 8) : ";3" + std::to_string(fg)) + ";4" +
-             std::to_string(bg);
-      break;
-    case ColourDepth::Palette256:
-      sgr += ";38;5;" + std::to_string(fg) + ";48;5;" + std::to_string(bg);
-      break;
-    case ColourDepth::Direct:
-      sgr += ";38;2;" + std::to_string(fg >> 16) + ";" + std::to_string((fg >> 8) & 255) + ";" +
-             std::to_string(fg & 255) + ";48;2;" + std::to_string(bg >> 16) + ";" +
-             std::to_string((bg >> 8) & 255) + ";" + std::to_string(bg & 255);
-      break;
-  }
-  return sgr + "m";
+ColourDepth colourDepthOf(int colours, bool directColour, bool coloursWanted) {
+  if (!coloursWanted || colours < 8) return ColourDepth::None;
+  if (directColour) return ColourDepth::Direct;
+  if (colours >= 256) return ColourDepth::Palette256;
+  if (colours >= 16) return ColourDepth::Sixteen;
+  return ColourDepth::Eight;
 }
 
 }  // namespace digilex::terminal

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 namespace digilex::terminal {
 
 // How many colours the terminal can show, from the least to the most.
@@ -16,8 +13,8 @@ int terminalColour(int pcColour, ColourDepth depth);
 // Whether a PC foreground is shown bright through bold (on an 8-colour terminal).
 bool brightThroughBold(int pcColour, ColourDepth depth);
 
-// The escape sequence that selects a cell's colours, for the picture left behind at the end:
-// foreground 0-31 (16-31 blinking), background 0-15 (shown as background - 8 from 8 on).
-std::string selectGraphicRendition(int foreground, int background, ColourDepth depth);
+// The depth of a terminal that takes `colours` colours (directly as RGB values when
+// `directColour`); a terminal shown without colours on request (NO_COLOR) has none.
+ColourDepth colourDepthOf(int colours, bool directColour, bool coloursWanted);
 
 }  // namespace digilex::terminal

@@ -1,111 +1,99 @@
 #include "terminal/terminal_backend.h"
 
-#include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "screen/code_page_437.h"
-#include "terminal/terminal_restore.h"
-#include "terminal/viewport.h"
+#include "terminal/terminal_glyphs.h"
 
 namespace digilex::terminal {
 
 namespace {
 
-constexpr int kEscapeDelayMs = 25;  // a lone ESC is the ESC key after this long
-constexpr int kWaitSliceMs = 50;    // how often a long wait looks at the break flag
-constexpr int kColourPairsNeeded = 16 * 8;
-const Cell kUnknownCell{0, 255, 255};  // never a real cell: forces the cell to be sent
+constexpr int kTerminalFd = STDOUT_FILENO;
+constexpr int kKeyboardFd = STDIN_FILENO;
 
-// The box-drawing and block glyphs need a UTF-8 locale; most terminals are UTF-8 today.
-void useUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+[[noreturn]] void throwSystemError(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-std::string capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+// NO_COLOR, set and not empty, asks every program for its output without colours.
+bool coloursWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || *noColour == '\0';
+}
+
+// All of `bytes`, however many writes it takes; a terminal that is gone takes nothing more.
+void writeAll(int fd, const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    written += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace
 
-TerminalBackend::TerminalBackend()
-    : decoder_([this] { return readWithin(0); },
-               [this](const TerminalInput& input) { pushedBack_.push_front(input); }) {
-  useUtf8Locale();
-  ::tcgetattr(STDIN_FILENO, &savedModes_);
-  terminal_ = newterm(nullptr, stdout, stdin);
-  if (terminal_ == nullptr) {
-    const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal of type \"") +
-                             (type ? type : "") +
-                             "\": it is not in the terminfo database (Debian's ncurses-term "
-                             "describes many more terminals)");
-  }
-  set_term(terminal_);
-  if (capability("cup").empty()) {  // a screen that cannot be drawn cell by cell
-    endwin();
-    delscreen(terminal_);
-    const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("the terminal of type \"") + (type ? type : "") +
-                             "\" cannot move its cursor");
-  }
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  leaveok(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
-  curs_set(0);
-  setUpColours();
-  alternateScreen_ = !capability("smcup").empty();
-  installTerminalRestore(savedModes_, capability("rmcup") + capability("cnorm") +
-                                          capability("sgr0") + capability("rmkx"));
+TerminalBackend::TerminalBackend() {
+  std::setlocale(LC_ALL, "");  // the glyphs follow the locale's character set
+  const TextEncoding encoding = encodingOfCharset(nl_langinfo(CODESET));
+  capabilities_ = loadTerminalCapabilities(kTerminalFd);
+  termios saved{};
+  if (::tcgetattr(kTerminalFd, &saved) != 0) throwSystemError("cannot read the terminal's modes");
+  modes_ = terminalModes(kTerminalFd, saved, capabilities_);
+  alternateScreen_ = !capabilities_.enterAlternate.empty();
+  const int colours = capabilities_.setForeground.empty() ? 0 : capabilities_.colours;
+  writer_.emplace(capabilities_,
+                  colourDepthOf(colours, capabilities_.directColour, coloursWanted()), encoding);
+
+  steps_.take([this] { input_.emplace(kKeyboardFd, escapeDelayFrom(std::getenv("ESCDELAY"))); },
+              [this] { input_.reset(); });
+  // Before the terminal is the program's, so that no way out leaves it taken over; put back
+  // once it has been given back.
+  steps_.take([this] { signals_.emplace(modes_, input_->wakeFd()); }, [this] { signals_.reset(); });
+  steps_.take(
+      [this] {
+        if (::tcsetattr(modes_.fd, TCSADRAIN, &modes_.program) != 0)
+          throwSystemError("cannot set the terminal's modes");
+      },
+      [this] { ::tcsetattr(modes_.fd, TCSADRAIN, &modes_.saved); });
+  steps_.take(
+      [this] {
+        writer_->append(modes_.takeOver);
+        send();
+      },
+      [this] {
+        writer_->append(modes_.giveBack);
+        writer_->leavePicture(windowSize(), alternateScreen_);
+        send();
+      });
 }
 
 TerminalBackend::~TerminalBackend() {
-  endwin();
-  leavePicture();
-  delscreen(terminal_);
-  removeTerminalRestore();
+  steps_.undoAll();
 }
 
-void TerminalBackend::setUpColours() {
-  if (!has_colors()) return;
-  start_color();
-  depth_ = COLORS >= 0x1000000 ? ColourDepth::Direct
-           : COLORS >= 256     ? ColourDepth::Palette256
-           : COLORS >= 16      ? ColourDepth::Sixteen
-           : COLORS >= 8       ? ColourDepth::Eight
-                               : ColourDepth::None;
-  widePairs_ = COLOR_PAIRS > kColourPairsNeeded;
-  if (!widePairs_ && depth_ != ColourDepth::None) depth_ = ColourDepth::Eight;
-  if (depth_ == ColourDepth::None) return;
-  for (int fg = 0; fg < 16; ++fg) {
-    for (int bg = 0; bg < 8; ++bg) {
-      const int pair = pairFor(fg, bg);
-      if (pair > 0)
-        init_extended_pair(pair, terminalColour(fg, depth_), terminalColour(bg, depth_));
-    }
-  }
+WindowSize TerminalBackend::windowSize() const {
+  winsize size{};
+  if (::ioctl(modes_.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    return {size.ws_row, size.ws_col};
+  return {capabilities_.describedRows > 0 ? capabilities_.describedRows : 24,
+          capabilities_.describedColumns > 0 ? capabilities_.describedColumns : 80};
 }
 
-short TerminalBackend::pairFor(int foreground, int background) const {
-  if (depth_ == ColourDepth::None) return 0;
-  if (widePairs_) return static_cast<short>(1 + foreground * 8 + background);
-  const int pair = 1 + (foreground & 7) * 8 + background;
-  return static_cast<short>(pair < COLOR_PAIRS ? pair : 0);
+void TerminalBackend::send() {
+  writeAll(modes_.fd, writer_->output());
+  writer_->clearOutput();
 }
 
 Millis TerminalBackend::now() {
@@ -118,135 +106,38 @@ void TerminalBackend::sleepFor(Millis duration) {
 
 void TerminalBackend::readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                                 std::vector<InputEvent>& events) {
-  if (timeout && *timeout <= Millis(0)) {
-    while (readOne(0, events)) {
-    }
-    return;
-  }
   const Millis deadline = timeout ? now() + *timeout : Millis::max();
   while (!wake.load(std::memory_order_relaxed)) {
-    const Millis left = deadline - now();
-    if (left <= Millis(0)) return;
-    const int slice = static_cast<int>(std::min<Millis::rep>(left.count(), kWaitSliceMs));
-    if (!readOne(slice, events)) continue;
-    while (readOne(0, events)) {
-    }
-    if (!events.empty()) return;
+    std::optional<Millis> left;
+    if (timeout) left = std::max(deadline - now(), Millis(0));
+    const TerminalInput::Outcome outcome = input_->read(left, events);
+    if (outcome == TerminalInput::Outcome::Gone) throw TerminalGone();
+    answerSignals(events);
+    if (outcome == TerminalInput::Outcome::Read || !events.empty()) return;
+    if (timeout && now() >= deadline) return;
   }
 }
 
-// The next input within `timeoutMs`: a character put back first, else what the library reads.
-std::optional<TerminalInput> TerminalBackend::readWithin(int timeoutMs) {
-  if (!pushedBack_.empty()) {
-    const TerminalInput input = pushedBack_.front();
-    pushedBack_.pop_front();
-    return input;
-  }
-  wtimeout(stdscr, timeoutMs);
-  wint_t wch = 0;
-  const int result = wget_wch(stdscr, &wch);
-  if (result == ERR) return std::nullopt;
-  return TerminalInput{
-      result == KEY_CODE_YES ? TerminalInput::Kind::FunctionKey : TerminalInput::Kind::Character,
-      static_cast<int>(wch)};
+void TerminalBackend::wakeUp() {
+  input_->wake();
 }
 
-// Reads one input within `timeoutMs`; false when nothing came.
-bool TerminalBackend::readOne(int timeoutMs, std::vector<InputEvent>& events) {
-  const std::optional<TerminalInput> input = readWithin(timeoutMs);
-  if (!input) return false;
-  if (input->kind == TerminalInput::Kind::FunctionKey && input->value == KEY_RESIZE) {
-    onResize();
-    return true;
-  }
-  if (const std::optional<InputEvent> event = decoder_.decode(*input)) events.push_back(*event);
-  return true;
-}
-
-void TerminalBackend::onResize() {
-  shownTop_ = 0;
-  clearok(curscr, TRUE);
-  if (lastScreen_) present(TextScreen(*lastScreen_));
+// What the signals asked for, answered here, between two reads, where no output is half written.
+void TerminalBackend::answerSignals(std::vector<InputEvent>& events) {
+  const SignalRequests requests = signals_->take();
+  if (requests.breakKey) events.push_back(InputEvent::breakEvent());
+  if (requests.suspend) signals_->suspend();
+  if (requests.suspend || requests.resized || requests.resumed) redrawAll();
 }
 
 void TerminalBackend::present(const TextScreen& screen) {
-  lastScreen_ = screen;
-  int height = 0, width = 0;
-  getmaxyx(stdscr, height, width);
-  const std::optional<int> top = viewportTop(screen, height, width);
-  if (!top) {
-    showTooSmallNotice(screen);
-    return;
-  }
-  const int rows = std::min(height, screen.rows() - *top + 1);
-  if (*top != shownTop_ || rows != shownRows_) {
-    werase(stdscr);
-    shown_.assign(static_cast<std::size_t>(rows) * TextScreen::kColumns, kUnknownCell);
-    shownTop_ = *top;
-    shownRows_ = rows;
-  }
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < TextScreen::kColumns; ++x) {
-      const Cell& cell = screen.cell(*top + y, x + 1);
-      Cell& shown =
-          shown_[static_cast<std::size_t>(y) * TextScreen::kColumns + static_cast<std::size_t>(x)];
-      if (shown == cell) continue;
-      drawCell(y, x, cell);
-      shown = cell;
-    }
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
+  writer_->frame(screen, windowSize());
+  send();
 }
 
-void TerminalBackend::drawCell(int y, int x, const Cell& cell) {
-  const wchar_t glyph[2] = {static_cast<wchar_t>(screen::glyphOf(cell.ch)), L'\0'};
-  attr_t attributes = A_NORMAL;
-  if (cell.fg >= 16) attributes |= A_BLINK;
-  if (brightThroughBold(cell.fg, depth_)) attributes |= A_BOLD;
-  if (depth_ == ColourDepth::None && (cell.bg & 7) != 0) attributes |= A_REVERSE;  // the status bar
-  int pair = pairFor(cell.fg & 15, cell.bg & 7);
-  cchar_t character;
-  setcchar(&character, glyph, attributes, 0, &pair);
-  mvwadd_wch(stdscr, y, x, &character);
-}
-
-void TerminalBackend::showTooSmallNotice(const TextScreen& screen) {
-  werase(stdscr);
-  shownTop_ = -1;
-  const std::string size = "80 x " + std::to_string(requiredRows(screen));
-  mvwaddstr(stdscr, 0, 0,
-            ("DIGILEX needs a terminal of at least " + size + " characters.").c_str());
-  mvwaddstr(stdscr, 1, 0, "Please enlarge the window: the program goes on when it fits.");
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-// The alternate screen is gone once the terminal is given back: print the last picture again
-// on the normal screen, so that it stays above the shell's prompt.
-void TerminalBackend::leavePicture() {
-  if (!lastScreen_ || !alternateScreen_) return;
-  const TextScreen& screen = *lastScreen_;
-  const int top = shownTop_ > 0 ? shownTop_ : 1;
-  const int bottom = std::min(lastContentRow(screen), top + std::max(shownRows_, 1) - 1);
-  std::string picture;
-  for (int row = top; row <= bottom; ++row) {
-    int last = TextScreen::kColumns;
-    while (last > 0 && isBlankCell(screen.cell(row, last))) --last;
-    int fg = -1, bg = -1;
-    for (int column = 1; column <= last; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      if (cell.fg != fg || (cell.bg & 7) != bg) {
-        fg = cell.fg;
-        bg = cell.bg & 7;
-        picture += selectGraphicRendition(fg, bg, depth_);
-      }
-      screen::appendUtf8(picture, screen::glyphOf(cell.ch));
-    }
-    picture += "\x1b[0m\r\n";
-  }
-  std::fwrite(picture.data(), 1, picture.size(), stdout);
-  std::fflush(stdout);
+void TerminalBackend::redrawAll() {
+  writer_->redraw(windowSize());
+  send();
 }
 
 }  // namespace digilex::terminal

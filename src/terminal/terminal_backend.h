@@ -1,16 +1,16 @@
 #pragma once
 
-#include <termios.h>
-
-#include <deque>
-#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "screen/console_backend.h"
-#include "terminal/key_decoder.h"
-#include "terminal/pc_palette.h"
-
-struct screen;  // the terminal library's screen
+#include "terminal/start_up_steps.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_modes.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminal_writer.h"
 
 namespace digilex::terminal {
 
@@ -20,9 +20,10 @@ using screen::InputEvent;
 using screen::Millis;
 using screen::TextScreen;
 
-// The real terminal: taken over in raw mode with the terminal library (capabilities, key
-// decoding, resizing, sending only the changed cells), and given back on the way out with the
-// last picture left on the normal screen.
+// The real terminal: described by its terminfo entry, taken over in the program's modes step by
+// step, drawn by the one terminal writer, and given back on the way out with the last picture
+// left on the normal screen. Its bytes are read as they come and decoded by the key decoder;
+// its signals are answered between two reads.
 class TerminalBackend final : public ConsoleBackend {
  public:
   // Throws std::runtime_error when the terminal cannot be taken over.
@@ -31,33 +32,33 @@ class TerminalBackend final : public ConsoleBackend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+  // Throws TerminalGone when the terminal reports its end.
   void readInput(std::optional<Millis> timeout, const std::atomic<bool>& wake,
                  std::vector<InputEvent>& events) override;
+  void wakeUp() override;
   Millis now() override;
   void sleepFor(Millis duration) override;
   void present(const TextScreen& screen) override;
 
- private:
-  void setUpColours();
-  short pairFor(int foreground, int background) const;
-  std::optional<TerminalInput> readWithin(int timeoutMs);
-  bool readOne(int timeoutMs, std::vector<InputEvent>& events);
-  void onResize();
-  void drawCell(int y, int x, const Cell& cell);
-  void showTooSmallNotice(const TextScreen& screen);
-  void leavePicture();
+  // Reads the window's size again and draws everything from the last picture: after a resize
+  // and after a resumption, when what the terminal shows is not known.
+  void redrawAll();
 
-  ::screen* terminal_ = nullptr;
-  termios savedModes_{};
-  ColourDepth depth_ = ColourDepth::None;
-  bool widePairs_ = false;        // one colour pair for each of the 16 x 8 colour pairs
+  // The modes and sequences that give the terminal back and take it over again.
+  const TerminalModes& modes() const { return modes_; }
+
+ private:
+  WindowSize windowSize() const;
+  void send();
+  void answerSignals(std::vector<InputEvent>& events);
+
+  TerminalCapabilities capabilities_;
+  TerminalModes modes_;
+  std::optional<TerminalWriter> writer_;
   bool alternateScreen_ = false;  // the picture vanishes at the end unless printed again
-  KeyDecoder decoder_;
-  std::deque<TerminalInput> pushedBack_;
-  std::optional<TextScreen> lastScreen_;  // a copy: the picture outlives the program's console
-  std::vector<Cell> shown_;               // what each terminal row shows, for the rows in view
-  int shownTop_ = 0;  // the screen row at the terminal's top, 0 when nothing is shown
-  int shownRows_ = 0;
+  std::optional<TerminalInput> input_;
+  std::optional<TerminalSignals> signals_;
+  StartUpSteps steps_;  // last: undone before the rest goes
 };
 
 }  // namespace digilex::terminal

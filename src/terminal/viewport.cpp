@@ -4,12 +4,6 @@
 
 namespace digilex::terminal {
 
-namespace {
-constexpr int kMainScreenRowsInUse = 23;  // banner, menu, keypad and status row
-constexpr int kTitleLogoRows = 16;        // rows 10 to 25 of the 43-row screen
-constexpr int kTitleScreenRows = 43;
-}  // namespace
-
 bool isBlankCell(const Cell& cell) {
   return (cell.ch == ' ' || cell.ch == 0 || cell.ch == 255) && (cell.bg & 7) == 0;
 }
@@ -23,9 +17,12 @@ int lastContentRow(const TextScreen& screen) {
   return 0;
 }
 
+// The graphics mode shows no text, so any terminal shows it; a screen whose program has not said
+// which rows it uses needs the rows down to its last content.
 int requiredRows(const TextScreen& screen) {
   if (screen.inGraphicsMode()) return 1;
-  return screen.rows() == kTitleScreenRows ? kTitleLogoRows : kMainScreenRowsInUse;
+  if (const std::optional<screen::RowSpan> inUse = screen.rowsInUse()) return inUse->count();
+  return std::max(1, lastContentRow(screen));
 }
 
 std::optional<int> viewportTop(const TextScreen& screen, int terminalRows, int terminalColumns) {

@@ -17,12 +17,13 @@ int lastContentRow(const TextScreen& screen);
 
 // The first screen row to show on a terminal of the given size, or none when the terminal is
 // too small. A terminal at least as large as the screen shows it whole from the top left. On a
-// smaller one, the rows that hold content are shown: the 25-row screen needs its rows 1-23, the
-// title's 43-row screen the 16 rows of its logo (rows 10-25), and the view follows content that
-// reaches lower (a report written below the status row).
+// smaller one, the rows that hold content are shown: as many as the screen says it uses (see
+// requiredRows), and the view follows content that reaches lower (a report written below the
+// rows in use).
 std::optional<int> viewportTop(const TextScreen& screen, int terminalRows, int terminalColumns);
 
-// The fewest terminal rows that show the screen's content.
+// The fewest terminal rows that show the screen's content: the rows it says it uses, else the
+// rows down to its last content.
 int requiredRows(const TextScreen& screen);
 
 }  // namespace digilex::terminal

@@ -50,7 +50,7 @@ void Program::checkWordOfTheWordsFile() {
       static_cast<int>(entryText.size()) > numberLength ? 0 : quickMatcher_->firstFit(entryText);
   if (foundStart > 0) {
     reportWordFound(foundStart);
-  } else if (console_.stepPending()) {
+  } else if (console_.frameDue()) {
     reportWordNotFound();
   }
 }

@@ -14,6 +14,7 @@ TEST(StartUp, ShowsTheStatusBarAndThePromptAfterThreeSecondsOfTitle) {
   run.run();
   EXPECT_EQ(run.keys().now(), Millis(3000));
   EXPECT_EQ(run.screen().rows(), 25);
+  EXPECT_EQ(run.screen().rowsInUse(), (screen::RowSpan{1, 23})) << "banner to status row";
   for (int column = 1; column <= 80; ++column) {
     EXPECT_EQ(run.cell(23, column).bg, 10) << column;
     EXPECT_EQ(run.cell(23, column).fg, 10) << column;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,20 +37,25 @@ inline std::string quoted(const std::string& text) {
 // The real program in a real terminal: a tmux server of its own, one window of the given size,
 // a home folder of its own. The program runs inside a shell that records the terminal modes
 // before and after it and its exit status, then stays open so the last picture can be read.
+// `shellSetUp` runs first in that shell (ulimit, trap), so the program inherits what it sets.
 class TmuxSession {
  public:
-  explicit TmuxSession(int width = 80, int height = 25, std::string extraEnvironment = "") {
+  explicit TmuxSession(int width = 80, int height = 25, std::string extraEnvironment = "",
+                       const std::string& shellSetUp = "") {
     std::string pattern = (std::filesystem::temp_directory_path() / "digilex-e2e-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
     home_ = dir_ / "home";
     std::filesystem::create_directories(home_);
     socket_ = "digilex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++);
-    const std::string inner = "stty -g > " + quoted((dir_ / "modes-before").string()) +
-                              "; (echo $BASHPID > " + quoted((dir_ / "pid").string()) + "; exec " +
-                              quoted(DIGILEX_BINARY) + "); echo \"[exit $?]\"; stty -g > " +
-                              quoted((dir_ / "modes-after.part").string()) + "; mv " +
-                              quoted((dir_ / "modes-after.part").string()) + " " +
-                              quoted((dir_ / "modes-after").string()) + "; sleep 600";
+    const std::string inner =
+        "echo $$ > " + quoted((dir_ / "shell-pid").string()) + "; " + shellSetUp +
+        (shellSetUp.empty() ? "" : "; ") + "stty -g > " + quoted((dir_ / "modes-before").string()) +
+        "; (echo $BASHPID > " + quoted((dir_ / "pid").string()) + "; exec " +
+        quoted(DIGILEX_BINARY) + "); status=$?; " + resumeAfterStops() + "echo $status > " +
+        quoted((dir_ / "status").string()) + "; echo \"[exit $status]\"; stty -g > " +
+        quoted((dir_ / "modes-after.part").string()) + "; mv " +
+        quoted((dir_ / "modes-after.part").string()) + " " +
+        quoted((dir_ / "modes-after").string()) + "; exec sleep 600";
     const std::string command =
         "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=" + quoted(home_.string()) +
         " TERM=tmux-256color " + extraEnvironment + " bash --norc --noprofile -c " + quoted(inner);
@@ -61,6 +67,7 @@ class TmuxSession {
 
   ~TmuxSession() {
     tmux("kill-server");
+    endLeftOverProcesses();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -76,6 +83,8 @@ class TmuxSession {
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
   void type(const std::string& text) { send(quoted(text), true); }
+  // Bytes in hexadecimal ("1b 5b 41"), sent at once: no pause after them.
+  void sendBytes(const std::string& hex) { tmux("send-keys -t e2e -H " + hex); }
   void resize(int width, int height) {
     tmux("resize-window -t e2e -x " + std::to_string(width) + " -y " + std::to_string(height));
   }
@@ -123,6 +132,13 @@ class TmuxSession {
     return waitFor("Inserire:", seconds);
   }
 
+  // From now on, every byte the program writes to the terminal is kept (see recordedOutput).
+  void recordOutput() {
+    tmux("pipe-pane -o -t e2e " + quoted("cat >> " + quoted((dir_ / "output").string())));
+  }
+  // The bytes written to the terminal since recordOutput.
+  std::string recordedOutput() { return readFile(dir_ / "output"); }
+
   // The program's process, once started.
   // The shell writes the file before it becomes the program, so a whole number in it is enough.
   // 0 when it never came: callers check before signalling it.
@@ -137,6 +153,40 @@ class TmuxSession {
     return value > 0 ? value : 0;
   }
 
+  // A flag of the pane as tmux sees it (cursor_flag, keypad_flag, alternate_on): "1" or "0".
+  std::string paneFlag(const std::string& name) {
+    std::string value = tmux("display-message -p -t e2e '#{" + name + "}'");
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  // The pane's terminal modes now (stty -g), for a program that is stopped.
+  std::string paneModes() {
+    std::string tty = tmux("display-message -p -t e2e '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return shellOutput("stty -g < " + e2e::quoted(tty) + " > " +
+                       quoted((dir_ / "modes-now").string()) + " 2>/dev/null; cat " +
+                       quoted((dir_ / "modes-now").string()));
+  }
+  // The terminal modes the shell had before the program.
+  std::string modesBefore() { return readFile(dir_ / "modes-before"); }
+  // Closes the window, the terminal with it, as a click on its close button does.
+  void closeWindow() { tmux("kill-pane -t e2e"); }
+  // With job control in the shell (`set -m` as its set-up), a stopped program leaves the shell
+  // its terminal: its modes then, once it has stopped; empty when it did not stop within 5 s.
+  std::string modesWhileStopped() {
+    waitUntil([&] { return std::filesystem::exists(dir_ / "stopped"); }, 5);
+    return readFile(dir_ / "stopped");
+  }
+  // The shell's `fg`: the stopped program continues in the foreground.
+  void continueInForeground() { std::ofstream(dir_ / "resume") << "fg\n"; }
+
+  // The program's exit status as the shell saw it; empty until it has ended.
+  std::string exitStatus() {
+    std::string status = readFile(dir_ / "status");
+    while (!status.empty() && status.back() == '\n') status.pop_back();
+    return status;
+  }
+
   // After the program ended: the terminal modes before and after it (stty -g). The modes after
   // are written aside and renamed, so a file that exists is whole.
   bool modesRestored() {
@@ -149,6 +199,24 @@ class TmuxSession {
   static int& counter() {
     static int value = 0;
     return value;
+  }
+  // The shell's part of a stop (status 148, SIGTSTP, seen only with job control): it records
+  // its terminal's modes, waits for continueInForeground() and brings the program back with fg.
+  std::string resumeAfterStops() const {
+    const std::string stopped = quoted((dir_ / "stopped").string());
+    const std::string resume = quoted((dir_ / "resume").string());
+    return "while [ $status = 148 ]; do stty -g > " + stopped + ".part; mv " + stopped + ".part " +
+           stopped + "; until [ -e " + resume + " ]; do sleep 0.05; done; rm -f " + resume + " " +
+           stopped + "; fg > /dev/null; status=$?; done; ";
+  }
+  // A shell that ignores the hang-up outlives its window, and so may a program that does: they
+  // are ended here, so that no test leaves processes behind.
+  void endLeftOverProcesses() {
+    int shell = 0;
+    if (std::ifstream(dir_ / "shell-pid") >> shell && shell > 0) ::kill(shell, SIGKILL);
+    int program = 0;
+    if (exitStatus().empty() && std::ifstream(dir_ / "pid") >> program && program > 0)
+      ::kill(program, SIGKILL);
   }
   static std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path);

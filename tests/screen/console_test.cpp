@@ -54,6 +54,42 @@ TEST_F(ConsoleTest, HaltWaitsForAKeyAndDropsIt) {
   EXPECT_EQ(console.waitForKey(), "2");
 }
 
+// A halt read at a frame of busy work (the automatic search checks a word at every step).
+TEST_F(ConsoleTest, HaltDuringBusyWorkWaitsForAKeyAndDropsIt) {
+  backend.haltKey(Millis(0)).keyAt(Millis(2000), "h");
+  console.printInline("A");
+  console.requestFrame();
+  console.printInline("B");  // the frame reads the halt key, and the step waits for a key
+  EXPECT_EQ(backend.now(), Millis(2000));
+  EXPECT_EQ(console.screen().rowText(1).substr(0, 2), "AB");
+  console.printInline("C");
+  EXPECT_EQ(console.pollKey(), "");  // the key that ended the halt is used up
+  EXPECT_EQ(console.screen().rowText(1).substr(0, 3), "ABC");
+}
+
+TEST_F(ConsoleTest, BreakEndsAHaltDuringBusyWork) {
+  backend.haltKey(Millis(0)).breakKey(Millis(700));
+  console.requestFrame();
+  EXPECT_THROW(console.printInline("A"), BreakRequested);
+  EXPECT_EQ(backend.now(), Millis(700));
+}
+
+// 10 000 arrows typed ahead would otherwise draw 10 000 pictures: only a real wait shows one.
+TEST_F(ConsoleTest, KeysTypedAheadAreTakenWithoutAFrame) {
+  constexpr int kKeys = 5;
+  for (int i = 0; i < kKeys; ++i) backend.keyAt(Millis(0), "u");
+  const int before = backend.presentCount();
+  for (int i = 0; i < kKeys; ++i) {
+    console.printInline("x");  // something new to show at each wait
+    EXPECT_EQ(console.waitForKey(), "u");
+  }
+  EXPECT_EQ(backend.presentCount(), before);
+  console.printInline("y");
+  backend.key("z");  // typed only once the program waits
+  EXPECT_EQ(console.waitForKey(), "z");
+  EXPECT_EQ(backend.presentCount(), before + 1);
+}
+
 TEST_F(ConsoleTest, BreakRequestedFromASignalTakesEffectAtTheNextStep) {
   console.printInline("A");
   console.requestBreak();
@@ -70,6 +106,17 @@ TEST_F(ConsoleTest, FramesAreShownWhileBusyButNotWhileWaiting) {
   EXPECT_EQ(backend.presentCount(), before + 1);
   console.printInline("C");
   EXPECT_EQ(backend.presentCount(), before + 1);  // one frame per request
+}
+
+TEST_F(ConsoleTest, OnlyADueFrameIsReported) {
+  EXPECT_FALSE(console.frameDue());
+  console.requestBreak();
+  EXPECT_FALSE(console.frameDue());  // the break is due, not a frame
+  EXPECT_THROW(console.printInline("A"), BreakRequested);
+  console.requestFrame();
+  EXPECT_TRUE(console.frameDue());
+  console.printInline("B");
+  EXPECT_FALSE(console.frameDue());
 }
 
 TEST_F(ConsoleTest, FatalErrorReportFromTheCursor) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "screen/fatal_error.h"
@@ -132,6 +134,23 @@ TEST(TextScreen, ClearScreenUsesTheBackgroundAndHomesTheCursor) {
   EXPECT_EQ(screen.cell(25, 80).bg, 1);
   EXPECT_EQ(screen.cursorRow(), 1);
   EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
+TEST(TextScreen, RowsInUseHoldForTheirGridOnly) {
+  TextScreen screen;
+  EXPECT_EQ(screen.rowsInUse(), std::nullopt);
+  screen.setRowsInUse({1, 23});
+  EXPECT_EQ(screen.rowsInUse(), (RowSpan{1, 23}));
+  screen.setScreenSize(80, 25);  // the same grid
+  EXPECT_EQ(screen.rowsInUse(), (RowSpan{1, 23}));
+  screen.setScreenSize(80, 43);
+  EXPECT_EQ(screen.rowsInUse(), std::nullopt);
+  screen.setRowsInUse({10, 43});
+  screen.setVideoMode(12, 0);
+  EXPECT_EQ(screen.rowsInUse(), std::nullopt);
+  EXPECT_THROW(screen.setRowsInUse({0, 5}), std::out_of_range);
+  EXPECT_THROW(screen.setRowsInUse({5, 31}), std::out_of_range);
+  EXPECT_THROW(screen.setRowsInUse({6, 5}), std::out_of_range);
 }
 
 TEST(TextScreen, ScreenSizesAndTheGraphicsMode) {

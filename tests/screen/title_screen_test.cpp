@@ -41,6 +41,7 @@ TEST(TitleTest, DrawsTheLogoCentredOnTheTallTextScreen) {
   const TextScreen& screen = console.screen();
   ASSERT_EQ(screen.rows(), 43);
   EXPECT_FALSE(screen.inGraphicsMode());
+  EXPECT_EQ(screen.rowsInUse(), (RowSpan{kTop, kBottom})) << "a display needs the logo's rows";
   for (int row = 1; row <= screen.rows(); ++row) {
     SCOPED_TRACE(screen.rowText(row));
     for (int column = 1; column <= TextScreen::kColumns; ++column) {

@@ -21,15 +21,16 @@ TEST(PcPalette, ColoursForEachKindOfTerminal) {
   EXPECT_EQ(terminalColour(8, ColourDepth::Palette256), 240);   // grey 88
 }
 
-TEST(PcPalette, EscapeSequences) {
-  EXPECT_EQ(selectGraphicRendition(10, 10, ColourDepth::Sixteen),
-            "\x1b[0;92;42m");  // background 10 shows as 2
-  EXPECT_EQ(selectGraphicRendition(28, 0, ColourDepth::Eight),
-            "\x1b[0;5;1;31;40m");  // blinking light red
-  EXPECT_EQ(selectGraphicRendition(14, 0, ColourDepth::Direct),
-            "\x1b[0;38;2;255;255;85;48;2;0;0;0m");
-  EXPECT_EQ(selectGraphicRendition(10, 10, ColourDepth::None),
-            "\x1b[0;7m");  // no colours: the bar in reverse
+TEST(PcPalette, DepthOfEachKindOfTerminal) {
+  EXPECT_EQ(colourDepthOf(0x1000000, true, true), ColourDepth::Direct);
+  EXPECT_EQ(colourDepthOf(256, true, true), ColourDepth::Direct);  // the RGB flag
+  EXPECT_EQ(colourDepthOf(256, false, true), ColourDepth::Palette256);
+  EXPECT_EQ(colourDepthOf(88, false, true), ColourDepth::Sixteen);
+  EXPECT_EQ(colourDepthOf(16, false, true), ColourDepth::Sixteen);
+  EXPECT_EQ(colourDepthOf(8, false, true), ColourDepth::Eight);
+  EXPECT_EQ(colourDepthOf(0, false, true), ColourDepth::None);
+  EXPECT_EQ(colourDepthOf(256, false, false), ColourDepth::None) << "NO_COLOR";
+  EXPECT_EQ(colourDepthOf(0x1000000, true, false), ColourDepth::None) << "NO_COLOR";
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 namespace digilex::terminal {
 namespace {
 
-// The 25-row screen with text down to `lastRow`.
+// The 25-row screen using rows 1 to 23, with text down to `lastRow`.
 TextScreen mainScreen(int lastRow) {
   TextScreen screen;
+  screen.setRowsInUse({1, 23});
   for (int row = 1; row <= lastRow; ++row) {
     screen.moveCursor(row, 1);
     screen.printInline("X");
@@ -18,10 +19,25 @@ TextScreen mainScreen(int lastRow) {
 TextScreen titleScreen() {
   TextScreen screen;
   screen.setScreenSize(80, 43);
+  screen.setRowsInUse({10, 25});
   for (int row = 10; row <= 25; ++row) {
     screen.moveCursor(row, 24);
     screen.printInline("/");
   }
+  return screen;
+}
+
+// A screen whose program has not said which rows it uses, with text down to `lastRow`.
+TextScreen unsaidScreen(int lastRow) {
+  TextScreen screen;
+  screen.moveCursor(lastRow, 1);
+  screen.printInline("X");
+  return screen;
+}
+
+TextScreen graphicsScreen() {
+  TextScreen screen;
+  screen.setVideoMode(12, 0);
   return screen;
 }
 
@@ -45,6 +61,9 @@ TEST(Viewport, ChoosesTheRowsInView) {
       {"the title's logo on 80 x 16", titleScreen(), 16, 80, 10},
       {"the title on a tall terminal", titleScreen(), 43, 80, 1},
       {"the title on too few rows", titleScreen(), 15, 80, std::nullopt},
+      {"rows in use unsaid: down to the content", unsaidScreen(20), 20, 80, 1},
+      {"rows in use unsaid: too few for the content", unsaidScreen(20), 19, 80, std::nullopt},
+      {"the graphics mode fits any terminal", graphicsScreen(), 2, 80, 1},
   };
   for (const ViewCase& c : cases)
     EXPECT_EQ(viewportTop(c.screen, c.rows, c.columns), c.top) << c.name;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The key sequences of the usual terminals (xterm and its kin, rxvt, the Linux console) and the
+// PC keys they stand for. Each gives the PC key's code (one character, or character 0 and the
+// scan code), or none when the sequence is not a key the PC has.
+namespace digilex::terminal {
+
+// ESC [ `parameters` `final`: cursor and editing keys, function keys, with their modifiers
+// (";2" Shift, ";3" Alt, ";5" Ctrl and their sums) or rxvt's finals for them.
+std::optional<std::string> controlSequenceKey(std::string_view parameters, char final);
+
+// ESC O `parameters` `final`: cursor keys and F1 to F4 in application mode, the application
+// keypad's digits, operators and Enter.
+std::optional<std::string> singleShiftKey(std::string_view parameters, char final);
+
+// ESC [ [ `final`: the Linux console's F1 to F5.
+std::optional<std::string> linuxConsoleFunctionKey(char final);
+
+// ESC `c`: Alt with the key of the ASCII character `c`.
+std::optional<std::string> altKey(char c);
+
+}  // namespace digilex::terminal

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/tmux_session.h"
+
+namespace digilex::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A number that no word of the large words file fits, but for its last one.
+const char kNumber[] = "222222222222222";
+const char kLastWordReport[] = "e' stata trovata";
+
+// The words file for a search that keeps the program busy for a while (a second or two for
+// 200 MB): ~/digilex/parole.txt of `megabytes` MB of one-letter words that do not fit the number
+// (the shortest items take the longest per byte), with DOS line ends, and at its end one word
+// that fits, whose report shows that the search has read everything.
+void writeLargeWordsFile(const std::filesystem::path& home, int megabytes) {
+  std::filesystem::create_directories(home / "digilex");
+  std::ofstream out(home / "digilex" / "parole.txt", std::ios::binary);
+  std::string block;
+  while (block.size() < 1 << 20) block += "Z\r\n";
+  for (int i = 0; i < megabytes; ++i) out << block;
+  out << "ABCABC\r\n";
+}
+
+// Processor time the process has used, in clock ticks (utime + stime).
+long processorTicks(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(all.substr(all.rfind(')') + 2));  // after the command's name
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// The process state letter of /proc/PID/stat: R, S, T (stopped) and so on.
+char processState(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = all.rfind(')');
+  return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
+}
+
+// Every time one of the process's threads gave up the processor: each wake-up counts one.
+long contextSwitches(int pid) {
+  long total = 0;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        total += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return total;
+}
+
+bool processGone(int pid) {
+  return !std::filesystem::exists("/proc/" + std::to_string(pid)) || processState(pid) == 'Z';
+}
+
+// Starts the program, types the number and waits for its keypad.
+void enterTheNumber(TmuxSession& session, const std::string& number = kNumber) {
+  ASSERT_TRUE(session.waitFor("Inserire:", 8)) << session.screenText();
+  session.type(number);
+  session.send("Enter");
+  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).find(number) != std::string::npos; }))
+      << session.screenText();
+}
+
+// The terminal as the shell had it: modes, cursor shown, keypad off, the normal screen.
+void expectTerminalGivenBack(TmuxSession& session, const std::string& modes) {
+  EXPECT_EQ(modes, session.modesBefore());
+  EXPECT_EQ(session.paneFlag("cursor_flag"), "1");
+  EXPECT_EQ(session.paneFlag("keypad_flag"), "0");
+  EXPECT_EQ(session.paneFlag("alternate_on"), "0");
+}
+
+TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
+  TmuxSession session;
+  writeLargeWordsFile(session.home(), 200);
+  enterTheNumber(session);
+  const int pid = session.pid();
+  ASSERT_GT(pid, 0);
+  session.type("a");
+  ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();  // the counter runs
+  session.send("C-s");
+  std::this_thread::sleep_for(milliseconds(300));
+  const std::string halted = session.row(23);
+  const long ticks = processorTicks(pid);
+  std::this_thread::sleep_for(milliseconds(700));
+  EXPECT_EQ(session.row(23), halted) << "the counter moves on during the halt";
+  EXPECT_LE(processorTicks(pid) - ticks, 10) << "the halted program keeps the processor busy";
+  ASSERT_EQ(session.screenText().find(kLastWordReport), std::string::npos)
+      << "the search ended before the halt: make the words file larger";
+  session.type("x");  // resumes, and is used up
+  ASSERT_TRUE(session.waitFor(kLastWordReport, 60)) << session.screenText();
+  session.type("y");
+  std::this_thread::sleep_for(milliseconds(200));
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+}
+
+// Ctrl+C, or SIGINT from outside, is the break, also during a halted search.
+TEST(TerminalInput, TheBreakEndsAHaltedSearch) {
+  for (const bool fromTheKeyboard : {true, false}) {
+    TmuxSession session;
+    writeLargeWordsFile(session.home(), 200);
+    enterTheNumber(session);
+    const int pid = session.pid();
+    ASSERT_GT(pid, 0);
+    session.type("a");
+    ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();
+    session.send("C-s");
+    std::this_thread::sleep_for(milliseconds(300));
+    if (fromTheKeyboard) {
+      session.send("C-c");
+    } else {
+      ::kill(pid, SIGINT);
+    }
+    ASSERT_TRUE(session.waitFor("*Break*")) << fromTheKeyboard << session.screenText();
+    std::this_thread::sleep_for(milliseconds(400));
+    session.type("x");
+    ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screenText();
+    EXPECT_TRUE(session.modesRestored());
+  }
+}
+
+// Any signal that ends the program gives the terminal back first, then ends it by that signal.
+TEST(TerminalInput, SignalsThatEndTheProgramGiveTheTerminalBack) {
+  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGSYS}) {
+    TmuxSession session;
+    enterTheNumber(session);
+    const int pid = session.pid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, signal);
+    const std::string status = "[exit " + std::to_string(128 + signal) + "]";
+    ASSERT_TRUE(session.waitFor(status)) << signal << session.screenText();
+    EXPECT_TRUE(session.modesRestored()) << signal;
+    expectTerminalGivenBack(session, session.modesBefore());
+  }
+}
+
+// A limit of one second of processor time ends a long search by SIGXCPU.
+TEST(TerminalInput, AProcessorTimeLimitDuringASearchGivesTheTerminalBack) {
+  TmuxSession session(80, 25, "", "ulimit -S -t 1");  // the hard limit would kill it
+  writeLargeWordsFile(session.home(), 500);
+  enterTheNumber(session);
+  session.type("a");
+  ASSERT_TRUE(session.waitFor("[exit " + std::to_string(128 + SIGXCPU) + "]", 30))
+      << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+  expectTerminalGivenBack(session, session.modesBefore());
+}
+
+// Ctrl+Z, or SIGTSTP from outside: the terminal is the shell's while the program is stopped;
+// on fg the program takes it back and draws the whole screen, at the size it has by then.
+TEST(TerminalInput, SuspendedTheProgramGivesTheTerminalBackAndRedrawsOnFg) {
+  for (const bool fromTheKeyboard : {true, false}) {
+    TmuxSession session(80, 25, "", "set -m");
+    enterTheNumber(session, "2426");
+    const int pid = session.pid();
+    ASSERT_GT(pid, 0);
+    if (fromTheKeyboard) {
+      session.send("C-z");
+    } else {
+      ::kill(pid, SIGTSTP);
+    }
+    ASSERT_TRUE(session.waitUntil([&] { return processState(pid) == 'T'; })) << fromTheKeyboard;
+    expectTerminalGivenBack(session, session.modesWhileStopped());
+    EXPECT_EQ(session.screenText().find("uto ricerca"), std::string::npos) << session.screenText();
+    session.resize(90, 30);
+    std::this_thread::sleep_for(milliseconds(200));
+    session.continueInForeground();
+    ASSERT_TRUE(session.waitFor("uto ricerca")) << session.screenText();
+    EXPECT_EQ(session.row(16).substr(25, 4), "2426") << session.screenText();
+    EXPECT_EQ(session.paneFlag("alternate_on"), "1");
+    session.send("Up");
+    ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
+        << session.screenText();
+    session.send("Escape");
+    ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+    EXPECT_TRUE(session.modesRestored());
+  }
+}
+
+TEST(TerminalInput, ASearchSuspendedAndContinuedGoesOnToItsEnd) {
+  TmuxSession session(80, 25, "", "set -m");
+  writeLargeWordsFile(session.home(), 200);
+  enterTheNumber(session);
+  const int pid = session.pid();
+  ASSERT_GT(pid, 0);
+  session.type("a");
+  ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();
+  session.send("C-z");
+  ASSERT_TRUE(session.waitUntil([&] { return processState(pid) == 'T'; }));
+  expectTerminalGivenBack(session, session.modesWhileStopped());
+  session.continueInForeground();
+  ASSERT_TRUE(session.waitFor(kLastWordReport, 60)) << session.screenText();
+  session.type("y");
+  std::this_thread::sleep_for(milliseconds(200));
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
+}
+
+// The window closed while the hang-up signal is ignored: the program ends instead of spinning.
+TEST(TerminalInput, TheTerminalGoneWithoutAHangUpEndsTheProgram) {
+  TmuxSession session(80, 25, "", "trap '' HUP");
+  enterTheNumber(session);
+  const int pid = session.pid();
+  ASSERT_GT(pid, 0);
+  session.closeWindow();
+  ASSERT_TRUE(session.waitUntil([&] { return processGone(pid); }, 5))
+      << "state " << processState(pid);
+  ASSERT_TRUE(session.waitUntil([&] { return !session.exitStatus().empty(); }, 5));
+  EXPECT_EQ(session.exitStatus(), "1");
+}
+
+// Waiting for a key with nothing to draw, the program does not wake at all.
+TEST(TerminalInput, IdleAtTheCommandLoopTheProgramSleeps) {
+  TmuxSession session;
+  enterTheNumber(session);
+  const int pid = session.pid();
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(milliseconds(300));
+  const long before = contextSwitches(pid);
+  std::this_thread::sleep_for(milliseconds(3000));
+  EXPECT_LE(contextSwitches(pid) - before, 2);
+  session.send("Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+}
+
+// An arrow whose bytes come 60 ms apart (a slow link) is an arrow within the ESC delay, and ESC
+// followed by other keys once the delay that ESCDELAY sets is shorter.
+TEST(TerminalInput, AnArrowSplitByASlowLinkIsAnArrow) {
+  for (const auto& [environment, arrowSeen] :
+       {std::pair{std::string(), true}, std::pair{std::string("ESCDELAY=20"), false}}) {
+    TmuxSession session(80, 25, environment);
+    enterTheNumber(session, "2426");
+    session.sendBytes("1b");
+    std::this_thread::sleep_for(milliseconds(60));
+    session.sendBytes("5b 41");
+    if (arrowSeen) {
+      ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
+          << session.screenText();
+      session.send("Escape");
+    }
+    ASSERT_TRUE(session.waitFor("[exit 0]")) << environment << session.screenText();
+  }
+}
+
+}  // namespace
+}  // namespace digilex::e2e
