@@ -55,9 +55,9 @@ void redraw(benchmark::State& state, WindowSize window) {
   std::size_t bytes = writer.takeOutput().size();
   for (auto _ : state) {
     writer.redraw(window);
-    const std::string output = writer.takeOutput();
-    bytes = output.size();
-    benchmark::DoNotOptimize(output.data());
+    bytes = writer.output().size();
+    benchmark::DoNotOptimize(writer.output().data());
+    writer.clearOutput();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -85,9 +85,9 @@ void BM_OneKeysChange(benchmark::State& state) {
     screen.printInline(std::string(1, letter));
     letter = letter == 'Z' ? 'A' : static_cast<char>(letter + 1);
     writer.frame(screen, {25, 80});
-    const std::string output = writer.takeOutput();
-    bytes = output.size();
-    benchmark::DoNotOptimize(output.data());
+    bytes = writer.output().size();
+    benchmark::DoNotOptimize(writer.output().data());
+    writer.clearOutput();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -107,9 +107,9 @@ void BM_SearchCounter(benchmark::State& state) {
     screen.printNumberInline(words++);
     screen.printInline("parola in esame: ABBACCHIATO");
     writer.frame(screen, {25, 80});
-    const std::string output = writer.takeOutput();
-    bytes = output.size();
-    benchmark::DoNotOptimize(output.data());
+    bytes = writer.output().size();
+    benchmark::DoNotOptimize(writer.output().data());
+    writer.clearOutput();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }

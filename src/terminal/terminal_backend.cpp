@@ -92,7 +92,8 @@ WindowSize TerminalBackend::windowSize() const {
 }
 
 void TerminalBackend::send() {
-  writeAll(modes_.fd, writer_->takeOutput());
+  writeAll(modes_.fd, writer_->output());
+  writer_->clearOutput();
 }
 
 Millis TerminalBackend::now() {

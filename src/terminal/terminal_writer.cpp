@@ -50,9 +50,8 @@ void TerminalWriter::append(std::string_view bytes) {
 }
 
 std::string TerminalWriter::takeOutput() {
-  std::string taken = std::move(output_);
+  std::string taken = output_;
   output_.clear();
-  output_.reserve(16 * 1024);
   return taken;
 }
 
@@ -81,7 +80,7 @@ void TerminalWriter::redraw(WindowSize window) {
 }
 
 void TerminalWriter::drawView(const TextScreen& screen, int top, int rows, bool whole) {
-  if (whole) clearWindow();
+  if (whole) clearWindow(rows);
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < TextScreen::kColumns; ++x) {
       const Cell cell = screen.cell(top + y, x + 1);
@@ -100,7 +99,7 @@ void TerminalWriter::drawView(const TextScreen& screen, int top, int rows, bool 
 void TerminalWriter::showTooSmallNotice(const TextScreen& screen, WindowSize window) {
   const int rowsNeeded = requiredRows(screen);
   if (contentKnown_ && viewTop_ == 0 && noticeRows_ == rowsNeeded) return;  // shown already
-  clearWindow();
+  clearWindow(kNoticeLines);
   for (int line = 0; line < std::min(kNoticeLines, window.rows); ++line) {
     std::string text = noticeLine(line, rowsNeeded);
     if (static_cast<int>(text.size()) > window.columns)
@@ -145,19 +144,22 @@ void TerminalWriter::leavePicture(WindowSize window, bool onAlternateScreen) {
   }
 }
 
-void TerminalWriter::clearWindow() {
+void TerminalWriter::clearWindow(int rowsToUse) {
   leaveLineDrawing();
   plainRendition();
-  output_ += terminal_.clearScreen;
   cursorRow_ = cursorColumn_ = -1;
-  if (terminal_.clearScreen.empty()) {  // blank the rows the program uses, one by one
+  if (!terminal_.clearScreen.empty()) {
+    output_ += terminal_.clearScreen;
+  } else {  // row by row: the rows about to be used and those used before
     const std::string blanks(static_cast<std::size_t>(TextScreen::kColumns), ' ');
-    for (int row = 0; row < std::min(window_.rows, 43); ++row) {
+    const int rows = std::min(window_.rows, std::max(rowsToUse, rowsUsed_));
+    for (int row = 0; row < rows; ++row) {
       moveTo(row, 0);
       output_ += terminal_.clearToLineEnd.empty() ? blanks : terminal_.clearToLineEnd;
       cursorRow_ = cursorColumn_ = -1;
     }
   }
+  rowsUsed_ = rowsToUse;
 }
 
 void TerminalWriter::moveTo(int row, int column) {

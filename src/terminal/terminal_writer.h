@@ -49,7 +49,11 @@ class TerminalWriter {
   // Raw sequences: the take-over and give-back of the terminal.
   void append(std::string_view bytes);
 
-  // The bytes built since the last take, to be written in one go.
+  // The bytes built since the last clear, to be written in one go.
+  const std::string& output() const { return output_; }
+  // Empties the buffer and keeps its room, so that a frame allocates nothing.
+  void clearOutput() { output_.clear(); }
+  // The bytes built so far, the buffer emptied.
   std::string takeOutput();
 
   // The colour sequence of a cell (what is sent before a cell whose colours differ from the
@@ -60,7 +64,8 @@ class TerminalWriter {
  private:
   void drawView(const TextScreen& screen, int top, int rows, bool whole);
   void showTooSmallNotice(const TextScreen& screen, WindowSize window);
-  void clearWindow();
+  // Blanks the window, or at least its first `rowsToUse` rows and those drawn on before.
+  void clearWindow(int rowsToUse);
   void moveTo(int row, int column);
   void putCell(const Cell& cell);
   void useColours(int foreground, int background);
@@ -79,6 +84,7 @@ class TerminalWriter {
   int viewTop_ = 0;            // the screen row at the terminal's top; 0: the notice is shown
   int viewRows_ = 0;
   int noticeRows_ = 0;  // the rows the notice asked for
+  int rowsUsed_ = 0;    // the terminal rows drawn on since the last clear
 
   // What the terminal's cursor and rendition are now; -1 when not known.
   int cursorRow_ = -1;

@@ -129,12 +129,6 @@ class TmuxSession {
     return condition();
   }
 
-  // From now on, every byte the program writes to the terminal is kept (see recordedOutput).
-  void recordOutput() {
-    tmux("pipe-pane -o -t e2e " + quoted("cat >> " + quoted((dir_ / "output").string())));
-  }
-  // The bytes written to the terminal since recordOutput.
-  std::string recordedOutput() { return readFile(dir_ / "output"); }
   // Waits for the title and cuts it short with Backspace, which the first number entry then
   // takes and ignores (the field is empty); then waits for that entry. For the tests that have
   // no business with the title's three seconds.
@@ -143,6 +137,13 @@ class TmuxSession {
     send("BSpace");
     return waitFor("Inserire:", seconds);
   }
+
+  // From now on, every byte the program writes to the terminal is kept (see recordedOutput).
+  void recordOutput() {
+    tmux("pipe-pane -o -t e2e " + quoted("cat >> " + quoted((dir_ / "output").string())));
+  }
+  // The bytes written to the terminal since recordOutput.
+  std::string recordedOutput() { return readFile(dir_ / "output"); }
 
   // The program's process, once started.
   // The shell writes the file before it becomes the program, so a whole number in it is enough.

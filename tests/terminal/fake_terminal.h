@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -113,6 +114,12 @@ class FakeTerminal {
       case 'J':
         for (auto& line : text_)
           for (auto& cell : line) cell = " ";
+        break;
+      case 'K':
+        if (row_ >= 0 && row_ < rows_) {
+          for (int column = std::max(column_, 0); column < columns_; ++column)
+            text_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column)] = " ";
+        }
         break;
       case 'm':
         if (parameters == "0" || parameters.empty()) {

@@ -212,6 +212,28 @@ TEST_F(TerminalWriterTest, WithoutAnAlternateScreenThePromptGoesBelowThePicture)
   EXPECT_EQ(writer.takeOutput(), "\x1b[25;1H\r\n") << "a new row for the prompt";
 }
 
+// Without a sequence that clears the screen, the rows are blanked one by one: those about to be
+// drawn on and those drawn on before.
+TEST(TerminalWriterClearing, WithoutClearTheRowsInUseAreBlankedOneByOne) {
+  TerminalCapabilities terminal = xtermLikeTerminal();
+  terminal.clearScreen.clear();
+  TerminalWriter writer(terminal, ColourDepth::Palette256, TextEncoding::Utf8);
+  writer.frame(mainScreen(), {25, 80});
+  const std::string whole = writer.takeOutput();
+  EXPECT_EQ(whole.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(whole.find("\x1b[25;1H\x1b[K"), std::string::npos) << "the last row in view";
+  EXPECT_EQ(whole.find("\x1b[26;1H"), std::string::npos) << "no more";
+  FakeTerminal shown(25, 80);
+  shown.feed("\x1b[25;1Hstale text on the last row");
+  shown.feed(whole);
+  EXPECT_EQ(shown.row(24), "");
+
+  writer.frame(mainScreen(), {20, 80});  // the notice: the picture's rows are blanked too
+  const std::string notice = writer.takeOutput();
+  EXPECT_NE(notice.find("\x1b[20;1H\x1b[K"), std::string::npos);
+  EXPECT_EQ(notice.find("\x1b[21;1H"), std::string::npos) << "the window has 20 rows";
+}
+
 // A terminal that wraps at once would scroll when its bottom right cell is written.
 TEST(TerminalWriterCorner, TheBottomRightCellIsLeftAloneWhereWritingItScrolls) {
   TerminalCapabilities early = xtermLikeTerminal();
