@@ -31,32 +31,14 @@ inline std::string extendedKey(char scanCode) {
 }
 
 // The keys of the PC keyboard that give extended codes with or without a shift key.
+// clang-format off
 enum class ExtendedKey : std::uint8_t {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  Insert,
-  Delete,
+  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
   Centre,   // the keypad's 5 with Num Lock off
   BackTab,  // Shift+Tab
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 // The shift keys held with a key.
 struct ShiftKeys {
@@ -101,6 +83,7 @@ constexpr std::array<ExtendedCodes, 24> kExtendedCodes = {{
     {134, 136, 138, 140}, // F12
 }};
 // clang-format on
+static_assert(kExtendedCodes.size() == static_cast<std::size_t>(ExtendedKey::F12) + 1);
 
 }  // namespace pc_keys_detail
 

@@ -54,6 +54,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& events) {
 void KeyDecoder::flush(std::vector<InputEvent>& events) {
   switch (state_) {
     case State::Escape:
+    case State::StringEscape:  // not yet the end of a terminal string: the ESC key
       emit(screen::kEscapeKey, events);
       break;
     case State::ControlSequence:

@@ -29,9 +29,10 @@ using screen::InputEvent;
 //   are read to their end and dropped; a byte that cannot continue one ends it and counts on
 //   its own. No more than a few bytes of a sequence are kept, however long it runs.
 // - A sequence may stop short of its end (ESC, ESC [ 1, half a UTF-8 character): it is held
-//   until more bytes come. When none come within the ESC delay the terminal backend calls
-//   flush(): a lone ESC is the ESC key, ESC with only a sequence's first byte ("[", "O", "P",
-//   "]", "X") is Alt with that key, anything else held is dropped.
+//   until more bytes come, so the reads may split it anywhere. When none come within the ESC
+//   delay the terminal backend calls flush(): a lone ESC is the ESC key (also one that might
+//   have begun the end of a terminal string); ESC with only the first byte of a sequence ("[",
+//   "O", "P", "]", "X") is Alt with that key; anything else held is dropped.
 class KeyDecoder {
  public:
   // Decodes bytes read from the terminal, appending the events they complete. Bytes that may

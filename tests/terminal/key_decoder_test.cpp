@@ -86,6 +86,7 @@ const std::vector<DecodeCase> kCases = {
      {"\x1b]0;title\x03"
       "x"},
      {kBreak, key("x")}},
+    {"an escape at the pause inside a terminal reply", {"\x1b]8\x1b"}, {kEsc}},
     {"break after the escape of a terminal reply", {"\x1b]0;t\x1b\x03"}, {kEsc, kBreak}},
 
     // ESC.
