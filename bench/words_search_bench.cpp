@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 
 #include "words/word_match.h"
@@ -30,7 +31,7 @@ WordMatcher numberMatcher() {
                                                  "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
   std::array<std::string, 31> columns;
   for (int p = 1; p <= 15; ++p) columns[p] = kKeys[kNumber[p - 1] - '0'];
-  return WordMatcher(columns, 15);
+  return WordMatcher(std::span(columns).subspan(1, 15));
 }
 
 // Words of 10 to 18 capitals (16 bytes a line on average with CR LF), none of them fitting the

@@ -65,7 +65,8 @@ void trimTrailingBlanks(std::string& item) {
 WordsFileReader::WordsFileReader(ByteSource& source, std::function<void()> betweenBlocks)
     : source_(source),
       betweenBlocks_(std::move(betweenBlocks)),
-      buffer_(std::make_unique<unsigned char[]>(kBlockSize)) {}
+      buffer_(std::make_unique<unsigned char[]>(kBlockSize)),
+      ruleBytes_(std::make_unique<std::uint64_t[]>(kBlockSize / 64 + 1)) {}
 
 int WordsFileReader::peekSlow() {
   for (;;) {
@@ -90,6 +91,7 @@ bool WordsFileReader::refill() {
   }
   pos_ = buffer_.get();
   end_ = pos_ + count;
+  ruleBytesMarked_ = false;
   return true;
 }
 

@@ -12,6 +12,8 @@
 
 namespace digilex::words {
 
+class WordMatcher;
+
 // Where the bytes of the words file come from, read in large blocks.
 class ByteSource {
  public:
@@ -58,7 +60,15 @@ class WordsFileReader {
 
   // Reads the next item into `item` (replacing its content). Returns false when the data ends
   // before any character other than blanks: then there is no item.
-  bool readItem(std::string& item) { return readCommonItem(item) || readAnyItem(item); }
+  bool readItem(std::string& item) { return readItemOnFastPath(item) || readAnyItem(item); }
+
+  // Passes over the items ahead in the buffer that cannot fit `matcher`'s number, at most
+  // `limit` of them, and gives how many: each one read and checked, as readItem and the
+  // matcher would, with no copy. It stops in front of the first item that fits, that holds a
+  // byte only the full rules take (a double quote, a tab, an LF, code 0 or 26, a CR at the very
+  // end of the buffer or before a code 0), or that runs past the buffer's end; readItem reads
+  // that one. Between two items it passes the end test always finds further data.
+  std::size_t passUnfittingItems(const WordMatcher& matcher, std::size_t limit);
 
  private:
   static constexpr int kNoByte = -1;
@@ -71,7 +81,7 @@ class WordsFileReader {
   }
   int peekSlow();
   static std::uint64_t marksBelowComma(std::uint64_t chunk);
-  bool readCommonItem(std::string& item);
+  bool readItemOnFastPath(std::string& item);
   bool readAnyItem(std::string& item);
   bool refill();
   void endData();
@@ -84,6 +94,10 @@ class WordsFileReader {
   ByteSource& source_;
   std::function<void()> betweenBlocks_;
   std::unique_ptr<unsigned char[]> buffer_;
+  // Bit i marks buffer_[i] as a rule byte, for the block in the buffer once the block scan has
+  // looked at it (ruleBytesMarked_); one bit more marks the end of the block.
+  std::unique_ptr<std::uint64_t[]> ruleBytes_;
+  bool ruleBytesMarked_ = false;
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
   bool ended_ = false;  // the physical end or a code 26 has been met: nothing more is read
@@ -96,12 +110,12 @@ inline std::uint64_t WordsFileReader::marksBelowComma(std::uint64_t chunk) {
   return (chunk - kEveryByte * (',' + 1)) & ~chunk & (kEveryByte * 0x80u);
 }
 
-// Most items are letters up to a CR LF. When the item at hand holds no byte below 45 (so no
-// blank, tab, quote, code 0 or 26, and nothing to trim) and ends in a CR, CR LF or comma inside
-// the buffer, it is taken here sixteen bytes a step; anything else is left to the general path,
-// which starts over from the same place. It is inline, as a call per item costs as much as the
-// work.
-inline bool WordsFileReader::readCommonItem(std::string& item) {
+// The fast path of readItem. Most items are letters up to a CR LF. When the item at hand holds
+// no byte below 45 (so no blank, tab, quote, code 0 or 26, and nothing to trim) and ends in a
+// CR, CR LF or comma inside the buffer, it is taken here sixteen bytes a step; anything else is
+// left to the general path, which starts over from the same place. It is inline, as a call per
+// item costs as much as the work.
+inline bool WordsFileReader::readItemOnFastPath(std::string& item) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const unsigned char* p = pos_;
   for (;;) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ TEST(WordMatcher, KnownWords) {
   };
   for (const MatchCase& c : cases) {
     const std::string number = c.number;
-    const WordMatcher matcher(columnsOf(number, c.rotations), static_cast<int>(number.size()));
+    const Columns columns = columnsOf(number, c.rotations);
+    const WordMatcher matcher{std::span(columns).subspan(1, number.size())};
     EXPECT_EQ(matcher.firstFit(c.word), c.start) << c.word << " on " << number;
   }
 }
@@ -91,7 +93,7 @@ TEST(WordMatcher, AgreesWithThePlainCheckOnGeneratedWords) {
       rotations.push_back(below(4));
     }
     const Columns columns = columnsOf(number, rotations);
-    const WordMatcher matcher(columns, numberLength);
+    const WordMatcher matcher{std::span(columns).subspan(1, static_cast<std::size_t>(numberLength))};
 
     for (int w = 0; w < 100; ++w) {
       std::string word;
