@@ -10,12 +10,15 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 #include "screen/console.h"
 #include "screen/frame_clock.h"
 #include "terminal/terminal_backend.h"
+#include "words/word_list.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ constexpr std::chrono::milliseconds kFramePeriod{33};
 
 const char kUsage[] =
     "Usage: digilex [--help | --version]\n"
+    "       digilex --list [--longest] NUMBER [WORDS-FILE]\n"
+    "       digilex --number WORD\n"
     "\n"
     "Type a number of up to 15 digits; it is shown as a telephone keypad, each digit with the\n"
     "letters of its key beneath it.\n"
@@ -41,7 +46,15 @@ const char kUsage[] =
     "The words file is c:\\digilex\\parole.txt, where drive C: is your home directory and each\n"
     "name is matched without regard to case: ~/digilex/parole.txt (or ~/DIGILEX/PAROLE.TXT).\n"
     "It holds words in capitals, separated by commas or by DOS line ends (CR LF): a file\n"
-    "with Unix line ends (LF alone) reads as one long item.\n";
+    "with Unix line ends (LF alone) reads as one long item.\n"
+    "\n"
+    "Without a terminal:\n"
+    "  --list NUMBER [WORDS-FILE]  print every word of the words file (the one \"A\" reads when\n"
+    "                              none is given) that fits NUMBER, as \"A\" finds them, one a\n"
+    "                              line: start position, word, number with the word's digits\n"
+    "                              in brackets (3  CIAO  55[2426]0)\n"
+    "  --longest                   with --list: the longest words first, then in file order\n"
+    "  --number WORD               print the digits of WORD, as \"N\" spells it\n";
 
 std::atomic<digilex::screen::Console*> gConsole{nullptr};
 
@@ -77,6 +90,12 @@ int runInTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && digilex::words::isWordsCommand(argv[1])) {
+    ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the list quietly
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    digilex::words::FileDescriptorWriter out(STDOUT_FILENO);
+    return digilex::words::runWordsCommand(arguments, homeDirectory(), out, std::cerr);
+  }
   if (argc > 1) {
     const std::string_view argument = argv[1];
     if (argc == 2 && (argument == "--help" || argument == "-h")) {

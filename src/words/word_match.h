@@ -26,11 +26,26 @@ class WordMatcher {
   // number nothing fits, the empty word included. A word longer than the number never fits.
   int firstFit(std::string_view word) const;
 
+  // Whether a word of `length` characters from `text` may fit, from its length and its first
+  // three letters alone, with no branch: false means firstFit would give 0; true, that it must be
+  // asked. The three bytes from `text` must be readable; those past the word do not count.
+  bool mayFit(const unsigned char* text, std::size_t length) const {
+    std::uint64_t starts = startsForLength_[length <= kMaxPositions ? length : kMaxPositions + 1];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::uint64_t pastTheWord = -static_cast<std::uint64_t>(length <= k);
+      starts &= (positionsOf_[text[k]] >> k) | pastTheWord;
+    }
+    return starts != 0;
+  }
+
   int numberLength() const { return numberLength_; }
 
  private:
   // Bit p of positionsOf_[c] is set when the key at position p carries the character c.
   std::array<std::uint64_t, 256> positionsOf_{};
+  // The start positions that leave room for a word of each length, the last entry for every
+  // longer word (none), and none at all on an empty number.
+  std::array<std::uint64_t, kMaxPositions + 2> startsForLength_{};
   int numberLength_;
 };
 
@@ -38,8 +53,7 @@ class WordMatcher {
 inline int WordMatcher::firstFit(std::string_view word) const {
   if (numberLength_ == 0 || word.size() > static_cast<std::size_t>(numberLength_)) return 0;
   // Bit s stands for start position s; only those that leave room for the whole word.
-  const int lastStart = numberLength_ - static_cast<int>(word.size()) + 1;
-  std::uint64_t starts = ((std::uint64_t{1} << lastStart) - 1) << 1;
+  std::uint64_t starts = startsForLength_[word.size()];
   // Letter k of the word stands at position s + k: shifting its positions down by k turns them
   // into the start positions it allows.
   auto startsFor = [&](std::size_t k) {

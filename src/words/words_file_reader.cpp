@@ -65,7 +65,8 @@ void trimTrailingBlanks(std::string& item) {
 WordsFileReader::WordsFileReader(ByteSource& source, std::function<void()> betweenBlocks)
     : source_(source),
       betweenBlocks_(std::move(betweenBlocks)),
-      buffer_(std::make_unique<unsigned char[]>(kBlockSize)),
+      // The bytes past the block let the block scan look at three letters of any item.
+      buffer_(std::make_unique<unsigned char[]>(kBlockSize + 8)),
       ruleBytes_(std::make_unique<std::uint64_t[]>(kBlockSize / 64 + 1)) {}
 
 int WordsFileReader::peekSlow() {

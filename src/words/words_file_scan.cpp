@@ -37,44 +37,62 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
   std::uint64_t* const marks = ruleBytes_.get();
   if (!ruleBytesMarked_) {
     markRuleBytes(base, size, marks);
-    // The end of the block is marked too, so that the search for the next mark needs no bound.
+    // The end of the block is marked too, so that the walk over the marks needs no bound.
     const std::uint64_t endBit = std::uint64_t{1} << (size % 64);
     marks[size / 64] = size % 64 == 0 ? endBit : marks[size / 64] | endBit;
     ruleBytesMarked_ = true;
   }
-  auto nextRuleByte = [base, marks](const unsigned char* from) {
+  // The walk over the marks: `bits` holds those of word `word` not yet looked at. An item's end
+  // follows from the marks alone, never from where the item began, so the processor can work
+  // on several items at once.
+  std::size_t word = 0;
+  std::uint64_t bits = 0;
+  auto startAt = [&](const unsigned char* from) {
     const auto at = static_cast<std::size_t>(from - base);
-    std::size_t word = at / 64;
-    std::uint64_t bits = marks[word] & (~std::uint64_t{0} << (at % 64));
+    word = at / 64;
+    bits = marks[word] & (~std::uint64_t{0} << (at % 64));
+  };
+  auto nextMark = [&] {
     while (bits == 0) bits = marks[++word];
-    return base + word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    const unsigned char* at = base + word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    return at;
   };
 
   std::size_t passed = 0;
   const unsigned char* item = pos_;
+  startAt(item);
   while (passed < limit) {
     // Blanks before the text: skipped, as the start of an item and the start trim both do.
     const unsigned char* text = item;
-    while (text != end_ && *text == kBlank) ++text;
-    if (text == end_) break;
-    // The item's text runs up to a comma or a CR; blanks and the other control codes inside it
-    // are its characters.
-    const unsigned char* stop = nextRuleByte(text);
-    while (stop != end_ && *stop != kCr && *stop != kComma && !needsFullRules(*stop)) {
-      stop = nextRuleByte(stop + 1);
+    if (*text == kBlank) {
+      while (text != end_ && *text == kBlank) ++text;
+      if (text == end_) break;
+      startAt(text);
     }
+    // The text runs up to a comma or a CR; blanks and the other control codes inside it are its
+    // characters. A mark before the item is the LF of the line end before it.
+    const unsigned char* stop;
+    do {
+      stop = nextMark();
+    } while (stop < text ||
+             (stop != end_ && *stop != kCr && *stop != kComma && !needsFullRules(*stop)));
     if (stop == end_ || (*stop != kCr && *stop != kComma)) break;
     const unsigned char* next = stop + 1;
     if (*stop == kCr) {
       // The LF that may follow must be in view, with no code 0 before it.
       if (next == end_ || *next == kNul) break;
-      if (*next == kLf) ++next;
+      const bool lineFeed = *next == kLf;
+      next += lineFeed;
+      bits &= bits - static_cast<std::uint64_t>(lineFeed);  // its mark, when in the same word
     }
     const unsigned char* textEnd = stop;
     while (textEnd != text && textEnd[-1] == kBlank) --textEnd;  // the end trim
-    const std::string_view word(reinterpret_cast<const char*>(text),
-                                static_cast<std::size_t>(textEnd - text));
-    if (matcher.firstFit(word) != 0) break;
+    const auto length = static_cast<std::size_t>(textEnd - text);
+    if (matcher.mayFit(text, length) &&
+        matcher.firstFit(std::string_view(reinterpret_cast<const char*>(text), length)) != 0) {
+      break;
+    }
     ++passed;
     item = next;
   }
