@@ -1,6 +1,5 @@
 #include "words/rule_byte_marks.h"
 
-
 #if defined(__x86_64__) || defined(_M_X64)
 #define DIGILEX_X86_64 1
 #include <immintrin.h>
@@ -13,8 +12,7 @@ namespace {
 using Marker = void (*)(const unsigned char*, std::size_t, std::uint64_t*);
 
 // The words of marks past the whole 64-byte chunks: the tail, a byte at a time.
-void markTail(const unsigned char* data, std::size_t from, std::size_t size,
-              std::uint64_t* marks) {
+void markTail(const unsigned char* data, std::size_t from, std::size_t size, std::uint64_t* marks) {
   if (from == size) return;
   std::uint64_t word = 0;
   for (std::size_t i = from; i < size; ++i) {
@@ -52,8 +50,8 @@ __attribute__((target("avx2"))) inline std::uint64_t ruleBytesOf32(const unsigne
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, comma)));
 }
 
-__attribute__((target("avx2"))) void markRuleBytesAvx2(const unsigned char* data,
-                                                        std::size_t size, std::uint64_t* marks) {
+__attribute__((target("avx2"))) void markRuleBytesAvx2(const unsigned char* data, std::size_t size,
+                                                       std::uint64_t* marks) {
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     marks[i / 64] = ruleBytesOf32(data + i) | ruleBytesOf32(data + i + 32) << 32;

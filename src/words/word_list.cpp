@@ -69,7 +69,7 @@ struct Fit {
 
 int listWords(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out) {
   const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
-                                          : resolveDosPath(kWordsFileDosPath, driveC);
+                                           : resolveDosPath(kWordsFileDosPath, driveC);
   const std::unique_ptr<WordsFile> file = WordsFile::open(where);
   if (!request.longest) {
     forEachFittingWord(*file, request.number, [&](int start, std::string_view word) {

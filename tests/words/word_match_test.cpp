@@ -93,7 +93,8 @@ TEST(WordMatcher, AgreesWithThePlainCheckOnGeneratedWords) {
       rotations.push_back(below(4));
     }
     const Columns columns = columnsOf(number, rotations);
-    const WordMatcher matcher{std::span(columns).subspan(1, static_cast<std::size_t>(numberLength))};
+    const WordMatcher matcher{
+        std::span(columns).subspan(1, static_cast<std::size_t>(numberLength))};
 
     for (int w = 0; w < 100; ++w) {
       std::string word;
