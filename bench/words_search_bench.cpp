@@ -157,7 +157,7 @@ void runBlockScan(benchmark::State& state, const std::string& data) {
   if (fits != 0) state.SkipWithError("a generated word fits the number");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(words));
-  state.SetLabel(digilex::words::ruleByteMarker());
+  state.SetLabel(digilex::words::byteMarker());
 }
 
 void BM_BlockScanRandomWords(benchmark::State& state) {
@@ -172,24 +172,26 @@ void BM_BlockScanRandomWordsBlankBeforeLineEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockScanRandomWordsBlankBeforeLineEnd)->Unit(benchmark::kMillisecond);
 
-// The classification of the rule bytes alone, over 64 KiB blocks of the words file.
-void BM_MarkRuleBytes(benchmark::State& state) {
+// The classification of the bytes alone, over 64 KiB blocks of the words file.
+void BM_MarkBytes(benchmark::State& state) {
   const std::string& data = wordsFile();
-  std::vector<std::uint64_t> marks(WordsFileReader::kBlockSize / 64);
+  std::vector<std::uint64_t> words(3 * WordsFileReader::kBlockSize / 64);
+  const digilex::words::ByteMarks marks{words.data(), words.data() + words.size() / 3,
+                                        words.data() + 2 * words.size() / 3};
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   const std::size_t blocks = data.size() / WordsFileReader::kBlockSize;
   for (auto _ : state) {
     for (std::size_t b = 0; b < blocks; ++b) {
-      digilex::words::markRuleBytes(bytes + b * WordsFileReader::kBlockSize,
-                                    WordsFileReader::kBlockSize, marks.data());
-      benchmark::DoNotOptimize(marks.data());
+      digilex::words::markBytes(bytes + b * WordsFileReader::kBlockSize,
+                                WordsFileReader::kBlockSize, marks);
+      benchmark::DoNotOptimize(words.data());
     }
   }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * blocks * WordsFileReader::kBlockSize));
-  state.SetLabel(digilex::words::ruleByteMarker());
+  state.SetLabel(digilex::words::byteMarker());
 }
-BENCHMARK(BM_MarkRuleBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkBytes)->Unit(benchmark::kMillisecond);
 
 // As the search does it: the file opened and read on the host, every item checked.
 void BM_ReadAndMatchWordsFileOnDisk(benchmark::State& state) {

@@ -9,54 +9,120 @@ namespace digilex::words {
 
 namespace {
 
-using Marker = void (*)(const unsigned char*, std::size_t, std::uint64_t*);
+constexpr unsigned char kLf = 10;
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kBlank = 32;
 
-// The words of marks past the whole 64-byte chunks: the tail, a byte at a time.
-void markTail(const unsigned char* data, std::size_t from, std::size_t size, std::uint64_t* marks) {
-  if (from == size) return;
-  std::uint64_t word = 0;
-  for (std::size_t i = from; i < size; ++i) {
-    word |= static_cast<std::uint64_t>(isRuleByte(data[i])) << (i % 64);
+using Marker = void (*)(const unsigned char*, std::size_t, const ByteMarks&);
+
+// The classes of the bytes of one 64-byte word, a bit each.
+struct WordClasses {
+  std::uint64_t rule = 0;
+  std::uint64_t cr = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t blank = 0;
+};
+
+// Turns the classes of word `word` into its marks. A line end's LF may be the first byte of the
+// next word (`lfAfter`), and a line end's CR may be the last of the word before (`lfCarry`).
+class MarkWriter {
+ public:
+  MarkWriter(const unsigned char* data, std::size_t size, const ByteMarks& marks)
+      : data_(data), size_(size), marks_(marks) {}
+
+  void write(std::size_t word, const WordClasses& classes) {
+    const std::size_t after = word * 64 + 64;
+    const auto lfAfter = static_cast<std::uint64_t>(after < size_ && data_[after] == kLf);
+    const std::uint64_t lineEnds = classes.cr & ((classes.lf >> 1) | (lfAfter << 63));
+    const std::uint64_t lineFeeds = (lineEnds << 1) | lfCarry_;
+    lfCarry_ = lineEnds >> 63;
+    const std::uint64_t blanksBefore = classes.blank & (lineEnds >> 1);
+    marks_.rule[word] = classes.rule;
+    marks_.lineEnds[word] = lineEnds;
+    marks_.irregular[word] = classes.rule & ~(lineEnds | lineFeeds | blanksBefore);
   }
-  marks[from / 64] = word;
+
+ private:
+  const unsigned char* data_;
+  std::size_t size_;
+  const ByteMarks& marks_;
+  std::uint64_t lfCarry_ = 0;
+};
+
+WordClasses classesOfBytes(const unsigned char* data, std::size_t from, std::size_t to) {
+  WordClasses classes;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << (i - from);
+    const unsigned char b = data[i];
+    if (isRuleByte(b)) classes.rule |= bit;
+    if (b == kCr) classes.cr |= bit;
+    if (b == kLf) classes.lf |= bit;
+    if (b == kBlank) classes.blank |= bit;
+  }
+  return classes;
+}
+
+// Every word from `from` (a multiple of 64) to the end, a byte at a time.
+void markTail(const unsigned char* data, std::size_t from, std::size_t size, MarkWriter& writer) {
+  for (std::size_t i = from; i < size; i += 64) {
+    writer.write(i / 64, classesOfBytes(data, i, i + 64 < size ? i + 64 : size));
+  }
 }
 
 #if DIGILEX_X86_64
 
-// Rule bytes of 16 bytes: those not above 34 (the unsigned minimum with 34 leaves them as they
-// are) and the commas.
-inline unsigned ruleBytesOf16(const unsigned char* p) {
+// The classes of 16 bytes: the rule bytes are those not above 34 (the unsigned minimum with 34
+// leaves them as they are) and the commas.
+inline void classesOf16(const unsigned char* p, int shift, WordClasses& classes) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(34)), bytes);
   const __m128i comma = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, comma)));
+  auto bits = [shift](__m128i mask) {
+    return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(mask))} << shift;
+  };
+  classes.rule |= bits(_mm_or_si128(low, comma));
+  classes.cr |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCr)));
+  classes.lf |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLf)));
+  classes.blank |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kBlank)));
 }
 
-void markRuleBytesSse2(const unsigned char* data, std::size_t size, std::uint64_t* marks) {
+void markBytesSse2(const unsigned char* data, std::size_t size, const ByteMarks& marks) {
+  MarkWriter writer(data, size, marks);
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
-    marks[i / 64] = std::uint64_t{ruleBytesOf16(data + i)} |
-                    std::uint64_t{ruleBytesOf16(data + i + 16)} << 16 |
-                    std::uint64_t{ruleBytesOf16(data + i + 32)} << 32 |
-                    std::uint64_t{ruleBytesOf16(data + i + 48)} << 48;
+    WordClasses classes;
+    for (int part = 0; part < 4; ++part) classesOf16(data + i + 16 * part, 16 * part, classes);
+    writer.write(i / 64, classes);
   }
-  markTail(data, i, size, marks);
+  markTail(data, i, size, writer);
 }
 
-__attribute__((target("avx2"))) inline std::uint64_t ruleBytesOf32(const unsigned char* p) {
+__attribute__((target("avx2"))) inline std::uint64_t bitsOf32(__m256i mask, int shift) {
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(mask))} << shift;
+}
+
+__attribute__((target("avx2"))) inline void classesOf32(const unsigned char* p, int shift,
+                                                        WordClasses& classes) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(34)), bytes);
   const __m256i comma = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(','));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, comma)));
+  classes.rule |= bitsOf32(_mm256_or_si256(low, comma), shift);
+  classes.cr |= bitsOf32(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kCr)), shift);
+  classes.lf |= bitsOf32(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kLf)), shift);
+  classes.blank |= bitsOf32(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kBlank)), shift);
 }
 
-__attribute__((target("avx2"))) void markRuleBytesAvx2(const unsigned char* data, std::size_t size,
-                                                       std::uint64_t* marks) {
+__attribute__((target("avx2"))) void markBytesAvx2(const unsigned char* data, std::size_t size,
+                                                   const ByteMarks& marks) {
+  MarkWriter writer(data, size, marks);
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
-    marks[i / 64] = ruleBytesOf32(data + i) | ruleBytesOf32(data + i + 32) << 32;
+    WordClasses classes;
+    classesOf32(data + i, 0, classes);
+    classesOf32(data + i + 32, 32, classes);
+    writer.write(i / 64, classes);
   }
-  markTail(data, i, size, marks);
+  markTail(data, i, size, writer);
 }
 
 #endif
@@ -69,10 +135,10 @@ struct ChosenMarker {
 ChosenMarker chooseMarker() {
 #if DIGILEX_X86_64
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return {markRuleBytesAvx2, "avx2"};
-  return {markRuleBytesSse2, "sse2"};
+  if (__builtin_cpu_supports("avx2")) return {markBytesAvx2, "avx2"};
+  return {markBytesSse2, "sse2"};
 #else
-  return {markRuleBytesScalar, "scalar"};
+  return {markBytesScalar, "scalar"};
 #endif
 }
 
@@ -83,23 +149,16 @@ const ChosenMarker& chosenMarker() {
 
 }  // namespace
 
-void markRuleBytesScalar(const unsigned char* data, std::size_t size, std::uint64_t* marks) {
-  std::size_t i = 0;
-  for (; i + 64 <= size; i += 64) {
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < 64; ++k) {
-      word |= static_cast<std::uint64_t>(isRuleByte(data[i + k])) << k;
-    }
-    marks[i / 64] = word;
-  }
-  markTail(data, i, size, marks);
+void markBytesScalar(const unsigned char* data, std::size_t size, const ByteMarks& marks) {
+  MarkWriter writer(data, size, marks);
+  markTail(data, 0, size, writer);
 }
 
-void markRuleBytes(const unsigned char* data, std::size_t size, std::uint64_t* marks) {
+void markBytes(const unsigned char* data, std::size_t size, const ByteMarks& marks) {
   chosenMarker().mark(data, size, marks);
 }
 
-const char* ruleByteMarker() {
+const char* byteMarker() {
   return chosenMarker().name;
 }
 

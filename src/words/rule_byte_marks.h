@@ -12,18 +12,28 @@ constexpr bool isRuleByte(unsigned char b) {
   return b <= 34 || b == 44;
 }
 
-// Sets bit i % 64 of marks[i / 64] when data[i] is a rule byte and clears it otherwise, for
-// every i below `size`; the bits of the last word past `size` are cleared. `marks` holds
-// (size + 63) / 64 words.
-//
-// The classification runs 32 bytes a step with AVX2 where the processor has it, 16 with SSE2 on
-// any other x86-64, and a byte at a time elsewhere; the choice is made once, at the first call.
-void markRuleBytes(const unsigned char* data, std::size_t size, std::uint64_t* marks);
+// Bit i % 64 of word i / 64 of each array says something of byte i of a block:
+//   rule       it is a rule byte;
+//   lineEnds   it is a CR with an LF right after it (a DOS line end);
+//   irregular  it is a rule byte other than the CR and the LF of a line end and one blank right
+//              before such a CR in the same 64 bytes: lines of ordinary bytes up to a CR LF,
+//              the commonest items by far, hold none.
+// Each array holds (size + 63) / 64 words; the bits past `size` are cleared.
+struct ByteMarks {
+  std::uint64_t* rule;
+  std::uint64_t* lineEnds;
+  std::uint64_t* irregular;
+};
 
-// The classification markRuleBytes uses on this processor: "avx2", "sse2" or "scalar".
-const char* ruleByteMarker();
+// Marks the `size` bytes from `data`. The classification runs 32 bytes a step with AVX2 where
+// the processor has it, 16 with SSE2 on any other x86-64, and a byte at a time elsewhere; the
+// choice is made once, at the first call.
+void markBytes(const unsigned char* data, std::size_t size, const ByteMarks& marks);
 
-// The byte-at-a-time classification, for any processor (and the tests' reference).
-void markRuleBytesScalar(const unsigned char* data, std::size_t size, std::uint64_t* marks);
+// The classification markBytes uses on this processor: "avx2", "sse2" or "scalar".
+const char* byteMarker();
+
+// The byte-at-a-time classification, for any processor.
+void markBytesScalar(const unsigned char* data, std::size_t size, const ByteMarks& marks);
 
 }  // namespace digilex::words

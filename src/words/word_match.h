@@ -30,11 +30,14 @@ class WordMatcher {
   // three letters alone, with no branch: false means firstFit would give 0; true, that it must be
   // asked. The three bytes from `text` must be readable; those past the word do not count.
   bool mayFit(const unsigned char* text, std::size_t length) const {
-    std::uint64_t starts = startsForLength_[length <= kMaxPositions ? length : kMaxPositions + 1];
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::uint64_t pastTheWord = -static_cast<std::uint64_t>(length <= k);
-      starts &= (positionsOf_[text[k]] >> k) | pastTheWord;
-    }
+    // A letter past the word allows every start: all ones.
+    auto pastTheWord = [length](std::size_t k) {
+      return std::uint64_t{0} - static_cast<std::uint64_t>(length <= k);
+    };
+    const std::uint64_t starts =
+        startsForLength_[length <= kMaxPositions ? length : kMaxPositions + 1] &
+        (positionsOf_[text[0]] | pastTheWord(0)) & ((positionsOf_[text[1]] >> 1) | pastTheWord(1)) &
+        ((positionsOf_[text[2]] >> 2) | pastTheWord(2));
     return starts != 0;
   }
 

@@ -67,7 +67,7 @@ WordsFileReader::WordsFileReader(ByteSource& source, std::function<void()> betwe
       betweenBlocks_(std::move(betweenBlocks)),
       // The bytes past the block let the block scan look at three letters of any item.
       buffer_(std::make_unique<unsigned char[]>(kBlockSize + 8)),
-      ruleBytes_(std::make_unique<std::uint64_t[]>(kBlockSize / 64 + 1)) {}
+      byteMarks_(std::make_unique<std::uint64_t[]>(3 * kMarkWords)) {}
 
 int WordsFileReader::peekSlow() {
   for (;;) {
@@ -92,7 +92,7 @@ bool WordsFileReader::refill() {
   }
   pos_ = buffer_.get();
   end_ = pos_ + count;
-  ruleBytesMarked_ = false;
+  bytesMarked_ = false;
   return true;
 }
 

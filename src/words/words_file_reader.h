@@ -82,6 +82,7 @@ class WordsFileReader {
   int peekSlow();
   static std::uint64_t marksBelowComma(std::uint64_t chunk);
   bool readItemOnFastPath(std::string& item);
+  bool passIrregularItem(const unsigned char*& item, const WordMatcher& matcher);
   bool readAnyItem(std::string& item);
   bool refill();
   void endData();
@@ -94,10 +95,12 @@ class WordsFileReader {
   ByteSource& source_;
   std::function<void()> betweenBlocks_;
   std::unique_ptr<unsigned char[]> buffer_;
-  // Bit i marks buffer_[i] as a rule byte, for the block in the buffer once the block scan has
-  // looked at it (ruleBytesMarked_); one bit more marks the end of the block.
-  std::unique_ptr<std::uint64_t[]> ruleBytes_;
-  bool ruleBytesMarked_ = false;
+  // The marks of the bytes of the block in the buffer (see rule_byte_marks.h), three arrays of
+  // kMarkWords words, once the block scan has looked at it (bytesMarked_); the end of the block
+  // is marked as a rule byte and an irregular one.
+  static constexpr std::size_t kMarkWords = kBlockSize / 64 + 1;
+  std::unique_ptr<std::uint64_t[]> byteMarks_;
+  bool bytesMarked_ = false;
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
   bool ended_ = false;  // the physical end or a code 26 has been met: nothing more is read

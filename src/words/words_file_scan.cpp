@@ -28,76 +28,110 @@ constexpr bool needsFullRules(unsigned char b) {
   return b == kNul || b == kTab || b == kLf || b == kEndMark || b == kQuote;
 }
 
+// The full check, for the few texts that pass the quick test; kept out of the scan's loop.
+[[gnu::noinline]] bool fitsExactly(const WordMatcher& matcher, const unsigned char* text,
+                                   std::size_t length) {
+  return matcher.firstFit(std::string_view(reinterpret_cast<const char*>(text), length)) != 0;
+}
+
+// Whether the text from `text` to `textEnd` fits the matcher's number: the quick test first.
+inline bool fits(const WordMatcher& matcher, const unsigned char* text,
+                 const unsigned char* textEnd) {
+  const auto length = static_cast<std::size_t>(textEnd - text);
+  return matcher.mayFit(text, length) && fitsExactly(matcher, text, length);
+}
+
 }  // namespace
 
 std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std::size_t limit) {
   if (pos_ == end_) return 0;
   const unsigned char* const base = buffer_.get();
   const auto size = static_cast<std::size_t>(end_ - base);
-  std::uint64_t* const marks = ruleBytes_.get();
-  if (!ruleBytesMarked_) {
-    markRuleBytes(base, size, marks);
-    // The end of the block is marked too, so that the walk over the marks needs no bound.
+  const ByteMarks marks{byteMarks_.get(), byteMarks_.get() + kMarkWords,
+                        byteMarks_.get() + 2 * kMarkWords};
+  if (!bytesMarked_) {
+    markBytes(base, size, marks);
+    // The end of the block is marked too, so that the walks over the marks need no bound.
     const std::uint64_t endBit = std::uint64_t{1} << (size % 64);
-    marks[size / 64] = size % 64 == 0 ? endBit : marks[size / 64] | endBit;
-    ruleBytesMarked_ = true;
+    for (std::uint64_t* words : {marks.rule, marks.irregular, marks.lineEnds}) {
+      words[size / 64] = size % 64 == 0 ? 0 : words[size / 64];
+    }
+    marks.rule[size / 64] |= endBit;
+    marks.irregular[size / 64] |= endBit;
+    bytesMarked_ = true;
   }
-  // The walk over the marks: `bits` holds those of word `word` not yet looked at. An item's end
-  // follows from the marks alone, never from where the item began, so the processor can work
-  // on several items at once.
-  std::size_t word = 0;
-  std::uint64_t bits = 0;
-  auto startAt = [&](const unsigned char* from) {
-    const auto at = static_cast<std::size_t>(from - base);
-    word = at / 64;
-    bits = marks[word] & (~std::uint64_t{0} << (at % 64));
-  };
-  auto nextMark = [&] {
-    while (bits == 0) bits = marks[++word];
-    const unsigned char* at = base + word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-    return at;
-  };
 
   std::size_t passed = 0;
   const unsigned char* item = pos_;
-  startAt(item);
   while (passed < limit) {
-    // Blanks before the text: skipped, as the start of an item and the start trim both do.
-    const unsigned char* text = item;
-    if (*text == kBlank) {
-      while (text != end_ && *text == kBlank) ++text;
-      if (text == end_) break;
-      startAt(text);
+    // The plain lane: the lines of ordinary bytes (a blank before the CR allowed) up to a CR LF,
+    // every one the marks show before the first irregular byte, found from the line ends alone.
+    const auto at = static_cast<std::size_t>(item - base);
+    std::size_t word = at / 64;
+    const std::uint64_t from = ~std::uint64_t{0} << (at % 64);
+    std::uint64_t lineEnds = marks.lineEnds[word] & from;
+    std::uint64_t irregular = marks.irregular[word] & from;
+    while (lineEnds == 0 && irregular == 0) {  // an item that runs on into the next words
+      ++word;
+      lineEnds = marks.lineEnds[word];
+      irregular = marks.irregular[word];
     }
-    // The text runs up to a comma or a CR; blanks and the other control codes inside it are its
-    // characters. A mark before the item is the LF of the line end before it.
-    const unsigned char* stop;
+    lineEnds &= (irregular & (~irregular + 1)) - 1;  // those before the first irregular byte
+    if (lineEnds == 0) {
+      if (!passIrregularItem(item, matcher)) break;
+      ++passed;
+      continue;
+    }
     do {
-      stop = nextMark();
-    } while (stop < text ||
-             (stop != end_ && *stop != kCr && *stop != kComma && !needsFullRules(*stop)));
-    if (stop == end_ || (*stop != kCr && *stop != kComma)) break;
-    const unsigned char* next = stop + 1;
-    if (*stop == kCr) {
-      // The LF that may follow must be in view, with no code 0 before it.
-      if (next == end_ || *next == kNul) break;
-      const bool lineFeed = *next == kLf;
-      next += lineFeed;
-      bits &= bits - static_cast<std::uint64_t>(lineFeed);  // its mark, when in the same word
-    }
-    const unsigned char* textEnd = stop;
-    while (textEnd != text && textEnd[-1] == kBlank) --textEnd;  // the end trim
-    const auto length = static_cast<std::size_t>(textEnd - text);
-    if (matcher.mayFit(text, length) &&
-        matcher.firstFit(std::string_view(reinterpret_cast<const char*>(text), length)) != 0) {
-      break;
-    }
-    ++passed;
-    item = next;
+      const unsigned char* cr =
+          base + word * 64 + static_cast<std::size_t>(std::countr_zero(lineEnds));
+      lineEnds &= lineEnds - 1;
+      const unsigned char* textEnd = cr - static_cast<int>(cr != item && cr[-1] == kBlank);
+      if (fits(matcher, item, textEnd)) {
+        pos_ = item;
+        return passed;
+      }
+      ++passed;
+      item = cr + 2;
+    } while (lineEnds != 0 && passed < limit);
   }
   pos_ = item;
   return passed;
+}
+
+// One item that holds an irregular byte, by the rule bytes' marks: when it is whole in the
+// buffer, needs no more than these rules and cannot fit, `item` moves past it and the answer is
+// true.
+bool WordsFileReader::passIrregularItem(const unsigned char*& item, const WordMatcher& matcher) {
+  const unsigned char* const base = buffer_.get();
+  const std::uint64_t* const rule = byteMarks_.get();
+  // Blanks before the text: skipped, as the start of an item and the start trim both do.
+  const unsigned char* text = item;
+  while (text != end_ && *text == kBlank) ++text;
+  if (text == end_) return false;
+  // The text runs up to a comma or a CR; blanks and the other control codes inside it are its
+  // characters.
+  const auto at = static_cast<std::size_t>(text - base);
+  std::size_t word = at / 64;
+  std::uint64_t bits = rule[word] & (~std::uint64_t{0} << (at % 64));
+  const unsigned char* stop;
+  do {
+    while (bits == 0) bits = rule[++word];
+    stop = base + word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+  } while (stop != end_ && *stop != kCr && *stop != kComma && !needsFullRules(*stop));
+  if (stop == end_ || (*stop != kCr && *stop != kComma)) return false;
+  const unsigned char* next = stop + 1;
+  if (*stop == kCr) {
+    // The LF that may follow must be in view, with no code 0 before it.
+    if (next == end_ || *next == kNul) return false;
+    if (*next == kLf) ++next;
+  }
+  const unsigned char* textEnd = stop;
+  while (textEnd != text && textEnd[-1] == kBlank) --textEnd;  // the end trim
+  if (fits(matcher, text, textEnd)) return false;
+  item = next;
+  return true;
 }
 
 }  // namespace digilex::words

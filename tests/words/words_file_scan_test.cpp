@@ -146,28 +146,63 @@ TEST(WordsFileScan, LongFilesOfOrdinaryWordsCrossManyMarkWords) {
   }
 }
 
-TEST(RuleByteMarks, TheChosenClassificationAgreesWithTheScalarOne) {
+// The marks as their definitions read, byte by byte.
+struct PlainMarks {
+  std::vector<std::uint64_t> rule, lineEnds, irregular;
+};
+
+PlainMarks plainMarks(const unsigned char* data, std::size_t size) {
+  const std::size_t words = (size + 63) / 64;
+  PlainMarks marks{std::vector<std::uint64_t>(words), std::vector<std::uint64_t>(words),
+                   std::vector<std::uint64_t>(words)};
+  auto lineEnd = [&](std::size_t i) {
+    return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
+  };
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    const bool lineFeedOfLineEnd = i > 0 && lineEnd(i - 1);
+    const bool blankBeforeLineEnd = data[i] == ' ' && lineEnd(i + 1) && (i + 1) % 64 != 0;
+    if (isRuleByte(data[i])) marks.rule[i / 64] |= bit;
+    if (lineEnd(i)) marks.lineEnds[i / 64] |= bit;
+    if (isRuleByte(data[i]) && !lineEnd(i) && !lineFeedOfLineEnd && !blankBeforeLineEnd) {
+      marks.irregular[i / 64] |= bit;
+    }
+  }
+  return marks;
+}
+
+TEST(ByteMarks, EveryClassificationAgreesWithThePlainDefinitions) {
   std::mt19937 random(3);
+  const unsigned char common[] = {'A', 'Z', '\r', '\n', ' ', ',', '"', 0, 26, '\t', 0xe8};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(common) - 1);
   std::uniform_int_distribution<int> byte(0, 255);
   std::vector<unsigned char> data(300);
-  for (unsigned char& b : data) b = static_cast<unsigned char>(byte(random));
-  for (unsigned char& b : std::span(data).first(40))
-    b = static_cast<unsigned char>(byte(random) % 48);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    data[i] = i % 3 == 0 ? static_cast<unsigned char>(byte(random)) : common[pick(random)];
+  }
   for (std::size_t offset = 0; offset < 64; ++offset) {
     for (std::size_t size = 0; offset + size <= data.size(); size += 1 + size / 16) {
-      std::vector<std::uint64_t> chosen((size + 63) / 64, ~std::uint64_t{0});
-      std::vector<std::uint64_t> scalar((size + 63) / 64, 0);
-      markRuleBytes(data.data() + offset, size, chosen.data());
-      markRuleBytesScalar(data.data() + offset, size, scalar.data());
-      ASSERT_EQ(chosen, scalar) << ruleByteMarker() << ", offset " << offset << ", size " << size;
-      for (std::size_t i = 0; i < size; ++i) {
-        ASSERT_EQ((scalar[i / 64] >> (i % 64)) & 1, isRuleByte(data[offset + i]) ? 1u : 0u);
+      const PlainMarks expected = plainMarks(data.data() + offset, size);
+      for (const bool chosen : {true, false}) {
+        PlainMarks got{std::vector<std::uint64_t>(expected.rule.size(), ~std::uint64_t{0}),
+                       std::vector<std::uint64_t>(expected.rule.size(), ~std::uint64_t{0}),
+                       std::vector<std::uint64_t>(expected.rule.size(), ~std::uint64_t{0})};
+        const ByteMarks marks{got.rule.data(), got.lineEnds.data(), got.irregular.data()};
+        if (chosen) {
+          markBytes(data.data() + offset, size, marks);
+        } else {
+          markBytesScalar(data.data() + offset, size, marks);
+        }
+        const char* marker = chosen ? byteMarker() : "scalar";
+        ASSERT_EQ(got.rule, expected.rule) << marker << ", offset " << offset << ", size " << size;
+        ASSERT_EQ(got.lineEnds, expected.lineEnds) << marker << ", offset " << offset;
+        ASSERT_EQ(got.irregular, expected.irregular) << marker << ", offset " << offset;
       }
     }
   }
 }
 
-TEST(RuleByteMarks, MarkEveryByteTheRulesTreatOnTheirOwnAndNoLetter) {
+TEST(ByteMarks, RuleBytesAreEveryByteTheRulesTreatOnTheirOwnAndNoLetter) {
   for (const int b : {0, 9, 10, 13, 26, 32, 34, 44}) {
     EXPECT_TRUE(isRuleByte(static_cast<unsigned char>(b))) << b;
   }
