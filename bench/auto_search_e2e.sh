@@ -66,12 +66,13 @@ for shape in $shapes; do
     start=$(date +%s.%N)
     tm send-keys -t bench -l a
     counters=0 last=""
+    # Only builtins between two looks at the pane, so that the look itself sets the resolution.
     while :; do
       shown=$(pane)
-      case $shown in *"e' stata trovata"*) break ;; esac
-      now=$(sed -n 23p <<<"$shown")
+      [[ $shown == *"e' stata trovata"* ]] && break
+      mapfile -t rows <<<"$shown"
+      now=${rows[22]:-}
       if [ "$now" != "$last" ]; then counters=$((counters + 1)); last=$now; fi
-      sleep 0.002  # polling more often takes the processor from the program
     done
     searches+=("$(seconds_since "$start")")
     cpus+=("$(echo "scale=4; ($(oncpu) - $cpu_before) / 1000000000" | bc)")

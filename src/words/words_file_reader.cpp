@@ -65,8 +65,7 @@ void trimTrailingBlanks(std::string& item) {
 WordsFileReader::WordsFileReader(ByteSource& source, std::function<void()> betweenBlocks)
     : source_(source),
       betweenBlocks_(std::move(betweenBlocks)),
-      // The bytes past the block let the block scan look at three letters of any item.
-      buffer_(std::make_unique<unsigned char[]>(kBlockSize + 8)),
+      buffer_(std::make_unique<unsigned char[]>(kBlockMargin + kBlockSize + kBlockMargin)),
       byteMarks_(std::make_unique<std::uint64_t[]>(3 * kMarkWords)) {}
 
 int WordsFileReader::peekSlow() {
@@ -85,12 +84,12 @@ int WordsFileReader::peekSlow() {
 bool WordsFileReader::refill() {
   if (ended_) return false;
   if (betweenBlocks_) betweenBlocks_();
-  const std::size_t count = source_.read(reinterpret_cast<char*>(buffer_.get()), kBlockSize);
+  const std::size_t count = source_.read(reinterpret_cast<char*>(blockStart()), kBlockSize);
   if (count == 0) {
     endData();
     return false;
   }
-  pos_ = buffer_.get();
+  pos_ = blockStart();
   end_ = pos_ + count;
   bytesMarked_ = false;
   return true;

@@ -82,7 +82,11 @@ class WordsFileReader {
   int peekSlow();
   static std::uint64_t marksBelowComma(std::uint64_t chunk);
   bool readItemOnFastPath(std::string& item);
-  bool passIrregularItem(const unsigned char*& item, const WordMatcher& matcher);
+  const unsigned char* passIrregularItem(const unsigned char* item, const WordMatcher& matcher);
+  // The block scan reads up to 8 bytes before and after the block: the byte before a CR, and the
+  // first letters of a short item.
+  static constexpr std::size_t kBlockMargin = 8;
+  unsigned char* blockStart() { return buffer_.get() + kBlockMargin; }
   bool readAnyItem(std::string& item);
   bool refill();
   void endData();
@@ -94,6 +98,7 @@ class WordsFileReader {
 
   ByteSource& source_;
   std::function<void()> betweenBlocks_;
+  // The block read, from kBlockMargin bytes on (see blockStart()).
   std::unique_ptr<unsigned char[]> buffer_;
   // The marks of the bytes of the block in the buffer (see rule_byte_marks.h), three arrays of
   // kMarkWords words, once the block scan has looked at it (bytesMarked_); the end of the block

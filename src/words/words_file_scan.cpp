@@ -45,7 +45,7 @@ inline bool fits(const WordMatcher& matcher, const unsigned char* text,
 
 std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std::size_t limit) {
   if (pos_ == end_) return 0;
-  const unsigned char* const base = buffer_.get();
+  const unsigned char* const base = blockStart();
   const auto size = static_cast<std::size_t>(end_ - base);
   const ByteMarks marks{byteMarks_.get(), byteMarks_.get() + kMarkWords,
                         byteMarks_.get() + 2 * kMarkWords};
@@ -78,15 +78,18 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
     }
     lineEnds &= (irregular & (~irregular + 1)) - 1;  // those before the first irregular byte
     if (lineEnds == 0) {
-      if (!passIrregularItem(item, matcher)) break;
+      const unsigned char* next = passIrregularItem(item, matcher);
+      if (next == nullptr) break;
       ++passed;
+      item = next;
       continue;
     }
     do {
       const unsigned char* cr =
           base + word * 64 + static_cast<std::size_t>(std::countr_zero(lineEnds));
       lineEnds &= lineEnds - 1;
-      const unsigned char* textEnd = cr - static_cast<int>(cr != item && cr[-1] == kBlank);
+      // A blank right before the CR is trimmed (the byte before the block is readable).
+      const unsigned char* textEnd = cr - static_cast<int>((cr != item) & (cr[-1] == kBlank));
       if (fits(matcher, item, textEnd)) {
         pos_ = item;
         return passed;
@@ -100,15 +103,16 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
 }
 
 // One item that holds an irregular byte, by the rule bytes' marks: when it is whole in the
-// buffer, needs no more than these rules and cannot fit, `item` moves past it and the answer is
-// true.
-bool WordsFileReader::passIrregularItem(const unsigned char*& item, const WordMatcher& matcher) {
-  const unsigned char* const base = buffer_.get();
+// buffer, needs no more than these rules and cannot fit, where the next item begins; otherwise
+// nullptr.
+const unsigned char* WordsFileReader::passIrregularItem(const unsigned char* item,
+                                                        const WordMatcher& matcher) {
+  const unsigned char* const base = blockStart();
   const std::uint64_t* const rule = byteMarks_.get();
   // Blanks before the text: skipped, as the start of an item and the start trim both do.
   const unsigned char* text = item;
   while (text != end_ && *text == kBlank) ++text;
-  if (text == end_) return false;
+  if (text == end_) return nullptr;
   // The text runs up to a comma or a CR; blanks and the other control codes inside it are its
   // characters.
   const auto at = static_cast<std::size_t>(text - base);
@@ -120,18 +124,16 @@ bool WordsFileReader::passIrregularItem(const unsigned char*& item, const WordMa
     stop = base + word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
     bits &= bits - 1;
   } while (stop != end_ && *stop != kCr && *stop != kComma && !needsFullRules(*stop));
-  if (stop == end_ || (*stop != kCr && *stop != kComma)) return false;
+  if (stop == end_ || (*stop != kCr && *stop != kComma)) return nullptr;
   const unsigned char* next = stop + 1;
   if (*stop == kCr) {
     // The LF that may follow must be in view, with no code 0 before it.
-    if (next == end_ || *next == kNul) return false;
+    if (next == end_ || *next == kNul) return nullptr;
     if (*next == kLf) ++next;
   }
   const unsigned char* textEnd = stop;
   while (textEnd != text && textEnd[-1] == kBlank) --textEnd;  // the end trim
-  if (fits(matcher, text, textEnd)) return false;
-  item = next;
-  return true;
+  return fits(matcher, text, textEnd) ? nullptr : next;
 }
 
 }  // namespace digilex::words
