@@ -51,13 +51,13 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
                         byteMarks_.get() + 2 * kMarkWords};
   if (!bytesMarked_) {
     markBytes(base, size, marks);
-    // The end of the block is marked too, so that the walks over the marks need no bound.
+    // The end of the block is marked too, so that the walks over the marks need no bound; when
+    // the block fills its last word, the mark is a word of its own.
+    const std::size_t last = size / 64;
+    if (size % 64 == 0) marks.rule[last] = marks.lineEnds[last] = marks.irregular[last] = 0;
     const std::uint64_t endBit = std::uint64_t{1} << (size % 64);
-    for (std::uint64_t* words : {marks.rule, marks.irregular, marks.lineEnds}) {
-      words[size / 64] = size % 64 == 0 ? 0 : words[size / 64];
-    }
-    marks.rule[size / 64] |= endBit;
-    marks.irregular[size / 64] |= endBit;
+    marks.rule[last] |= endBit;
+    marks.irregular[last] |= endBit;
     bytesMarked_ = true;
   }
 
