@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "words/letter_pairs.h"
+
 namespace digilex::words {
 
 // The bytes of the words file that the item rules must look at: every byte up to the double
@@ -18,11 +20,15 @@ constexpr bool isRuleByte(unsigned char b) {
 //   irregular  it is a rule byte other than the CR and the LF of a line end and one blank right
 //              before such a CR in the same 64 bytes: lines of ordinary bytes up to a CR LF,
 //              the commonest items by far, hold none.
+//   pairBreaks it and the byte after it are both ordinary, and `pairs` says that they cannot
+//              stand side by side in a word that fits (only with `pairs`; the last byte never).
 // Each array holds (size + 63) / 64 words; the bits past `size` are cleared.
 struct ByteMarks {
   std::uint64_t* rule;
   std::uint64_t* lineEnds;
   std::uint64_t* irregular;
+  std::uint64_t* pairBreaks = nullptr;
+  const LetterPairs* pairs = nullptr;  // with pairBreaks; data[size] must then be readable
 };
 
 // Marks the `size` bytes from `data`. The classification runs 32 bytes a step with AVX2 where

@@ -1,6 +1,7 @@
 #include "words/word_match.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace digilex::words {
 
@@ -17,6 +18,35 @@ WordMatcher::WordMatcher(std::span<const std::string> columns)
     startsForLength_[static_cast<std::size_t>(length)] = (~std::uint64_t{0} >> (64 - lastStart))
                                                          << 1;
   }
+  findLetterPairs();
+}
+
+void WordMatcher::findLetterPairs() {
+  std::vector<std::uint64_t> classPositions;  // the positions of each class
+  for (int b = 0; b < 256; ++b) {
+    const std::uint64_t positions = positionsOf_[static_cast<std::size_t>(b)];
+    if (positions == 0) continue;
+    if (b < 0x40 || b >= 0x60) return;  // a letter the class table cannot hold
+    auto known = std::find(classPositions.begin(), classPositions.end(), positions);
+    if (known == classPositions.end()) {
+      if (classPositions.size() == LetterPairs::kNoPosition) return;  // too many classes
+      known = classPositions.insert(classPositions.end(), positions);
+    }
+    letterPairs_.classOf[static_cast<std::size_t>(b - 0x40)] =
+        static_cast<std::uint8_t>(known - classPositions.begin());
+  }
+  for (std::size_t b = 0; b < letterPairs_.classOf.size(); ++b) {
+    if (positionsOf_[0x40 + b] == 0) letterPairs_.classOf[b] = LetterPairs::kNoPosition;
+  }
+  for (std::size_t a = 0; a < classPositions.size(); ++a) {
+    for (std::size_t b = 0; b < classPositions.size(); ++b) {
+      // Class b right after class a: on some position p + 1 after a position p of class a.
+      if ((classPositions[a] & (classPositions[b] >> 1)) != 0) {
+        letterPairs_.follows[a] |= static_cast<std::uint16_t>(1u << b);
+      }
+    }
+  }
+  hasLetterPairs_ = true;
 }
 
 }  // namespace digilex::words

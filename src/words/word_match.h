@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "words/letter_pairs.h"
+
 namespace digilex::words {
 
 // Tells at which start position a word can be spelled along the number, in a few operations
@@ -43,6 +45,10 @@ class WordMatcher {
 
   int numberLength() const { return numberLength_; }
 
+  // The letter pairs of this number, when its letters fall into at most 15 classes, all of them
+  // among the capitals and "_" (as the keypad's do); otherwise nullptr.
+  const LetterPairs* letterPairs() const { return hasLetterPairs_ ? &letterPairs_ : nullptr; }
+
  private:
   // Bit p of positionsOf_[c] is set when the key at position p carries the character c.
   std::array<std::uint64_t, 256> positionsOf_{};
@@ -50,6 +56,9 @@ class WordMatcher {
   // longer word (none), and none at all on an empty number.
   std::array<std::uint64_t, kMaxPositions + 2> startsForLength_{};
   int numberLength_;
+  LetterPairs letterPairs_;
+  bool hasLetterPairs_ = false;
+  void findLetterPairs();
 };
 
 // Inline: the block scan of the words file asks this of almost every word it passes.

@@ -13,6 +13,7 @@
 namespace digilex::words {
 
 class WordMatcher;
+struct LetterPairs;
 
 // Where the bytes of the words file come from, read in large blocks.
 class ByteSource {
@@ -83,6 +84,8 @@ class WordsFileReader {
   static std::uint64_t marksBelowComma(std::uint64_t chunk);
   bool readItemOnFastPath(std::string& item);
   const unsigned char* passIrregularItem(const unsigned char* item, const WordMatcher& matcher);
+  std::size_t passPlainWords(std::size_t word, bool openBroken, std::size_t room,
+                             const unsigned char*& item);
   // The block scan reads up to 8 bytes before and after the block: the byte before a CR, and the
   // first letters of a short item.
   static constexpr std::size_t kBlockMargin = 8;
@@ -100,12 +103,13 @@ class WordsFileReader {
   std::function<void()> betweenBlocks_;
   // The block read, from kBlockMargin bytes on (see blockStart()).
   std::unique_ptr<unsigned char[]> buffer_;
-  // The marks of the bytes of the block in the buffer (see rule_byte_marks.h), three arrays of
-  // kMarkWords words, once the block scan has looked at it (bytesMarked_); the end of the block
-  // is marked as a rule byte and an irregular one.
+  // The marks of the bytes of the block in the buffer (see rule_byte_marks.h), four arrays of
+  // kMarkWords words, once the block scan has looked at it (bytesMarked_) for the letter pairs
+  // markedPairs_; the end of the block is marked as a rule byte and an irregular one.
   static constexpr std::size_t kMarkWords = kBlockSize / 64 + 1;
   std::unique_ptr<std::uint64_t[]> byteMarks_;
   bool bytesMarked_ = false;
+  const LetterPairs* markedPairs_ = nullptr;
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
   bool ended_ = false;  // the physical end or a code 26 has been met: nothing more is read

@@ -48,8 +48,9 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
   const unsigned char* const base = blockStart();
   const auto size = static_cast<std::size_t>(end_ - base);
   const ByteMarks marks{byteMarks_.get(), byteMarks_.get() + kMarkWords,
-                        byteMarks_.get() + 2 * kMarkWords};
-  if (!bytesMarked_) {
+                        byteMarks_.get() + 2 * kMarkWords, byteMarks_.get() + 3 * kMarkWords,
+                        matcher.letterPairs()};
+  if (!bytesMarked_ || markedPairs_ != marks.pairs) {
     markBytes(base, size, marks);
     // The end of the block is marked too, so that the walks over the marks need no bound; when
     // the block fills its last word, the mark is a word of its own.
@@ -58,7 +59,9 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
     const std::uint64_t endBit = std::uint64_t{1} << (size % 64);
     marks.rule[last] |= endBit;
     marks.irregular[last] |= endBit;
+    if (marks.pairs != nullptr) marks.pairBreaks[last] = 0;
     bytesMarked_ = true;
+    markedPairs_ = marks.pairs;
   }
 
   std::size_t passed = 0;
@@ -71,6 +74,13 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
     const std::uint64_t from = ~std::uint64_t{0} << (at % 64);
     std::uint64_t lineEnds = marks.lineEnds[word] & from;
     std::uint64_t irregular = marks.irregular[word] & from;
+    if (lineEnds == 0 && irregular == 0 && marks.pairs != nullptr && limit - passed >= 64) {
+      // The item at hand runs on into the next word: the words of plain lines from there on are
+      // taken whole while their items cannot fit.
+      const unsigned char* const before = item;
+      passed += passPlainWords(word, (marks.pairBreaks[word] & from) != 0, limit - passed, item);
+      if (item != before) continue;
+    }
     while (lineEnds == 0 && irregular == 0) {  // an item that runs on into the next words
       ++word;
       lineEnds = marks.lineEnds[word];
@@ -99,6 +109,41 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
     } while (lineEnds != 0 && passed < limit);
   }
   pos_ = item;
+  return passed;
+}
+
+// The bulk lane: from word `word` + 1 on, as long as the words hold no irregular byte, every
+// item that has two neighbouring letters that cannot stand side by side in a fitting word is
+// passed, a word at a time, with no look at the item itself. The item open at the start (from
+// `item`, in word `word`) has such a pair already when `openBroken`. Stops in front of the first
+// item that may fit, and before a word with an irregular byte; at most `room` items.
+//
+// The items of a word end at its line ends (their CRs), so each pair break must mark the next
+// line end above it: adding the breaks to the complement of the line ends carries each one up
+// to that line end, and out of the word when the item runs on.
+std::size_t WordsFileReader::passPlainWords(std::size_t word, bool openBroken, std::size_t room,
+                                            const unsigned char*& item) {
+  const std::uint64_t* const lineEndMarks = byteMarks_.get() + kMarkWords;
+  const std::uint64_t* const irregularMarks = byteMarks_.get() + 2 * kMarkWords;
+  const std::uint64_t* const breakMarks = byteMarks_.get() + 3 * kMarkWords;
+  const unsigned char* const base = blockStart();
+  std::size_t passed = 0;
+  auto carry = static_cast<std::uint64_t>(openBroken);
+  while (room - passed >= 64 && irregularMarks[++word] == 0) {
+    const std::uint64_t lineEnds = lineEndMarks[word];
+    const std::uint64_t others = ~lineEnds;
+    const std::uint64_t sum = others + breakMarks[word];
+    const std::uint64_t total = sum + carry;
+    const std::uint64_t broken = total & lineEnds;
+    carry = static_cast<std::uint64_t>(sum < others) | static_cast<std::uint64_t>(total < sum);
+    const std::uint64_t whole = lineEnds & ~broken;  // items with no break: they may fit
+    const std::uint64_t passing = whole == 0 ? lineEnds : lineEnds & ((whole & (~whole + 1)) - 1);
+    if (passing != 0) {
+      passed += static_cast<std::size_t>(std::popcount(passing));
+      item = base + word * 64 + static_cast<std::size_t>(63 - std::countl_zero(passing)) + 2;
+    }
+    if (whole != 0) break;
+  }
   return passed;
 }
 

@@ -121,5 +121,39 @@ TEST(WordMatcher, AgreesWithThePlainCheckOnGeneratedWords) {
   EXPECT_LT(fits, 35000);
 }
 
+TEST(WordMatcher, LetterPairsAreTheLettersOfNeighbouringPositions) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    const int numberLength = round % 16;
+    std::string number;
+    for (int i = 0; i < numberLength; ++i) number += static_cast<char>('0' + random() % 10);
+    const Columns columns = columnsOf(number);
+    const WordMatcher matcher{
+        std::span(columns).subspan(1, static_cast<std::size_t>(numberLength))};
+    ASSERT_NE(matcher.letterPairs(), nullptr) << number;
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) {
+        bool neighbours = false;
+        for (int p = 1; p < numberLength && !neighbours; ++p) {
+          neighbours = columns[p].find(static_cast<char>(a)) != std::string::npos &&
+                       columns[p + 1].find(static_cast<char>(b)) != std::string::npos;
+        }
+        ASSERT_EQ(matcher.letterPairs()->mayFollow(static_cast<unsigned char>(a),
+                                                   static_cast<unsigned char>(b)),
+                  neighbours)
+            << number << ": " << a << " then " << b;
+      }
+    }
+  }
+}
+
+TEST(WordMatcher, HasNoLetterPairsForLettersOutsideTheCapitals) {
+  const std::vector<std::string> lowerCase = {"abc", "def"};
+  EXPECT_EQ(WordMatcher{std::span<const std::string>(lowerCase)}.letterPairs(), nullptr);
+  std::vector<std::string> manyClasses;  // 16 positions, each with a letter of its own
+  for (char c = 'A'; c < 'A' + 16; ++c) manyClasses.emplace_back(1, c);
+  EXPECT_EQ(WordMatcher{std::span<const std::string>(manyClasses)}.letterPairs(), nullptr);
+}
+
 }  // namespace
 }  // namespace digilex::words

@@ -127,34 +127,48 @@ TEST(WordsFileScan, AgreesWithThePlainRulesAndCheck) {
   EXPECT_GT(fits, 1000);  // the data must make both answers common, or the comparison proves little
 }
 
+struct LongFileCase {
+  const char* letters;
+  std::vector<const char*> lineEnds;
+};
+
 TEST(WordsFileScan, LongFilesOfOrdinaryWordsCrossManyMarkWords) {
+  const LongFileCase cases[] = {
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", {"\r\n", " \r\n", ",", "\r", "  ,"}},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", {"\r\n"}},
+      {"ABCDEF", {"\r\n", " \r\n"}},  // many neighbouring letters that may fit
+      {"ADGJMPTW'", {"\r\n"}},
+  };
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> letter('A', 'Z');
   std::uniform_int_distribution<int> length(0, 40);
-  const char* const lineEnds[] = {"\r\n", " \r\n", ",", "\r", "  ,"};
-  std::string data;
-  for (int w = 0; w < 20000; ++w) {
-    for (int n = length(random); n > 0; --n) data += static_cast<char>(letter(random));
-    data += lineEnds[w % std::size(lineEnds)];
-  }
-  for (const char* number : {"23", "234567892345678", "2", ""}) {
-    const SearchResult expected = plainSearch(data, number);
-    for (const std::size_t block : {std::size_t{0}, std::size_t{63}, std::size_t{4096}}) {
-      EXPECT_EQ(scannedSearch(data, number, block, SIZE_MAX), expected)
-          << number << " in blocks of " << block;
+  for (const LongFileCase& c : cases) {
+    const std::string letters = c.letters;
+    std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+    std::string data;
+    for (int w = 0; w < 20000; ++w) {
+      for (int n = length(random) % (w % 7 == 0 ? 4 : 41); n > 0; --n)
+        data += letters[letter(random)];
+      data += c.lineEnds[static_cast<std::size_t>(w) % c.lineEnds.size()];
+    }
+    for (const char* number : {"23", "234567892345678", "2", "", "2323232323", "2345"}) {
+      const SearchResult expected = plainSearch(data, number);
+      for (const std::size_t block : {std::size_t{0}, std::size_t{63}, std::size_t{4096}}) {
+        EXPECT_EQ(scannedSearch(data, number, block, SIZE_MAX), expected)
+            << c.letters << " on " << number << " in blocks of " << block;
+      }
     }
   }
 }
 
 // The marks as their definitions read, byte by byte.
 struct PlainMarks {
-  std::vector<std::uint64_t> rule, lineEnds, irregular;
+  std::vector<std::uint64_t> rule, lineEnds, irregular, pairBreaks;
 };
 
-PlainMarks plainMarks(const unsigned char* data, std::size_t size) {
+PlainMarks plainMarks(const unsigned char* data, std::size_t size, const LetterPairs& pairs) {
   const std::size_t words = (size + 63) / 64;
   PlainMarks marks{std::vector<std::uint64_t>(words), std::vector<std::uint64_t>(words),
-                   std::vector<std::uint64_t>(words)};
+                   std::vector<std::uint64_t>(words), std::vector<std::uint64_t>(words)};
   auto lineEnd = [&](std::size_t i) {
     return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
   };
@@ -167,27 +181,36 @@ PlainMarks plainMarks(const unsigned char* data, std::size_t size) {
     if (isRuleByte(data[i]) && !lineEnd(i) && !lineFeedOfLineEnd && !blankBeforeLineEnd) {
       marks.irregular[i / 64] |= bit;
     }
+    if (i + 1 < size && !isRuleByte(data[i]) && !isRuleByte(data[i + 1]) &&
+        !pairs.mayFollow(data[i], data[i + 1])) {
+      marks.pairBreaks[i / 64] |= bit;
+    }
   }
   return marks;
 }
 
 TEST(ByteMarks, EveryClassificationAgreesWithThePlainDefinitions) {
+  const std::vector<std::string> columns = {"ABC", "DEF", "GHI", "ABC", "_", "WXYZ"};
+  const WordMatcher matcher{std::span<const std::string>(columns)};
+  ASSERT_NE(matcher.letterPairs(), nullptr);
+  const LetterPairs& pairs = *matcher.letterPairs();
   std::mt19937 random(3);
-  const unsigned char common[] = {'A', 'Z', '\r', '\n', ' ', ',', '"', 0, 26, '\t', 0xe8};
+  const unsigned char common[] = {'A', 'Z', 'D', 'G', '_', '\r', '\n',
+                                  ' ', ',', '"', 0,   26,  '\t', 0xe8};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(common) - 1);
   std::uniform_int_distribution<int> byte(0, 255);
-  std::vector<unsigned char> data(300);
+  std::vector<unsigned char> data(301);  // a byte more: the one after the last is looked at
   for (std::size_t i = 0; i < data.size(); ++i) {
     data[i] = i % 3 == 0 ? static_cast<unsigned char>(byte(random)) : common[pick(random)];
   }
   for (std::size_t offset = 0; offset < 64; ++offset) {
-    for (std::size_t size = 0; offset + size <= data.size(); size += 1 + size / 16) {
-      const PlainMarks expected = plainMarks(data.data() + offset, size);
+    for (std::size_t size = 0; offset + size < data.size(); size += 1 + size / 16) {
+      const PlainMarks expected = plainMarks(data.data() + offset, size, pairs);
       for (const bool chosen : {true, false}) {
-        PlainMarks got{std::vector<std::uint64_t>(expected.rule.size(), ~std::uint64_t{0}),
-                       std::vector<std::uint64_t>(expected.rule.size(), ~std::uint64_t{0}),
-                       std::vector<std::uint64_t>(expected.rule.size(), ~std::uint64_t{0})};
-        const ByteMarks marks{got.rule.data(), got.lineEnds.data(), got.irregular.data()};
+        const std::vector<std::uint64_t> unset(expected.rule.size(), ~std::uint64_t{0});
+        PlainMarks got{unset, unset, unset, unset};
+        const ByteMarks marks{got.rule.data(), got.lineEnds.data(), got.irregular.data(),
+                              got.pairBreaks.data(), &pairs};
         if (chosen) {
           markBytes(data.data() + offset, size, marks);
         } else {
@@ -197,6 +220,7 @@ TEST(ByteMarks, EveryClassificationAgreesWithThePlainDefinitions) {
         ASSERT_EQ(got.rule, expected.rule) << marker << ", offset " << offset << ", size " << size;
         ASSERT_EQ(got.lineEnds, expected.lineEnds) << marker << ", offset " << offset;
         ASSERT_EQ(got.irregular, expected.irregular) << marker << ", offset " << offset;
+        ASSERT_EQ(got.pairBreaks, expected.pairBreaks) << marker << ", offset " << offset;
       }
     }
   }
