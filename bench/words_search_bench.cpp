@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "words/rule_byte_marks.h"
 #include "words/word_match.h"
 #include "words/words_file.h"
 #include "words/words_file_reader.h"
@@ -30,7 +34,7 @@ WordMatcher numberMatcher() {
                                                  "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
   std::array<std::string, 31> columns;
   for (int p = 1; p <= 15; ++p) columns[p] = kKeys[kNumber[p - 1] - '0'];
-  return WordMatcher(columns, 15);
+  return WordMatcher(std::span(columns).subspan(1, 15));
 }
 
 // Words of 10 to 18 capitals (16 bytes a line on average with CR LF), none of them fitting the
@@ -107,6 +111,87 @@ void BM_ReadAndMatchWordsFile(benchmark::State& state) {
   if (fits != 0) state.SkipWithError("a generated word fits the number");
 }
 BENCHMARK(BM_ReadAndMatchWordsFile)->Unit(benchmark::kMillisecond);
+
+// Words of 5 to 30 random capitals, none fitting the number, each line ending in `lineEnd`.
+std::string randomWordsFile(const std::string& lineEnd) {
+  const WordMatcher matcher = numberMatcher();
+  std::mt19937 random(2001);
+  std::uniform_int_distribution<int> letter('A', 'Z');
+  std::uniform_int_distribution<int> length(5, 30);
+  std::string file;
+  std::string word;
+  while (file.size() < 100'000'000) {
+    do {
+      word.resize(static_cast<std::size_t>(length(random)));
+      for (char& c : word) c = static_cast<char>(letter(random));
+    } while (matcher.firstFit(word) != 0);
+    file += word;
+    file += lineEnd;
+  }
+  return file;
+}
+
+// The search's reading side as "A" runs it: the words that cannot fit passed over in the
+// buffer, the others read and checked. Its GB/s is the scan's, the copy from memory included.
+void runBlockScan(benchmark::State& state, const std::string& data) {
+  const WordMatcher matcher = numberMatcher();
+  std::size_t words = 0;
+  int fits = 0;
+  for (auto _ : state) {
+    MemoryByteSource source(data);
+    WordsFileReader reader(source);
+    std::string item;
+    for (;;) {
+      const std::size_t passed = reader.passUnfittingItems(matcher, SIZE_MAX);
+      words += passed;
+      if (passed != 0) {
+        if (reader.atEnd()) break;
+        continue;
+      }
+      if (!reader.readItem(item)) break;
+      fits += matcher.firstFit(item);
+      ++words;
+      if (reader.atEnd()) break;
+    }
+  }
+  if (fits != 0) state.SkipWithError("a generated word fits the number");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(words));
+  state.SetLabel(digilex::words::byteMarker());
+}
+
+void BM_BlockScanRandomWords(benchmark::State& state) {
+  static const std::string data = randomWordsFile("\r\n");
+  runBlockScan(state, data);
+}
+BENCHMARK(BM_BlockScanRandomWords)->Unit(benchmark::kMillisecond);
+
+void BM_BlockScanRandomWordsBlankBeforeLineEnd(benchmark::State& state) {
+  static const std::string data = randomWordsFile(" \r\n");
+  runBlockScan(state, data);
+}
+BENCHMARK(BM_BlockScanRandomWordsBlankBeforeLineEnd)->Unit(benchmark::kMillisecond);
+
+// The classification of the bytes alone, over 64 KiB blocks of the words file.
+void BM_MarkBytes(benchmark::State& state) {
+  const std::string& data = wordsFile();
+  std::vector<std::uint64_t> words(3 * WordsFileReader::kBlockSize / 64);
+  const digilex::words::ByteMarks marks{words.data(), words.data() + words.size() / 3,
+                                        words.data() + 2 * words.size() / 3};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  const std::size_t blocks = data.size() / WordsFileReader::kBlockSize;
+  for (auto _ : state) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+      digilex::words::markBytes(bytes + b * WordsFileReader::kBlockSize,
+                                WordsFileReader::kBlockSize, marks);
+      benchmark::DoNotOptimize(words.data());
+    }
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * blocks * WordsFileReader::kBlockSize));
+  state.SetLabel(digilex::words::byteMarker());
+}
+BENCHMARK(BM_MarkBytes)->Unit(benchmark::kMillisecond);
 
 // As the search does it: the file opened and read on the host, every item checked.
 void BM_ReadAndMatchWordsFileOnDisk(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // digilex: telephone-keypad numbers and words, in a PC-style text screen.
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +10,15 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 #include "screen/console.h"
 #include "terminal/terminal_backend.h"
+#include "words/word_list.h"
 
 namespace {
 
@@ -24,6 +28,8 @@ constexpr std::chrono::milliseconds kFramePeriod{33};
 // At most 79 columns a line, so that it reads on the 80-column terminal the program needs.
 const char kUsage[] =
     "Usage: digilex [OPTION]\n"
+    "       digilex --list [--longest] NUMBER [WORDS-FILE]\n"
+    "       digilex --number WORD\n"
     "Relate telephone-keypad numbers to words in an 80 x 25 PC-style text screen.\n"
     "\n"
     "Without an option the program starts in the terminal. Type a number of up to\n"
@@ -50,6 +56,14 @@ const char kUsage[] =
     "~/digilex/parole.txt (or ~/DIGILEX/PAROLE.TXT). It holds words in capitals,\n"
     "in code page 437, separated by commas or by DOS line ends (CR LF): a file\n"
     "with Unix line ends (LF alone) reads as one long item.\n"
+    "\n"
+    "Without a terminal:\n"
+    "  --list NUMBER [WORDS-FILE]  print every word of the words file (the one \"A\"\n"
+    "                              reads when none is given) that fits NUMBER, one a\n"
+    "                              line: start position, word, the number with the\n"
+    "                              word's digits in brackets (3  CIAO  55[2426]0)\n"
+    "  --longest                   with --list: the longest words first\n"
+    "  --number WORD               print the digits of WORD, as \"N\" spells it\n"
     "\n"
     "Exit status: 0 when the program ends, 1 on an error, 2 for a wrong argument.\n"
     "See digilex(1) for more.\n";
@@ -122,6 +136,12 @@ int runInTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && digilex::words::isWordsCommand(argv[1])) {
+    ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the list quietly
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    digilex::words::FileDescriptorWriter out(STDOUT_FILENO);
+    return digilex::words::runWordsCommand(arguments, homeDirectory(), out, std::cerr);
+  }
   const CommandLine commandLine = readCommandLine(argc, argv);
   switch (commandLine.mode) {
     case Mode::kHelp:

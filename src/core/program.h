@@ -1,14 +1,14 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 #include "core/program_state.h"
 #include "screen/console.h"
-#include "words/word_match.h"
 
 namespace digilex::words {
+class WordMatcher;
 class WordsFileError;
+class WordsFileReader;
 }  // namespace digilex::words
 
 namespace digilex::core {
@@ -56,11 +56,20 @@ class Program : private ProgramState {
   void reportWordNotFound();
   void reportWordFound(int foundStart);
   void searchWordsFile();
+  void readWordsFile(words::WordsFileReader& reader);
+  void writeCounter(long long word);
+  void showCounter();
   void reportWordsFileError(const words::WordsFileError& error);
 
   screen::Console& console_;
   std::filesystem::path driveC_;
-  std::optional<words::WordMatcher> quickMatcher_;  // built for each search of the words file
+  // The number's matcher while the words file is searched.
+  const words::WordMatcher* quickMatcher_ = nullptr;
+  // The counter message of the automatic search: the number of the last word checked when it
+  // was not found (0 when it was found, or none has been checked), and the number the status row
+  // shows (0: none).
+  long long counterDue_ = 0;
+  long long counterShown_ = 0;
 };
 
 }  // namespace digilex::core

@@ -46,12 +46,14 @@ void Program::checkWord() {
 // before the next frame, and it is not written at all. The console has a frame due at a step
 // only every so often, so the counter on screen moves just as if every word wrote it.
 void Program::checkWordOfTheWordsFile() {
-  const int foundStart =
-      static_cast<int>(entryText.size()) > numberLength ? 0 : quickMatcher_->firstFit(entryText);
+  const int foundStart = quickMatcher_->firstFit(entryText);
   if (foundStart > 0) {
+    counterDue_ = 0;
     reportWordFound(foundStart);
-  } else if (console_.frameDue()) {
-    reportWordNotFound();
+    counterShown_ = 0;  // the report blanked the status row
+  } else {
+    counterDue_ = wordsRead;
+    if (console_.frameDue()) showCounter();
   }
 }
 
@@ -65,21 +67,19 @@ void Program::writeProgressLine(const std::string& matchText, int start) {
 }
 
 void Program::reportWordNotFound() {
+  if (autoSearchActive != 0) {
+    writeCounter(wordsRead);
+    return;
+  }
   clearStatusRow();
   console_.moveCursor(kStatusRow, kReportColumn);
-  if (autoSearchActive == 0) {
-    console_.printInline("La parola ");
-    console_.printInline(kQuote);
-    console_.printInline(entryText);
-    console_.printInline(kQuote);
-    console_.printLine(" non e' stata trovata.");
-    waitKey();
-    blankStatusRow();
-  } else {
-    console_.printInline("Verifica automatica parola n. ");
-    console_.printNumberInline(wordsRead);
-    console_.printLine("...     ");
-  }
+  console_.printInline("La parola ");
+  console_.printInline(kQuote);
+  console_.printInline(entryText);
+  console_.printInline(kQuote);
+  console_.printLine(" non e' stata trovata.");
+  waitKey();
+  blankStatusRow();
   console_.setColours(kTextColour, kScreenBackground);
 }
 

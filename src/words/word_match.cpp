@@ -1,38 +1,52 @@
 #include "words/word_match.h"
 
 #include <algorithm>
-#include <bit>
+#include <vector>
 
 namespace digilex::words {
 
-WordMatcher::WordMatcher(const std::array<std::string, 31>& columnLetters, int numberLength)
-    : numberLength_(std::clamp(numberLength, 0, kMaxPositions)) {
+WordMatcher::WordMatcher(std::span<const std::string> columns)
+    : numberLength_(static_cast<int>(std::min(columns.size(), kMaxPositions))) {
   for (int p = 1; p <= numberLength_; ++p) {
-    for (const char letter : columnLetters[p]) {
-      positionsOf_[static_cast<unsigned char>(letter)] |= std::uint32_t{1} << p;
+    for (const char letter : columns[static_cast<std::size_t>(p - 1)]) {
+      positionsOf_[static_cast<unsigned char>(letter)] |= std::uint64_t{1} << p;
     }
   }
+  // Bits 1 to lastStart: the start positions from which the word still ends on the number.
+  for (int length = 0; length <= numberLength_ && numberLength_ > 0; ++length) {
+    const int lastStart = numberLength_ - length + 1;
+    startsForLength_[static_cast<std::size_t>(length)] = (~std::uint64_t{0} >> (64 - lastStart))
+                                                         << 1;
+  }
+  findLetterPairs();
 }
 
-int WordMatcher::firstFit(std::string_view word) const {
-  if (numberLength_ == 0 || word.size() > static_cast<std::size_t>(numberLength_)) return 0;
-  // Bit s stands for start position s; only those that leave room for the whole word.
-  const int lastStart = numberLength_ - static_cast<int>(word.size()) + 1;
-  std::uint32_t starts = ((std::uint32_t{1} << lastStart) - 1) << 1;
-  // Letter k of the word stands at position s + k: shifting its positions down by k turns them
-  // into the start positions it allows.
-  auto startsFor = [&](std::size_t k) {
-    return positionsOf_[static_cast<unsigned char>(word[k])] >> k;
-  };
-  std::size_t k = 0;
-  // The first two letters with no test between them: most words fail by then, and a test after
-  // the first letter would be a guess the processor often gets wrong.
-  if (word.size() >= 2) {
-    starts &= startsFor(0) & startsFor(1);
-    k = 2;
+void WordMatcher::findLetterPairs() {
+  std::vector<std::uint64_t> classPositions;  // the positions of each class
+  for (int b = 0; b < 256; ++b) {
+    const std::uint64_t positions = positionsOf_[static_cast<std::size_t>(b)];
+    if (positions == 0) continue;
+    if (b < 0x40 || b >= 0x60) return;  // a letter the class table cannot hold
+    auto known = std::find(classPositions.begin(), classPositions.end(), positions);
+    if (known == classPositions.end()) {
+      if (classPositions.size() == LetterPairs::kNoPosition) return;  // too many classes
+      known = classPositions.insert(classPositions.end(), positions);
+    }
+    letterPairs_.classOf[static_cast<std::size_t>(b - 0x40)] =
+        static_cast<std::uint8_t>(known - classPositions.begin());
   }
-  for (; k < word.size() && starts != 0; ++k) starts &= startsFor(k);
-  return starts == 0 ? 0 : std::countr_zero(starts);
+  for (std::size_t b = 0; b < letterPairs_.classOf.size(); ++b) {
+    if (positionsOf_[0x40 + b] == 0) letterPairs_.classOf[b] = LetterPairs::kNoPosition;
+  }
+  for (std::size_t a = 0; a < classPositions.size(); ++a) {
+    for (std::size_t b = 0; b < classPositions.size(); ++b) {
+      // Class b right after class a: on some position p + 1 after a position p of class a.
+      if ((classPositions[a] & (classPositions[b] >> 1)) != 0) {
+        letterPairs_.follows[a] |= static_cast<std::uint16_t>(1u << b);
+      }
+    }
+  }
+  hasLetterPairs_ = true;
 }
 
 }  // namespace digilex::words

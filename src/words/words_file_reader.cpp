@@ -65,7 +65,8 @@ void trimTrailingBlanks(std::string& item) {
 WordsFileReader::WordsFileReader(ByteSource& source, std::function<void()> betweenBlocks)
     : source_(source),
       betweenBlocks_(std::move(betweenBlocks)),
-      buffer_(std::make_unique<unsigned char[]>(kBlockSize)) {}
+      buffer_(std::make_unique<unsigned char[]>(kBlockMargin + kBlockSize + kBlockMargin)),
+      byteMarks_(std::make_unique<std::uint64_t[]>(4 * kMarkWords)) {}
 
 int WordsFileReader::peekSlow() {
   for (;;) {
@@ -83,13 +84,14 @@ int WordsFileReader::peekSlow() {
 bool WordsFileReader::refill() {
   if (ended_) return false;
   if (betweenBlocks_) betweenBlocks_();
-  const std::size_t count = source_.read(reinterpret_cast<char*>(buffer_.get()), kBlockSize);
+  const std::size_t count = source_.read(reinterpret_cast<char*>(blockStart()), kBlockSize);
   if (count == 0) {
     endData();
     return false;
   }
-  pos_ = buffer_.get();
+  pos_ = blockStart();
   end_ = pos_ + count;
+  bytesMarked_ = false;
   return true;
 }
 

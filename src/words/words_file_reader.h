@@ -12,6 +12,9 @@
 
 namespace digilex::words {
 
+class WordMatcher;
+struct LetterPairs;
+
 // Where the bytes of the words file come from, read in large blocks.
 class ByteSource {
  public:
@@ -58,7 +61,15 @@ class WordsFileReader {
 
   // Reads the next item into `item` (replacing its content). Returns false when the data ends
   // before any character other than blanks: then there is no item.
-  bool readItem(std::string& item) { return readCommonItem(item) || readAnyItem(item); }
+  bool readItem(std::string& item) { return readItemOnFastPath(item) || readAnyItem(item); }
+
+  // Passes over the items ahead in the buffer that cannot fit `matcher`'s number, at most
+  // `limit` of them, and gives how many: each one read and checked, as readItem and the
+  // matcher would, with no copy. It stops in front of the first item that fits, that holds a
+  // byte only the full rules take (a double quote, a tab, an LF, code 0 or 26, a CR at the very
+  // end of the buffer or before a code 0), or that runs past the buffer's end; readItem reads
+  // that one. Between two items it passes the end test always finds further data.
+  std::size_t passUnfittingItems(const WordMatcher& matcher, std::size_t limit);
 
  private:
   static constexpr int kNoByte = -1;
@@ -71,7 +82,14 @@ class WordsFileReader {
   }
   int peekSlow();
   static std::uint64_t marksBelowComma(std::uint64_t chunk);
-  bool readCommonItem(std::string& item);
+  bool readItemOnFastPath(std::string& item);
+  const unsigned char* passIrregularItem(const unsigned char* item, const WordMatcher& matcher);
+  std::size_t passPlainWords(std::size_t word, bool openBroken, std::size_t room,
+                             const unsigned char*& item);
+  // The block scan reads up to 8 bytes before and after the block: the byte before a CR, and the
+  // first letters of a short item.
+  static constexpr std::size_t kBlockMargin = 8;
+  unsigned char* blockStart() { return buffer_.get() + kBlockMargin; }
   bool readAnyItem(std::string& item);
   bool refill();
   void endData();
@@ -83,7 +101,15 @@ class WordsFileReader {
 
   ByteSource& source_;
   std::function<void()> betweenBlocks_;
+  // The block read, from kBlockMargin bytes on (see blockStart()).
   std::unique_ptr<unsigned char[]> buffer_;
+  // The marks of the bytes of the block in the buffer (see rule_byte_marks.h), four arrays of
+  // kMarkWords words, once the block scan has looked at it (bytesMarked_) for the letter pairs
+  // markedPairs_; the end of the block is marked as a rule byte and an irregular one.
+  static constexpr std::size_t kMarkWords = kBlockSize / 64 + 1;
+  std::unique_ptr<std::uint64_t[]> byteMarks_;
+  bool bytesMarked_ = false;
+  const LetterPairs* markedPairs_ = nullptr;
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
   bool ended_ = false;  // the physical end or a code 26 has been met: nothing more is read
@@ -96,12 +122,12 @@ inline std::uint64_t WordsFileReader::marksBelowComma(std::uint64_t chunk) {
   return (chunk - kEveryByte * (',' + 1)) & ~chunk & (kEveryByte * 0x80u);
 }
 
-// Most items are letters up to a CR LF. When the item at hand holds no byte below 45 (so no
-// blank, tab, quote, code 0 or 26, and nothing to trim) and ends in a CR, CR LF or comma inside
-// the buffer, it is taken here sixteen bytes a step; anything else is left to the general path,
-// which starts over from the same place. It is inline, as a call per item costs as much as the
-// work.
-inline bool WordsFileReader::readCommonItem(std::string& item) {
+// The fast path of readItem. Most items are letters up to a CR LF. When the item at hand holds
+// no byte below 45 (so no blank, tab, quote, code 0 or 26, and nothing to trim) and ends in a
+// CR, CR LF or comma inside the buffer, it is taken here sixteen bytes a step; anything else is
+// left to the general path, which starts over from the same place. It is inline, as a call per
+// item costs as much as the work.
+inline bool WordsFileReader::readItemOnFastPath(std::string& item) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const unsigned char* p = pos_;
   for (;;) {

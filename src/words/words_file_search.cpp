@@ -2,6 +2,9 @@
 // digilex::core) that live with the word tools; they work on the program's shared state like those
 // of core/.
 
+#include <cstdint>
+#include <span>
+
 #include "core/program.h"
 #include "core/program_colours.h"
 #include "core/screen_layout.h"
@@ -16,6 +19,23 @@ namespace digilex::core {
 namespace {
 constexpr std::size_t kReportWidth = 80 - kReportColumn + 1;
 const char* const kWordsFileName = "parole.txt";
+
+// The reader keeps the first 16 characters of an item: more than any number can spell.
+static_assert(kMaxNumberLength < words::WordsFileReader::kKeptLength);
+
+// The program's matcher is the search's own while it runs, and no longer.
+class MatcherInUse {
+ public:
+  MatcherInUse(const words::WordMatcher*& slot, const words::WordMatcher& matcher) : slot_(slot) {
+    slot_ = &matcher;
+  }
+  ~MatcherInUse() { slot_ = nullptr; }
+  MatcherInUse(const MatcherInUse&) = delete;
+  MatcherInUse& operator=(const MatcherInUse&) = delete;
+
+ private:
+  const words::WordMatcher*& slot_;
+};
 
 // The host path, in code page 437 and cut from the left with "..." to `width` characters.
 std::string shortenedPath(const std::string& hostPath, std::size_t width) {
@@ -34,19 +54,74 @@ void Program::searchWordsFile() {
     const std::unique_ptr<words::WordsFile> file = words::WordsFile::open(path);
     autoSearchActive = 1;
     wordsRead = 1;
-    quickMatcher_.emplace(columnLetters, numberLength);  // the columns stay as they are meanwhile
-    words::WordsFileReader reader(*file, [this] { console_.step(); });
-    do {
-      if (!reader.readItem(entryText)) break;  // only blanks were left
-      checkWord();
-      ++wordsRead;
-    } while (!reader.atEnd());
+    counterDue_ = 0;
+    counterShown_ = 0;
+    // The columns stay as they are meanwhile.
+    const words::WordMatcher matcher{
+        std::span(columnLetters).subspan(1, static_cast<std::size_t>(numberLength))};
+    const MatcherInUse inUse(quickMatcher_, matcher);
+    // A long item takes many blocks: the frames due meanwhile show the last word's counter.
+    words::WordsFileReader reader(*file, [this] { showCounter(); });
+    readWordsFile(reader);
   } catch (const words::WordsFileError& error) {
     reportWordsFileError(error);
     return;
   }
+  // A search shorter than a frame would otherwise show no counter at all.
+  if (counterDue_ != counterShown_) {
+    writeCounter(counterDue_);
+    console_.requestFrame();
+    console_.step();
+  }
   clearStatusRow();
   console_.setColours(kTextColour, kScreenBackground);
+}
+
+// Item by item, each read, checked and counted: the search loop of "A", with the end test after
+// each item. The items that cannot fit are passed over a block at a time and only counted; the
+// word check sees the others.
+void Program::readWordsFile(words::WordsFileReader& reader) {
+  constexpr std::size_t kWholeBlock = SIZE_MAX;
+  for (;;) {
+    // With a frame due only one item passes, so that the frame shows its counter.
+    const std::size_t passed =
+        reader.passUnfittingItems(*quickMatcher_, console_.frameDue() ? 1 : kWholeBlock);
+    if (passed != 0) {
+      wordsRead += static_cast<long long>(passed);
+      counterDue_ = wordsRead - 1;
+      if (console_.frameDue()) showCounter();
+      if (reader.atEnd()) return;
+      continue;
+    }
+    if (!reader.readItem(entryText)) return;  // only blanks were left
+    checkWord();
+    ++wordsRead;
+    if (reader.atEnd()) return;
+  }
+}
+
+// The counter message of a word that was not found: "Verifica automatica parola n. ", its
+// number, then three full stops and five blanks.
+void Program::writeCounter(long long word) {
+  clearStatusRow();
+  console_.moveCursor(kStatusRow, kReportColumn);
+  console_.printInline("Verifica automatica parola n. ");
+  console_.printNumberInline(word);
+  console_.printLine("...     ");
+  console_.setColours(kTextColour, kScreenBackground);
+  counterShown_ = word;
+}
+
+// The console's step, with the counter of the last word checked written first when a frame is
+// due. The step shows a due frame before the operation that takes it, so the first operation of
+// the write shows the row as it was: a second frame is asked for, to show the new counter.
+// Between frames nobody could see a counter, so none is written.
+void Program::showCounter() {
+  if (console_.frameDue() && counterDue_ != counterShown_) {
+    writeCounter(counterDue_);
+    console_.requestFrame();
+  }
+  console_.step();
 }
 
 // A words file that cannot be opened or read ends the search, not the program: its message

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ TEST(WordMatcher, KnownWords) {
   };
   for (const MatchCase& c : cases) {
     const std::string number = c.number;
-    const WordMatcher matcher(columnsOf(number, c.rotations), static_cast<int>(number.size()));
+    const Columns columns = columnsOf(number, c.rotations);
+    const WordMatcher matcher{std::span(columns).subspan(1, number.size())};
     EXPECT_EQ(matcher.firstFit(c.word), c.start) << c.word << " on " << number;
   }
 }
@@ -91,7 +93,8 @@ TEST(WordMatcher, AgreesWithThePlainCheckOnGeneratedWords) {
       rotations.push_back(below(4));
     }
     const Columns columns = columnsOf(number, rotations);
-    const WordMatcher matcher(columns, numberLength);
+    const WordMatcher matcher{
+        std::span(columns).subspan(1, static_cast<std::size_t>(numberLength))};
 
     for (int w = 0; w < 100; ++w) {
       std::string word;
@@ -116,6 +119,40 @@ TEST(WordMatcher, AgreesWithThePlainCheckOnGeneratedWords) {
   // The generated list must exercise both answers, or the comparison proves little.
   EXPECT_GT(fits, 5000);
   EXPECT_LT(fits, 35000);
+}
+
+TEST(WordMatcher, LetterPairsAreTheLettersOfNeighbouringPositions) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    const int numberLength = round % 16;
+    std::string number;
+    for (int i = 0; i < numberLength; ++i) number += static_cast<char>('0' + random() % 10);
+    const Columns columns = columnsOf(number);
+    const WordMatcher matcher{
+        std::span(columns).subspan(1, static_cast<std::size_t>(numberLength))};
+    ASSERT_NE(matcher.letterPairs(), nullptr) << number;
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) {
+        bool neighbours = false;
+        for (int p = 1; p < numberLength && !neighbours; ++p) {
+          neighbours = columns[p].find(static_cast<char>(a)) != std::string::npos &&
+                       columns[p + 1].find(static_cast<char>(b)) != std::string::npos;
+        }
+        ASSERT_EQ(matcher.letterPairs()->mayFollow(static_cast<unsigned char>(a),
+                                                   static_cast<unsigned char>(b)),
+                  neighbours)
+            << number << ": " << a << " then " << b;
+      }
+    }
+  }
+}
+
+TEST(WordMatcher, HasNoLetterPairsForLettersOutsideTheCapitals) {
+  const std::vector<std::string> lowerCase = {"abc", "def"};
+  EXPECT_EQ(WordMatcher{std::span<const std::string>(lowerCase)}.letterPairs(), nullptr);
+  std::vector<std::string> manyClasses;  // 16 positions, each with a letter of its own
+  for (char c = 'A'; c < 'A' + 16; ++c) manyClasses.emplace_back(1, c);
+  EXPECT_EQ(WordMatcher{std::span<const std::string>(manyClasses)}.letterPairs(), nullptr);
 }
 
 }  // namespace

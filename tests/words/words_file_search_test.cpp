@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "support/case_names.h"
 #include "support/scenario.h"
 
@@ -100,6 +104,55 @@ TEST_P(WordsFiles, AreSearchedItemByItem) {
 
 INSTANTIATE_TEST_SUITE_P(WordsFileSearch, WordsFiles, testing::ValuesIn(kFiles),
                          testing_support::CaseName());
+
+// Every different row 23 that a frame showed, with no frame asked for: the frames come only from
+// the program itself, or from a frame clock.
+class ShownStatusRows {
+ public:
+  explicit ShownStatusRows(Scenario& run) {
+    run.keys().onPresent = [this](const screen::TextScreen& screen) {
+      const std::string row = screen.rows() >= 23 ? screen.rowText(23) : std::string();
+      if (rows_.empty() || rows_.back() != row) rows_.push_back(row);
+    };
+  }
+  bool showed(const std::string& text) const {
+    for (const std::string& row : rows_) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  const std::vector<std::string>& rows() const { return rows_; }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+TEST(WordsFileSearch, ASearchShorterThanAFrameStillShowsItsLastCounter) {
+  Scenario run;
+  run.writeWordsFile("PAPA\r\nMAMMA\r\n");
+  run.startWithNumber("2426");
+  const ShownStatusRows shown(run);
+  run.keys().key("A").key(kRight);
+  run.run();
+  EXPECT_TRUE(shown.showed(counter(2))) << testing::PrintToString(shown.rows());
+  EXPECT_EQ(run.text(23, 1, 80), std::string(80, ' '));
+}
+
+TEST(WordsFileSearch, FramesDuringALongItemShowTheCounterOfTheLastWordChecked) {
+  std::string bytes = "PAPA\r\nMAMMA\r\n";
+  for (int line = 0; line < 800'000; ++line) bytes += "ABCDEFGHI\n";  // one item of LF-only lines
+  bytes += "\r\n";
+  Scenario run;
+  run.writeWordsFile(bytes);
+  run.startWithNumber("2426");
+  const ShownStatusRows shown(run);
+  run.keys().key("A").key(kRight);
+  run.console().runFrameClock(std::chrono::milliseconds(1));
+  run.run();
+  EXPECT_TRUE(shown.showed(counter(2))) << testing::PrintToString(shown.rows());
+  EXPECT_FALSE(shown.showed(counter(4)));
+  EXPECT_EQ(run.text(23, 1, 80), std::string(80, ' '));
+}
 
 TEST(WordsFileSearch, FolderAndFileNamesMatchWithoutRegardToCase) {
   Scenario run;

@@ -1,0 +1,224 @@
+#include "words/word_list.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/case_names.h"
+#include "support/scenario.h"
+#include "support/temporary_home.h"
+
+namespace digilex::words {
+namespace {
+
+using namespace std::string_literals;
+using testing_support::Scenario;
+using testing_support::TemporaryHome;
+
+// Keeps what is written; after `room` writes it reports that nobody reads any more.
+class StringWriter final : public TextWriter {
+ public:
+  explicit StringWriter(std::size_t room = SIZE_MAX) : room_(room) {}
+  bool write(std::string_view text) override {
+    if (writes_ == room_) return false;
+    ++writes_;
+    text_ += text;
+    return true;
+  }
+  bool flush() override { return writes_ < room_; }
+  const std::string& text() const { return text_; }
+  std::size_t writes() const { return writes_; }
+
+ private:
+  std::size_t room_;
+  std::size_t writes_ = 0;
+  std::string text_;
+};
+
+struct CommandRun {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+CommandRun runCommand(std::vector<std::string_view> arguments,
+                      const std::filesystem::path& driveC) {
+  StringWriter out;
+  std::ostringstream errors;
+  const int status = runWordsCommand(arguments, driveC, out, errors);
+  return {status, out.text(), errors.str()};
+}
+
+struct Stop {
+  std::string word;
+  int start;
+  bool operator==(const Stop&) const = default;
+};
+
+// The words that stop "A" in the headless console, in order, each with the start position of
+// its highlighted letters (none for the empty word).
+std::vector<Stop> stopsOfTheSearch(const std::string& bytes, const std::string& number) {
+  Scenario run;
+  run.writeWordsFile(bytes);
+  run.startWithNumber(number);
+  run.keys().key("A");
+  run.run();
+  std::vector<Stop> stops;
+  for (;;) {
+    const std::string row = run.text(23, 1, 80);
+    const auto end = row.find("\" e' stata trovata!!!");
+    if (row.rfind("    La parola \"", 0) != 0 || end == std::string::npos) break;
+    int start = 0;
+    for (int column = 26; column <= 40 && start == 0; ++column) {
+      for (int r = 17; r <= 20; ++r) {
+        if (run.cell(r, column).bg == 10) start = column - 25;
+      }
+    }
+    stops.push_back({row.substr(15, end - 15), start});
+    run.keys().key("x");
+    run.run();
+  }
+  return stops;
+}
+
+std::vector<Stop> stopsOfTheList(const std::string& listed) {
+  std::vector<Stop> stops;
+  std::istringstream lines(listed);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto first = line.find("  ");
+    const auto second = line.find("  ", first + 2);
+    stops.push_back({line.substr(first + 2, second - first - 2), std::stoi(line.substr(0, first))});
+  }
+  return stops;
+}
+
+struct TrickyFile {
+  const char* name;
+  std::string bytes;
+  const char* number;
+};
+
+const TrickyFile kTrickyFiles[] = {
+    {"line ends, commas and quotes",
+     "CIAO\r\n\"AI\"\r\nciao\r\n  CI  \r\nAG,BH\r\n\"CI\"AO\r\n\" CIAO \"\r\nCIAO \t\r\n", "2426"},
+    {"LF-only lines run together", "CI\nAO\r\nBI\n\n\rA\r\n", "2426"},
+    {"tabs, code 0 and lower case", "\tCIAO\r\nCIA\0O\r\nCi\r\nC\0\r\n\nI\r\n"s, "2426"},
+    {"empty items", "AD\r\n\r\n,,BE,\r\n   \r\nCF", "2323"},
+    {"code 26 ends the data",
+     "AD\r\nBE\x1a"
+     "CF\r\n",
+     "23"},
+    {"trailing blanks and no line end at the end", "CIAO   ,  AI", "2426"},
+    {"a long item, then a short one", std::string(70000, 'A') + "\r\nAB\r\n", "22"},
+};
+
+class ListAgainstSearch : public testing::TestWithParam<TrickyFile> {};
+
+TEST_P(ListAgainstSearch, TheSameWordsInTheSameOrderFromTheSameStarts) {
+  const TrickyFile& c = GetParam();
+  TemporaryHome home;
+  std::filesystem::create_directories(home.path() / "digilex");
+  std::ofstream(home.path() / "digilex" / "parole.txt", std::ios::binary) << c.bytes;
+  const CommandRun listed = runCommand({"--list", c.number}, home.path());
+  ASSERT_EQ(listed.status, 0) << listed.errors;
+  std::vector<Stop> expected = stopsOfTheSearch(c.bytes, c.number);
+  std::erase_if(expected, [](const Stop& stop) { return stop.word.empty(); });
+  ASSERT_FALSE(expected.empty()) << c.name;  // a case that finds nothing compares nothing
+  EXPECT_EQ(stopsOfTheList(listed.out), expected) << c.name << "\n" << listed.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(WordList, ListAgainstSearch, testing::ValuesIn(kTrickyFiles),
+                         testing_support::CaseName());
+
+TEST(WordList, LinesShowTheStartTheWordAndItsDigitsInBrackets) {
+  EXPECT_EQ(listLine("55524260", 4, "CIAO"), "4  CIAO  555[2426]0\n");
+  EXPECT_EQ(listLine("2426", 1, "CIAO"), "1  CIAO  [2426]\n");
+  EXPECT_EQ(listLine("12", 1, "_A"), "1  _A  [12]\n");
+  EXPECT_EQ(listLine("2222", 3, "\x8e"), "3  \xc3\x84  22[2]2\n");  // code page 437 to UTF-8
+}
+
+TEST(WordList, LongestFirstThenInFileOrder) {
+  TemporaryHome home;
+  const std::filesystem::path file = home.path() / "words.txt";
+  std::ofstream(file, std::ios::binary) << "AD\r\nBEG\r\nA\r\nCE\r\nADDG\r\n";
+  EXPECT_EQ(runCommand({"--list", "2334", file.native()}, home.path()).out,
+            "1  AD  [23]34\n1  A  [2]334\n1  CE  [23]34\n1  ADDG  [2334]\n");
+  EXPECT_EQ(runCommand({"--list", "--longest", "2334", file.native()}, home.path()).out,
+            "1  ADDG  [2334]\n1  AD  [23]34\n1  CE  [23]34\n1  A  [2]334\n");
+}
+
+TEST(WordList, StopsWhenNobodyReadsAnyMore) {
+  StringWriter out(2);
+  MemoryByteSource source("A\r\nB\r\nC\r\nA\r\n");
+  std::size_t lines = 0;
+  forEachFittingWord(source, "2", [&](int start, std::string_view word) {
+    ++lines;
+    return out.write(listLine("2", start, word));
+  });
+  EXPECT_EQ(lines, 3u);  // the third write found nobody there, and nothing more was read
+  EXPECT_EQ(out.text(), "1  A  [2]\n1  B  [2]\n");
+}
+
+TEST(WordList, ABrokenPipeEndsTheWritingQuietly) {
+  ::signal(SIGPIPE, SIG_IGN);  // as the program does for its list
+  std::array<int, 2> pipe{};
+  ASSERT_EQ(::pipe(pipe.data()), 0);
+  ::close(pipe[0]);
+  FileDescriptorWriter out(pipe[1]);
+  EXPECT_TRUE(out.write("1  A  [2]\n"));  // kept until a block is full or flushed
+  EXPECT_FALSE(out.flush());
+  EXPECT_FALSE(out.write(std::string(100000, 'A')));
+  ::close(pipe[1]);
+}
+
+TEST(WordList, NumberGivesTheDigitsAsNSpellsThem) {
+  const TemporaryHome home;
+  struct Case {
+    const char* word;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {"CIAO", "2426"}, {"ciao", "2426"}, {"_A", "02"}, {"perché", "737243"}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = runCommand({"--number", c.word}, home.path());
+    EXPECT_EQ(run.status, 0) << c.word << run.errors;
+    EXPECT_EQ(run.out, std::string(c.digits) + "\n") << c.word;
+  }
+}
+
+TEST(WordList, WrongArgumentsAndFilesAreReportedWithTheirStatus) {
+  TemporaryHome home;
+  const std::string missing = (home.path() / "none.txt").native();
+  struct Case {
+    std::vector<std::string_view> arguments;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--list"}, 2, "usage: digilex --list"},
+      {{"--list", "12a"}, 2, "the number must be 0 to 15 digits: \"12a\""},
+      {{"--list", "1234567890123456"}, 2, "the number must be 0 to 15 digits"},
+      {{"--list", "2", "a", "b"}, 2, "usage: digilex --list"},
+      {{"--number"}, 2, "usage: digilex --number WORD"},
+      {{"--number", "a,b"}, 2, "cannot be a word of the words file"},
+      {{"--list", "2", missing}, 1, missing + ": File not found"},
+      {{"--list", "2", home.path().native()}, 1, home.path().native() + ": Path/File access error"},
+      {{"--list", "2"}, 1, "Path not found"},  // no digilex folder in this home
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = runCommand(c.arguments, home.path());
+    EXPECT_EQ(run.status, c.status) << c.error;
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace digilex::words
