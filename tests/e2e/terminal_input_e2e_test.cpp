@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,17 +20,23 @@ using std::chrono::milliseconds;
 const char kNumber[] = "222222222222222";
 const char kLastWordReport[] = "e' stata trovata";
 
-// The words file for a search that keeps the program busy for a while (a second or two for
-// 200 MB): ~/digilex/parole.txt of `megabytes` MB of one-letter words that do not fit the number
-// (the shortest items take the longest per byte), with DOS line ends, and at its end one word
-// that fits, whose report shows that the search has read everything.
-void writeLargeWordsFile(const std::filesystem::path& home, int megabytes) {
+// The words file for a search that keeps the program busy for seconds however fast it reads:
+// ~/digilex/parole.txt of 16 MB of one-letter words that do not fit the number (the counter runs
+// through them), then a hole of `gigabytes` GB, which reads as code 0 bytes that the search drops
+// one by one and costs no disk, and at its end one word that fits, whose report shows that the
+// search has read everything.
+void writeLargeWordsFile(const std::filesystem::path& home, int gigabytes) {
   std::filesystem::create_directories(home / "digilex");
-  std::ofstream out(home / "digilex" / "parole.txt", std::ios::binary);
-  std::string block;
-  while (block.size() < 1 << 20) block += "Z\r\n";
-  for (int i = 0; i < megabytes; ++i) out << block;
-  out << "ABCABC\r\n";
+  const std::filesystem::path file = home / "digilex" / "parole.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    std::string block;
+    while (block.size() < 1 << 20) block += "Z\r\n";
+    for (int i = 0; i < 16; ++i) out << block;
+  }
+  std::filesystem::resize_file(
+      file, std::filesystem::file_size(file) + (static_cast<std::uintmax_t>(gigabytes) << 30));
+  std::ofstream(file, std::ios::binary | std::ios::app) << "ABCABC\r\n";
 }
 
 // Processor time the process has used, in clock ticks (utime + stime).
@@ -93,7 +100,7 @@ void expectTerminalGivenBack(TmuxSession& session, const std::string& modes) {
 
 TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
   TmuxSession session;
-  writeLargeWordsFile(session.home(), 200);
+  writeLargeWordsFile(session.home(), 2);
   enterTheNumber(session);
   const int pid = session.pid();
   ASSERT_GT(pid, 0);
@@ -121,7 +128,7 @@ TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
 TEST(TerminalInput, TheBreakEndsAHaltedSearch) {
   for (const bool fromTheKeyboard : {true, false}) {
     TmuxSession session;
-    writeLargeWordsFile(session.home(), 200);
+    writeLargeWordsFile(session.home(), 2);
     enterTheNumber(session);
     const int pid = session.pid();
     ASSERT_GT(pid, 0);
@@ -160,7 +167,7 @@ TEST(TerminalInput, SignalsThatEndTheProgramGiveTheTerminalBack) {
 // A limit of one second of processor time ends a long search by SIGXCPU.
 TEST(TerminalInput, AProcessorTimeLimitDuringASearchGivesTheTerminalBack) {
   TmuxSession session(80, 25, "", "ulimit -S -t 1");  // the hard limit would kill it
-  writeLargeWordsFile(session.home(), 500);
+  writeLargeWordsFile(session.home(), 4);
   enterTheNumber(session);
   session.type("a");
   ASSERT_TRUE(session.waitFor("[exit " + std::to_string(128 + SIGXCPU) + "]", 30))
@@ -202,7 +209,7 @@ TEST(TerminalInput, SuspendedTheProgramGivesTheTerminalBackAndRedrawsOnFg) {
 
 TEST(TerminalInput, ASearchSuspendedAndContinuedGoesOnToItsEnd) {
   TmuxSession session(80, 25, "", "set -m");
-  writeLargeWordsFile(session.home(), 200);
+  writeLargeWordsFile(session.home(), 2);
   enterTheNumber(session);
   const int pid = session.pid();
   ASSERT_GT(pid, 0);
