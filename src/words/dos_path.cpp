@@ -35,8 +35,10 @@ std::vector<std::string> splitNames(std::string_view path) {
 
 // The entry of `folder` that `name` stands for: the exact spelling when there is one, else the
 // first (in name order, so the choice does not depend on the folder's order) that differs only
-// in case.
+// in case. A name that holds code 0 is never found: the host would read it only up to that code,
+// and find the folder around it.
 std::optional<fs::path> findEntry(const fs::path& folder, const std::string& name) {
+  if (name.find('\0') != std::string::npos) return std::nullopt;
   std::error_code error;
   if (fs::exists(fs::symlink_status(folder / name, error))) return folder / name;
   std::optional<std::string> best;

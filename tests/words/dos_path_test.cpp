@@ -88,6 +88,16 @@ TEST_F(DosPathTest, MissingPartsAreNamed) {
   }
 }
 
+// The host stops reading a name at code 0, so a name that holds one would find the folder around
+// it: such a name is never found.
+TEST_F(DosPathTest, ANameWithCodeZeroIsNeverFound) {
+  makeFile("digilex/parole.txt");
+  using namespace std::string_literals;
+  EXPECT_EQ(resolveDosPath("c:\\digilex\\\0x"s, driveC()).status, Status::FileNotFound);
+  EXPECT_EQ(resolveDosPath("c:\\di\0\\parole.txt"s, driveC()).status, Status::PathNotFound);
+  EXPECT_EQ(resolveDosPath("c:\\digilex\\parole.txt\0"s, driveC()).status, Status::FileNotFound);
+}
+
 TEST_F(DosPathTest, OnlyDriveCIsKnown) {
   makeFile("digilex/parole.txt");
   for (const char* dosPath :
