@@ -22,16 +22,28 @@ constexpr bool isRuleByte(unsigned char b) {
 //              the commonest items by far, hold none.
 //   pairBreaks it and the byte after it are both ordinary, and `pairs` says that they cannot
 //              stand side by side in a word that fits (only with `pairs`; the last byte never).
-// Each array holds (size + 63) / 64 words; the bits past `size` are cleared.
+//   wholeEnds  it is a line end, and no pair break stands between it and the line end before it
+//              (or the start of the data): the line, read as one item, may fit.
+// Each array holds (size + 63) / 64 words; the bits past `size` are cleared. With `pairs`, two
+// summaries of the words (word w holds bytes 64w to 64w + 63) come with them, so that a scan can
+// pass a stretch of plain lines that cannot fit without looking at each word:
+//   lineCount  entry w is the number of line ends in the words before word w, for w from 0 to
+//              the number of words;
+//   stopWords  bit w % 64 of entry w / 64 is set when word w has an irregular byte or a whole
+//              line end; (words + 63) / 64 entries, the bits past the last word cleared.
 struct ByteMarks {
   std::uint64_t* rule;
   std::uint64_t* lineEnds;
   std::uint64_t* irregular;
+  // The rest only with `pairs`; data[size] must then be readable.
   std::uint64_t* pairBreaks = nullptr;
-  const LetterPairs* pairs = nullptr;  // with pairBreaks; data[size] must then be readable
+  const LetterPairs* pairs = nullptr;
+  std::uint64_t* wholeEnds = nullptr;
+  std::uint32_t* lineCount = nullptr;
+  std::uint64_t* stopWords = nullptr;
 };
 
-// Marks the `size` bytes from `data`. The classification runs 32 bytes a step with AVX2 where
+// Marks the `size` bytes from `data`. The classification runs 64 bytes a step with AVX2 where
 // the processor has it, 16 with SSE2 on any other x86-64, and a byte at a time elsewhere; the
 // choice is made once, at the first call.
 void markBytes(const unsigned char* data, std::size_t size, const ByteMarks& marks);

@@ -162,65 +162,105 @@ TEST(WordsFileScan, LongFilesOfOrdinaryWordsCrossManyMarkWords) {
 
 // The marks as their definitions read, byte by byte.
 struct PlainMarks {
-  std::vector<std::uint64_t> rule, lineEnds, irregular, pairBreaks;
+  std::vector<std::uint64_t> rule, lineEnds, irregular, pairBreaks, wholeEnds;
+  std::vector<std::uint32_t> lineCount;
+  std::vector<std::uint64_t> stopWords;
 };
 
 PlainMarks plainMarks(const unsigned char* data, std::size_t size, const LetterPairs& pairs) {
   const std::size_t words = (size + 63) / 64;
-  PlainMarks marks{std::vector<std::uint64_t>(words), std::vector<std::uint64_t>(words),
-                   std::vector<std::uint64_t>(words), std::vector<std::uint64_t>(words)};
+  const std::vector<std::uint64_t> none(words);
+  PlainMarks marks{none,
+                   none,
+                   none,
+                   none,
+                   none,
+                   std::vector<std::uint32_t>(words + 1),
+                   std::vector<std::uint64_t>((words + 63) / 64)};
   auto lineEnd = [&](std::size_t i) {
     return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
   };
+  bool breakInLine = false;  // since the last line end
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint64_t bit = std::uint64_t{1} << (i % 64);
     const bool lineFeedOfLineEnd = i > 0 && lineEnd(i - 1);
     const bool blankBeforeLineEnd = data[i] == ' ' && lineEnd(i + 1) && (i + 1) % 64 != 0;
+    const bool pairBreak = i + 1 < size && !isRuleByte(data[i]) && !isRuleByte(data[i + 1]) &&
+                           !pairs.mayFollow(data[i], data[i + 1]);
     if (isRuleByte(data[i])) marks.rule[i / 64] |= bit;
-    if (lineEnd(i)) marks.lineEnds[i / 64] |= bit;
+    if (lineEnd(i)) {
+      marks.lineEnds[i / 64] |= bit;
+      if (!breakInLine) marks.wholeEnds[i / 64] |= bit;
+      breakInLine = false;
+      ++marks.lineCount[i / 64 + 1];
+    }
     if (isRuleByte(data[i]) && !lineEnd(i) && !lineFeedOfLineEnd && !blankBeforeLineEnd) {
       marks.irregular[i / 64] |= bit;
     }
-    if (i + 1 < size && !isRuleByte(data[i]) && !isRuleByte(data[i + 1]) &&
-        !pairs.mayFollow(data[i], data[i + 1])) {
+    if (pairBreak) {
       marks.pairBreaks[i / 64] |= bit;
+      breakInLine = true;
+    }
+  }
+  for (std::size_t w = 0; w < words; ++w) {
+    marks.lineCount[w + 1] += marks.lineCount[w];
+    if ((marks.irregular[w] | marks.wholeEnds[w]) != 0) {
+      marks.stopWords[w / 64] |= std::uint64_t{1} << (w % 64);
     }
   }
   return marks;
 }
 
 TEST(ByteMarks, EveryClassificationAgreesWithThePlainDefinitions) {
-  const std::vector<std::string> columns = {"ABC", "DEF", "GHI", "ABC", "_", "WXYZ"};
-  const WordMatcher matcher{std::span<const std::string>(columns)};
-  ASSERT_NE(matcher.letterPairs(), nullptr);
-  const LetterPairs& pairs = *matcher.letterPairs();
+  // Five classes of letters, and nine (one beyond the first eight): the pair tables differ.
+  const std::vector<std::string> fewClasses = {"ABC", "DEF", "GHI", "ABC", "_", "WXYZ"};
+  const std::vector<std::string> manyClasses = {"ABC", "DEF",  "GHI", "JKL", "MNO", "PQRS",
+                                                "TUV", "WXYZ", "_",   "ABC", "_",   "DEF"};
   std::mt19937 random(3);
-  const unsigned char common[] = {'A', 'Z', 'D', 'G', '_', '\r', '\n',
-                                  ' ', ',', '"', 0,   26,  '\t', 0xe8};
+  const unsigned char common[] = {'A',  'Z', 'D', 'G', '_', 'P', 'S',  '\r', '\n', '\r',
+                                  '\n', ' ', ',', '"', 0,   26,  '\t', 0xe8, 'M',  'T'};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(common) - 1);
   std::uniform_int_distribution<int> byte(0, 255);
-  std::vector<unsigned char> data(301);  // a byte more: the one after the last is looked at
+  std::vector<unsigned char> data(401);  // a byte more: the one after the last is looked at
   for (std::size_t i = 0; i < data.size(); ++i) {
-    data[i] = i % 3 == 0 ? static_cast<unsigned char>(byte(random)) : common[pick(random)];
+    data[i] = i % 5 == 0 ? static_cast<unsigned char>(byte(random)) : common[pick(random)];
   }
-  for (std::size_t offset = 0; offset < 64; ++offset) {
-    for (std::size_t size = 0; offset + size < data.size(); size += 1 + size / 16) {
-      const PlainMarks expected = plainMarks(data.data() + offset, size, pairs);
-      for (const bool chosen : {true, false}) {
-        const std::vector<std::uint64_t> unset(expected.rule.size(), ~std::uint64_t{0});
-        PlainMarks got{unset, unset, unset, unset};
-        const ByteMarks marks{got.rule.data(), got.lineEnds.data(), got.irregular.data(),
-                              got.pairBreaks.data(), &pairs};
-        if (chosen) {
-          markBytes(data.data() + offset, size, marks);
-        } else {
-          markBytesScalar(data.data() + offset, size, marks);
+  for (const auto& columns : {fewClasses, manyClasses}) {
+    const WordMatcher matcher{std::span<const std::string>(columns)};
+    ASSERT_NE(matcher.letterPairs(), nullptr);
+    const LetterPairs& pairs = *matcher.letterPairs();
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+      for (std::size_t size = 0; offset + size < data.size(); size += 1 + size / 16) {
+        const PlainMarks expected = plainMarks(data.data() + offset, size, pairs);
+        for (const bool chosen : {true, false}) {
+          const std::vector<std::uint64_t> unset(expected.rule.size(), ~std::uint64_t{0});
+          PlainMarks got{unset,
+                         unset,
+                         unset,
+                         unset,
+                         unset,
+                         std::vector<std::uint32_t>(expected.lineCount.size(), ~0u),
+                         std::vector<std::uint64_t>(expected.stopWords.size(), ~std::uint64_t{0})};
+          const ByteMarks marks{
+              got.rule.data(), got.lineEnds.data(),  got.irregular.data(), got.pairBreaks.data(),
+              &pairs,          got.wholeEnds.data(), got.lineCount.data(), got.stopWords.data()};
+          if (chosen) {
+            markBytes(data.data() + offset, size, marks);
+          } else {
+            markBytesScalar(data.data() + offset, size, marks);
+          }
+          const char* marker = chosen ? byteMarker() : "scalar";
+          SCOPED_TRACE(::testing::Message()
+                       << marker << ", " << columns.size() << " positions, offset " << offset
+                       << ", size " << size);
+          ASSERT_EQ(got.rule, expected.rule);
+          ASSERT_EQ(got.lineEnds, expected.lineEnds);
+          ASSERT_EQ(got.irregular, expected.irregular);
+          ASSERT_EQ(got.pairBreaks, expected.pairBreaks);
+          ASSERT_EQ(got.wholeEnds, expected.wholeEnds);
+          ASSERT_EQ(got.lineCount, expected.lineCount);
+          ASSERT_EQ(got.stopWords, expected.stopWords);
         }
-        const char* marker = chosen ? byteMarker() : "scalar";
-        ASSERT_EQ(got.rule, expected.rule) << marker << ", offset " << offset << ", size " << size;
-        ASSERT_EQ(got.lineEnds, expected.lineEnds) << marker << ", offset " << offset;
-        ASSERT_EQ(got.irregular, expected.irregular) << marker << ", offset " << offset;
-        ASSERT_EQ(got.pairBreaks, expected.pairBreaks) << marker << ", offset " << offset;
       }
     }
   }
