@@ -11,10 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "words/rule_byte_marks.h"
+
 namespace digilex::words {
 
 class WordMatcher;
-struct LetterPairs;
 
 // Where the bytes of the words file come from, read in large blocks.
 class ByteSource {
@@ -111,8 +112,7 @@ class WordsFileReader {
   // is marked as a rule byte, an irregular one and a stop word.
   struct BlockMarks {
     static constexpr std::size_t kWords = kBlockSize / 64 + 1;  // one more for the end mark
-    std::array<std::uint64_t, kWords> rule, lineEnds, irregular, pairBreaks, wholeEnds;
-    std::array<std::uint32_t, kWords + 1> lineCount;
+    std::array<WordMarks, kWords> words;
     std::array<std::uint64_t, kWords / 64 + 1> stopWords;
   };
   std::unique_ptr<BlockMarks> marks_;
