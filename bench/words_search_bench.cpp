@@ -160,24 +160,30 @@ void runBlockScan(benchmark::State& state, const std::string& data) {
   state.SetLabel(digilex::words::byteMarker());
 }
 
+const std::string& randomWordsFileOf(const std::string& lineEnd) {
+  static const std::string crLf = randomWordsFile("\r\n");
+  static const std::string blankCrLf = randomWordsFile(" \r\n");
+  return lineEnd == "\r\n" ? crLf : blankCrLf;
+}
+
 void BM_BlockScanRandomWords(benchmark::State& state) {
-  static const std::string data = randomWordsFile("\r\n");
-  runBlockScan(state, data);
+  runBlockScan(state, randomWordsFileOf("\r\n"));
 }
 BENCHMARK(BM_BlockScanRandomWords)->Unit(benchmark::kMillisecond);
 
 void BM_BlockScanRandomWordsBlankBeforeLineEnd(benchmark::State& state) {
-  static const std::string data = randomWordsFile(" \r\n");
-  runBlockScan(state, data);
+  runBlockScan(state, randomWordsFileOf(" \r\n"));
 }
 BENCHMARK(BM_BlockScanRandomWordsBlankBeforeLineEnd)->Unit(benchmark::kMillisecond);
 
-// The classification of the bytes alone, over 64 KiB blocks of the words file.
+// The classification of the bytes alone, over 64 KiB blocks of the words file, with the letter
+// pairs of the number as the block scan has it.
 void BM_MarkBytes(benchmark::State& state) {
-  const std::string& data = wordsFile();
-  std::vector<std::uint64_t> words(3 * WordsFileReader::kBlockSize / 64);
-  const digilex::words::ByteMarks marks{words.data(), words.data() + words.size() / 3,
-                                        words.data() + 2 * words.size() / 3};
+  const std::string& data = randomWordsFileOf("\r\n");
+  const WordMatcher matcher = numberMatcher();
+  std::vector<digilex::words::WordMarks> words(WordsFileReader::kBlockSize / 64 + 1);
+  std::vector<std::uint64_t> stopWords(words.size() / 64 + 1);
+  const digilex::words::ByteMarks marks{words.data(), stopWords.data(), matcher.letterPairs()};
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   const std::size_t blocks = data.size() / WordsFileReader::kBlockSize;
   for (auto _ : state) {

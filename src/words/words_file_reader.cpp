@@ -66,7 +66,7 @@ WordsFileReader::WordsFileReader(ByteSource& source, std::function<void()> betwe
     : source_(source),
       betweenBlocks_(std::move(betweenBlocks)),
       buffer_(std::make_unique<unsigned char[]>(kBlockMargin + kBlockSize + kBlockMargin)),
-      byteMarks_(std::make_unique<std::uint64_t[]>(4 * kMarkWords)) {}
+      marks_(std::make_unique<BlockMarks>()) {}
 
 int WordsFileReader::peekSlow() {
   for (;;) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "words/rule_byte_marks.h"
+
 namespace digilex::words {
 
 class WordMatcher;
-struct LetterPairs;
 
 // Where the bytes of the words file come from, read in large blocks.
 class ByteSource {
@@ -84,8 +86,10 @@ class WordsFileReader {
   static std::uint64_t marksBelowComma(std::uint64_t chunk);
   bool readItemOnFastPath(std::string& item);
   const unsigned char* passIrregularItem(const unsigned char* item, const WordMatcher& matcher);
+  void markBlock(const LetterPairs* pairs);
   std::size_t passPlainWords(std::size_t word, bool openBroken, std::size_t room,
                              const unsigned char*& item);
+  std::size_t passPlainStretch(std::size_t word, const unsigned char*& item);
   // The block scan reads up to 8 bytes before and after the block: the byte before a CR, and the
   // first letters of a short item.
   static constexpr std::size_t kBlockMargin = 8;
@@ -103,11 +107,15 @@ class WordsFileReader {
   std::function<void()> betweenBlocks_;
   // The block read, from kBlockMargin bytes on (see blockStart()).
   std::unique_ptr<unsigned char[]> buffer_;
-  // The marks of the bytes of the block in the buffer (see rule_byte_marks.h), four arrays of
-  // kMarkWords words, once the block scan has looked at it (bytesMarked_) for the letter pairs
-  // markedPairs_; the end of the block is marked as a rule byte and an irregular one.
-  static constexpr std::size_t kMarkWords = kBlockSize / 64 + 1;
-  std::unique_ptr<std::uint64_t[]> byteMarks_;
+  // The marks of the bytes of the block in the buffer (see rule_byte_marks.h), once the block
+  // scan has looked at it (bytesMarked_) for the letter pairs markedPairs_; the end of the block
+  // is marked as a rule byte, an irregular one and a stop word.
+  struct BlockMarks {
+    static constexpr std::size_t kWords = kBlockSize / 64 + 1;  // one more for the end mark
+    std::array<WordMarks, kWords> words;
+    std::array<std::uint64_t, kWords / 64 + 1> stopWords;
+  };
+  std::unique_ptr<BlockMarks> marks_;
   bool bytesMarked_ = false;
   const LetterPairs* markedPairs_ = nullptr;
   const unsigned char* pos_ = nullptr;

@@ -43,26 +43,26 @@ inline bool fits(const WordMatcher& matcher, const unsigned char* text,
 
 }  // namespace
 
+// Marks the block in the buffer. The end of the block is marked too, so that the walks over the
+// marks need no bound; when the block fills its last word, the mark is a word of its own.
+void WordsFileReader::markBlock(const LetterPairs* pairs) {
+  BlockMarks& m = *marks_;
+  const auto size = static_cast<std::size_t>(end_ - blockStart());
+  markBytes(blockStart(), size, {m.words.data(), m.stopWords.data(), pairs});
+  const std::size_t last = size / 64;  // the word past the data when the block fills its words
+  m.words[last].rule |= std::uint64_t{1} << (size % 64);
+  m.words[last].irregular |= std::uint64_t{1} << (size % 64);
+  m.stopWords[last / 64] |= std::uint64_t{1} << (last % 64);
+  bytesMarked_ = true;
+  markedPairs_ = pairs;
+}
+
 std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std::size_t limit) {
   if (pos_ == end_) return 0;
   const unsigned char* const base = blockStart();
-  const auto size = static_cast<std::size_t>(end_ - base);
-  const ByteMarks marks{byteMarks_.get(), byteMarks_.get() + kMarkWords,
-                        byteMarks_.get() + 2 * kMarkWords, byteMarks_.get() + 3 * kMarkWords,
-                        matcher.letterPairs()};
-  if (!bytesMarked_ || markedPairs_ != marks.pairs) {
-    markBytes(base, size, marks);
-    // The end of the block is marked too, so that the walks over the marks need no bound; when
-    // the block fills its last word, the mark is a word of its own.
-    const std::size_t last = size / 64;
-    if (size % 64 == 0) marks.rule[last] = marks.lineEnds[last] = marks.irregular[last] = 0;
-    const std::uint64_t endBit = std::uint64_t{1} << (size % 64);
-    marks.rule[last] |= endBit;
-    marks.irregular[last] |= endBit;
-    if (marks.pairs != nullptr) marks.pairBreaks[last] = 0;
-    bytesMarked_ = true;
-    markedPairs_ = marks.pairs;
-  }
+  const LetterPairs* const pairs = matcher.letterPairs();
+  if (!bytesMarked_ || markedPairs_ != pairs) markBlock(pairs);
+  const BlockMarks& marks = *marks_;
 
   std::size_t passed = 0;
   const unsigned char* item = pos_;
@@ -72,19 +72,20 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
     const auto at = static_cast<std::size_t>(item - base);
     std::size_t word = at / 64;
     const std::uint64_t from = ~std::uint64_t{0} << (at % 64);
-    std::uint64_t lineEnds = marks.lineEnds[word] & from;
-    std::uint64_t irregular = marks.irregular[word] & from;
-    if (lineEnds == 0 && irregular == 0 && marks.pairs != nullptr && limit - passed >= 64) {
+    std::uint64_t lineEnds = marks.words[word].lineEnds & from;
+    std::uint64_t irregular = marks.words[word].irregular & from;
+    if (lineEnds == 0 && irregular == 0 && pairs != nullptr && limit - passed >= 64) {
       // The item at hand runs on into the next word: the words of plain lines from there on are
       // taken whole while their items cannot fit.
       const unsigned char* const before = item;
-      passed += passPlainWords(word, (marks.pairBreaks[word] & from) != 0, limit - passed, item);
+      passed +=
+          passPlainWords(word, (marks.words[word].pairBreaks & from) != 0, limit - passed, item);
       if (item != before) continue;
     }
     while (lineEnds == 0 && irregular == 0) {  // an item that runs on into the next words
       ++word;
-      lineEnds = marks.lineEnds[word];
-      irregular = marks.irregular[word];
+      lineEnds = marks.words[word].lineEnds;
+      irregular = marks.words[word].irregular;
     }
     lineEnds &= (irregular & (~irregular + 1)) - 1;  // those before the first irregular byte
     if (lineEnds == 0) {
@@ -120,19 +121,19 @@ std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std:
 //
 // The items of a word end at its line ends (their CRs), so each pair break must mark the next
 // line end above it: adding the breaks to the complement of the line ends carries each one up
-// to that line end, and out of the word when the item runs on.
+// to that line end, and out of the word when the item runs on. Once a line end is passed, the
+// lines from there on are those the marks' summaries were made of: the rest of the stretch is
+// passed by them (passPlainStretch) when the room cannot run out within the block.
 std::size_t WordsFileReader::passPlainWords(std::size_t word, bool openBroken, std::size_t room,
                                             const unsigned char*& item) {
-  const std::uint64_t* const lineEndMarks = byteMarks_.get() + kMarkWords;
-  const std::uint64_t* const irregularMarks = byteMarks_.get() + 2 * kMarkWords;
-  const std::uint64_t* const breakMarks = byteMarks_.get() + 3 * kMarkWords;
+  const BlockMarks& marks = *marks_;
   const unsigned char* const base = blockStart();
   std::size_t passed = 0;
   auto carry = static_cast<std::uint64_t>(openBroken);
-  while (room - passed >= 64 && irregularMarks[++word] == 0) {
-    const std::uint64_t lineEnds = lineEndMarks[word];
+  while (room - passed >= 64 && marks.words[++word].irregular == 0) {
+    const std::uint64_t lineEnds = marks.words[word].lineEnds;
     const std::uint64_t others = ~lineEnds;
-    const std::uint64_t sum = others + breakMarks[word];
+    const std::uint64_t sum = others + marks.words[word].pairBreaks;
     const std::uint64_t total = sum + carry;
     const std::uint64_t broken = total & lineEnds;
     carry = static_cast<std::uint64_t>(sum < others) | static_cast<std::uint64_t>(total < sum);
@@ -143,6 +144,37 @@ std::size_t WordsFileReader::passPlainWords(std::size_t word, bool openBroken, s
       item = base + word * 64 + static_cast<std::size_t>(63 - std::countl_zero(passing)) + 2;
     }
     if (whole != 0) break;
+    // Every item of a block ends at a line end of its own, two bytes at least.
+    if (lineEnds != 0 && room - passed >= kBlockSize) {
+      return passed + passPlainStretch(word + 1, item);
+    }
+  }
+  return passed;
+}
+
+// From word `word` on, right after a line end, by the marks' summaries: the words up to the
+// next stop word pass whole, and in a stop word with no irregular byte the items before its
+// first whole line end.
+std::size_t WordsFileReader::passPlainStretch(std::size_t word, const unsigned char*& item) {
+  const BlockMarks& marks = *marks_;
+  const unsigned char* const base = blockStart();
+  std::size_t entry = word / 64;
+  std::uint64_t stops = marks.stopWords[entry] & (~std::uint64_t{0} << (word % 64));
+  while (stops == 0) stops = marks.stopWords[++entry];  // the end of the block is one
+  const std::size_t stop = entry * 64 + static_cast<std::size_t>(std::countr_zero(stops));
+  std::size_t passed = marks.words[stop].linesBefore - marks.words[word].linesBefore;
+  if (passed != 0) {
+    std::size_t last = stop - 1;
+    while (marks.words[last].lineEnds == 0) --last;
+    item = base + last * 64 +
+           static_cast<std::size_t>(63 - std::countl_zero(marks.words[last].lineEnds)) + 2;
+  }
+  if (marks.words[stop].irregular != 0) return passed;
+  const std::uint64_t whole = marks.words[stop].wholeEnds;
+  const std::uint64_t passing = marks.words[stop].lineEnds & ((whole & (~whole + 1)) - 1);
+  if (passing != 0) {
+    passed += static_cast<std::size_t>(std::popcount(passing));
+    item = base + stop * 64 + static_cast<std::size_t>(63 - std::countl_zero(passing)) + 2;
   }
   return passed;
 }
@@ -153,7 +185,7 @@ std::size_t WordsFileReader::passPlainWords(std::size_t word, bool openBroken, s
 const unsigned char* WordsFileReader::passIrregularItem(const unsigned char* item,
                                                         const WordMatcher& matcher) {
   const unsigned char* const base = blockStart();
-  const std::uint64_t* const rule = byteMarks_.get();
+  const std::array<WordMarks, BlockMarks::kWords>& words = marks_->words;
   // Blanks before the text: skipped, as the start of an item and the start trim both do.
   const unsigned char* text = item;
   while (text != end_ && *text == kBlank) ++text;
@@ -162,10 +194,10 @@ const unsigned char* WordsFileReader::passIrregularItem(const unsigned char* ite
   // characters.
   const auto at = static_cast<std::size_t>(text - base);
   std::size_t word = at / 64;
-  std::uint64_t bits = rule[word] & (~std::uint64_t{0} << (at % 64));
+  std::uint64_t bits = words[word].rule & (~std::uint64_t{0} << (at % 64));
   const unsigned char* stop;
   do {
-    while (bits == 0) bits = rule[++word];
+    while (bits == 0) bits = words[++word].rule;
     stop = base + word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
     bits &= bits - 1;
   } while (stop != end_ && *stop != kCr && *stop != kComma && !needsFullRules(*stop));

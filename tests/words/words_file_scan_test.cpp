@@ -162,65 +162,99 @@ TEST(WordsFileScan, LongFilesOfOrdinaryWordsCrossManyMarkWords) {
 
 // The marks as their definitions read, byte by byte.
 struct PlainMarks {
-  std::vector<std::uint64_t> rule, lineEnds, irregular, pairBreaks;
+  std::vector<WordMarks> words;
+  std::vector<std::uint64_t> stopWords;
 };
 
-PlainMarks plainMarks(const unsigned char* data, std::size_t size, const LetterPairs& pairs) {
+PlainMarks plainMarks(const unsigned char* data, std::size_t size, const LetterPairs* pairs) {
   const std::size_t words = (size + 63) / 64;
-  PlainMarks marks{std::vector<std::uint64_t>(words), std::vector<std::uint64_t>(words),
-                   std::vector<std::uint64_t>(words), std::vector<std::uint64_t>(words)};
+  PlainMarks marks{std::vector<WordMarks>(words + 1), std::vector<std::uint64_t>(words / 64 + 1)};
   auto lineEnd = [&](std::size_t i) {
     return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
   };
+  bool breakInLine = false;  // since the last line end
+  std::uint32_t lineEnds = 0;
   for (std::size_t i = 0; i < size; ++i) {
+    WordMarks& word = marks.words[i / 64];
     const std::uint64_t bit = std::uint64_t{1} << (i % 64);
     const bool lineFeedOfLineEnd = i > 0 && lineEnd(i - 1);
-    const bool blankBeforeLineEnd = data[i] == ' ' && lineEnd(i + 1) && (i + 1) % 64 != 0;
-    if (isRuleByte(data[i])) marks.rule[i / 64] |= bit;
-    if (lineEnd(i)) marks.lineEnds[i / 64] |= bit;
-    if (isRuleByte(data[i]) && !lineEnd(i) && !lineFeedOfLineEnd && !blankBeforeLineEnd) {
-      marks.irregular[i / 64] |= bit;
+    const bool blankBeforeLineEnd = data[i] == ' ' && lineEnd(i + 1);
+    const bool pairBreak = pairs != nullptr && i + 1 < size && !isRuleByte(data[i]) &&
+                           !isRuleByte(data[i + 1]) && !pairs->mayFollow(data[i], data[i + 1]);
+    if (isRuleByte(data[i])) word.rule |= bit;
+    if (lineEnd(i)) {
+      word.lineEnds |= bit;
+      if (!breakInLine) word.wholeEnds |= bit;
+      breakInLine = false;
+      ++lineEnds;
     }
-    if (i + 1 < size && !isRuleByte(data[i]) && !isRuleByte(data[i + 1]) &&
-        !pairs.mayFollow(data[i], data[i + 1])) {
-      marks.pairBreaks[i / 64] |= bit;
+    if (isRuleByte(data[i]) && !lineEnd(i) && !lineFeedOfLineEnd && !blankBeforeLineEnd) {
+      word.irregular |= bit;
+    }
+    if (pairBreak) {
+      word.pairBreaks |= bit;
+      breakInLine = true;
+    }
+    if (i % 64 == 63 || i + 1 == size) marks.words[i / 64 + 1].linesBefore = lineEnds;
+  }
+  for (std::size_t w = 0; w < words; ++w) {
+    if ((marks.words[w].irregular | marks.words[w].wholeEnds) != 0) {
+      marks.stopWords[w / 64] |= std::uint64_t{1} << (w % 64);
     }
   }
   return marks;
 }
 
+}  // namespace
+
+void PrintTo(const WordMarks& marks, std::ostream* out) {
+  *out << std::hex << "{rule " << marks.rule << ", lineEnds " << marks.lineEnds << ", irregular "
+       << marks.irregular << ", pairBreaks " << marks.pairBreaks << ", wholeEnds "
+       << marks.wholeEnds << std::dec << ", linesBefore " << marks.linesBefore << "}";
+}
+
+namespace {
+
 TEST(ByteMarks, EveryClassificationAgreesWithThePlainDefinitions) {
-  const std::vector<std::string> columns = {"ABC", "DEF", "GHI", "ABC", "_", "WXYZ"};
-  const WordMatcher matcher{std::span<const std::string>(columns)};
-  ASSERT_NE(matcher.letterPairs(), nullptr);
-  const LetterPairs& pairs = *matcher.letterPairs();
+  // Five classes of letters, and nine (one beyond the first eight): the pair tables differ.
+  const std::vector<std::string> fewClasses = {"ABC", "DEF", "GHI", "ABC", "_", "WXYZ"};
+  const std::vector<std::string> manyClasses = {"ABC", "DEF",  "GHI", "JKL", "MNO", "PQRS",
+                                                "TUV", "WXYZ", "_",   "ABC", "_",   "DEF"};
+  const WordMatcher few{std::span<const std::string>(fewClasses)};
+  const WordMatcher many{std::span<const std::string>(manyClasses)};
+  ASSERT_NE(few.letterPairs(), nullptr);
+  ASSERT_NE(many.letterPairs(), nullptr);
   std::mt19937 random(3);
-  const unsigned char common[] = {'A', 'Z', 'D', 'G', '_', '\r', '\n',
-                                  ' ', ',', '"', 0,   26,  '\t', 0xe8};
+  const unsigned char common[] = {'A',  'Z', 'D', 'G', '_', 'P', 'S',  '\r', '\n', '\r',
+                                  '\n', ' ', ',', '"', 0,   26,  '\t', 0xe8, 'M',  'T'};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(common) - 1);
   std::uniform_int_distribution<int> byte(0, 255);
-  std::vector<unsigned char> data(301);  // a byte more: the one after the last is looked at
+  std::vector<unsigned char> data(401);
   for (std::size_t i = 0; i < data.size(); ++i) {
-    data[i] = i % 3 == 0 ? static_cast<unsigned char>(byte(random)) : common[pick(random)];
+    data[i] = i % 5 == 0 ? static_cast<unsigned char>(byte(random)) : common[pick(random)];
   }
-  for (std::size_t offset = 0; offset < 64; ++offset) {
-    for (std::size_t size = 0; offset + size < data.size(); size += 1 + size / 16) {
-      const PlainMarks expected = plainMarks(data.data() + offset, size, pairs);
-      for (const bool chosen : {true, false}) {
-        const std::vector<std::uint64_t> unset(expected.rule.size(), ~std::uint64_t{0});
-        PlainMarks got{unset, unset, unset, unset};
-        const ByteMarks marks{got.rule.data(), got.lineEnds.data(), got.irregular.data(),
-                              got.pairBreaks.data(), &pairs};
-        if (chosen) {
-          markBytes(data.data() + offset, size, marks);
-        } else {
-          markBytesScalar(data.data() + offset, size, marks);
+  for (const LetterPairs* pairs :
+       {few.letterPairs(), many.letterPairs(), static_cast<const LetterPairs*>(nullptr)}) {
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+      for (std::size_t size = 0; offset + size <= data.size(); size += 1 + size / 16) {
+        const PlainMarks expected = plainMarks(data.data() + offset, size, pairs);
+        for (const bool chosen : {true, false}) {
+          const std::uint64_t ones = ~std::uint64_t{0};
+          const WordMarks unset{ones, ones, ones, ones, ones, ~0u};
+          PlainMarks got{std::vector<WordMarks>(expected.words.size(), unset),
+                         std::vector<std::uint64_t>(expected.stopWords.size(), ~std::uint64_t{0})};
+          const ByteMarks marks{got.words.data(), got.stopWords.data(), pairs};
+          if (chosen) {
+            markBytes(data.data() + offset, size, marks);
+          } else {
+            markBytesScalar(data.data() + offset, size, marks);
+          }
+          const char* marker = chosen ? byteMarker() : "scalar";
+          ASSERT_EQ(got.words, expected.words)
+              << marker << ", " << (pairs == few.letterPairs() ? "few" : "many or no")
+              << " letter classes, offset " << offset << ", size " << size;
+          ASSERT_EQ(got.stopWords, expected.stopWords) << marker << ", offset " << offset;
         }
-        const char* marker = chosen ? byteMarker() : "scalar";
-        ASSERT_EQ(got.rule, expected.rule) << marker << ", offset " << offset << ", size " << size;
-        ASSERT_EQ(got.lineEnds, expected.lineEnds) << marker << ", offset " << offset;
-        ASSERT_EQ(got.irregular, expected.irregular) << marker << ", offset " << offset;
-        ASSERT_EQ(got.pairBreaks, expected.pairBreaks) << marker << ", offset " << offset;
       }
     }
   }
