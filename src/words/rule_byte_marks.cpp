@@ -7,13 +7,13 @@
 #include <immintrin.h>
 #endif
 
+#include "words/item_bytes.h"
+
 namespace digilex::words {
 
 namespace {
 
-constexpr unsigned char kLf = 10;
-constexpr unsigned char kCr = 13;
-constexpr unsigned char kBlank = 32;
+using namespace item_bytes;  // the bytes the item rules give a meaning to
 
 using Marker = void (*)(const unsigned char*, std::size_t, const ByteMarks&);
 

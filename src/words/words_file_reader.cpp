@@ -6,18 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "words/item_bytes.h"
+
 namespace digilex::words {
 
 namespace {
 
-constexpr unsigned char kNul = 0;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kLf = 10;
-constexpr unsigned char kCr = 13;
-constexpr unsigned char kEndMark = 26;
-constexpr unsigned char kBlank = 32;
-constexpr unsigned char kQuote = 34;
-constexpr unsigned char kComma = 44;
+using namespace item_bytes;  // the bytes the item rules give a meaning to
 
 // What a byte means to the loops that collect runs of item characters.
 enum ByteKind : std::uint8_t {

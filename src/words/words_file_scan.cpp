@@ -5,6 +5,7 @@
 #include <bit>
 #include <string_view>
 
+#include "words/item_bytes.h"
 #include "words/rule_byte_marks.h"
 #include "words/word_match.h"
 #include "words/words_file_reader.h"
@@ -13,14 +14,7 @@ namespace digilex::words {
 
 namespace {
 
-constexpr unsigned char kNul = 0;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kLf = 10;
-constexpr unsigned char kCr = 13;
-constexpr unsigned char kEndMark = 26;
-constexpr unsigned char kBlank = 32;
-constexpr unsigned char kQuote = 34;
-constexpr unsigned char kComma = 44;
+using namespace item_bytes;  // the bytes the item rules give a meaning to
 
 // The rule bytes that only the full item rules take: a quote or a tab can change what the item
 // is, an LF joins lines, codes 0 and 26 are dropped or end the data.
