@@ -59,6 +59,7 @@ class Program : private ProgramState {
   void readWordsFile(words::WordsFileReader& reader);
   void writeCounter(long long word);
   void showCounter();
+  void writeDueCounter();
   void reportWordsFileError(const words::WordsFileError& error);
 
   screen::Console& console_;

@@ -55,6 +55,7 @@ TerminalBackend::TerminalBackend() {
   const int colours = capabilities_.setForeground.empty() ? 0 : capabilities_.colours;
   writer_.emplace(capabilities_,
                   colourDepthOf(colours, capabilities_.directColour, coloursWanted()), encoding);
+  window_ = readWindowSize();
 
   steps_.take([this] { input_.emplace(kKeyboardFd, escapeDelayFrom(std::getenv("ESCDELAY"))); },
               [this] { input_.reset(); });
@@ -74,7 +75,7 @@ TerminalBackend::TerminalBackend() {
       },
       [this] {
         writer_->append(modes_.giveBack);
-        writer_->leavePicture(windowSize(), alternateScreen_);
+        writer_->leavePicture(readWindowSize(), alternateScreen_);
         send();
       });
 }
@@ -83,7 +84,7 @@ TerminalBackend::~TerminalBackend() {
   steps_.undoAll();
 }
 
-WindowSize TerminalBackend::windowSize() const {
+WindowSize TerminalBackend::readWindowSize() const {
   winsize size{};
   if (::ioctl(modes_.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     return {size.ws_row, size.ws_col};
@@ -131,12 +132,13 @@ void TerminalBackend::answerSignals(std::vector<InputEvent>& events) {
 }
 
 void TerminalBackend::present(const TextScreen& screen) {
-  writer_->frame(screen, windowSize());
+  writer_->frame(screen, window_);
   send();
 }
 
 void TerminalBackend::redrawAll() {
-  writer_->redraw(windowSize());
+  window_ = readWindowSize();
+  writer_->redraw(window_);
   send();
 }
 

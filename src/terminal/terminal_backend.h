@@ -48,7 +48,7 @@ class TerminalBackend final : public ConsoleBackend {
   const TerminalModes& modes() const { return modes_; }
 
  private:
-  WindowSize windowSize() const;
+  WindowSize readWindowSize() const;
   void send();
   void answerSignals(std::vector<InputEvent>& events);
 
@@ -56,6 +56,7 @@ class TerminalBackend final : public ConsoleBackend {
   TerminalModes modes_;
   std::optional<TerminalWriter> writer_;
   bool alternateScreen_ = false;  // the picture vanishes at the end unless printed again
+  WindowSize window_;  // read at start-up and again after a resize or a resumption, not per frame
   std::optional<TerminalInput> input_;
   std::optional<TerminalSignals> signals_;
   StartUpSteps steps_;  // last: undone before the rest goes

@@ -68,11 +68,7 @@ void Program::searchWordsFile() {
     return;
   }
   // A search shorter than a frame would otherwise show no counter at all.
-  if (counterDue_ != counterShown_) {
-    writeCounter(counterDue_);
-    console_.requestFrame();
-    console_.step();
-  }
+  writeDueCounter();
   clearStatusRow();
   console_.setColours(kTextColour, kScreenBackground);
 }
@@ -117,11 +113,16 @@ void Program::writeCounter(long long word) {
 // the write shows the row as it was: a second frame is asked for, to show the new counter.
 // Between frames nobody could see a counter, so none is written.
 void Program::showCounter() {
-  if (console_.frameDue() && counterDue_ != counterShown_) {
-    writeCounter(counterDue_);
-    console_.requestFrame();
-  }
+  if (console_.frameDue()) writeDueCounter();
   console_.step();
+}
+
+// The counter of the last word checked, when the status row shows another, and a frame asked
+// for to show it.
+void Program::writeDueCounter() {
+  if (counterDue_ == counterShown_) return;
+  writeCounter(counterDue_);
+  console_.requestFrame();
 }
 
 // A words file that cannot be opened or read ends the search, not the program: its message
