@@ -4,6 +4,7 @@
 #include "core/program.h"
 #include "core/program_colours.h"
 #include "core/screen_layout.h"
+#include "words/word_list.h"
 
 namespace digilex::core {
 
@@ -11,16 +12,7 @@ namespace digilex::core {
 // carries it, so "_" is 0), asks whether to take the digits as the number, and takes them on
 // "S". Any other key refuses, silently.
 void Program::wordToNumber() {
-  std::string wordDigits;
-  for (const char c : entryText) {
-    lastKey = std::string(1, c);
-    for (std::size_t digit = 0; digit < keyLetters.size(); ++digit) {
-      if (keyLetters[digit].find(c) != std::string::npos) {
-        wordDigits += static_cast<char>('0' + digit);
-        break;
-      }
-    }
-  }
+  const std::string wordDigits = words::digitsOf(entryText);
   clearStatusRow();
   console_.moveCursor(kStatusRow, kReportColumn);
   console_.printInline("Il numero cercato e' ");
