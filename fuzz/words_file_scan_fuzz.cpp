@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../tests/words/plain_item_rules.h"
-#include "core/program_state.h"
+#include "words/keypad_letters.h"
 #include "words/word_match.h"
 #include "words/words_file_reader.h"
 
@@ -35,7 +35,7 @@ int plainFirstFit(const std::string& word, const std::string& number) {
   for (std::size_t s = 0; s + word.size() <= number.size(); ++s) {
     bool fits = true;
     for (std::size_t k = 0; k < word.size() && fits; ++k) {
-      fits = std::string(digilex::core::kLetterTable[number[s + k] - '0']).find(word[k]) !=
+      fits = std::string(digilex::words::kLetterTable[number[s + k] - '0']).find(word[k]) !=
              std::string::npos;
     }
     if (fits) return static_cast<int>(s + 1);
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::vector<std::string> columns;
-  for (const char digit : number) columns.emplace_back(digilex::core::kLetterTable[digit - '0']);
+  for (const char digit : number) columns.emplace_back(digilex::words::kLetterTable[digit - '0']);
   const WordMatcher matcher{std::span<const std::string>(columns)};
   MemoryByteSource source(file, block);
   WordsFileReader reader(source);

@@ -18,7 +18,7 @@
 #include "core/program.h"
 #include "screen/console.h"
 #include "terminal/terminal_backend.h"
-#include "words/word_list.h"
+#include "words/list_mode.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "words_list_conversion.h"
+#include "words/words_list_conversion.h"
 
 namespace {
 

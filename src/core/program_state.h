@@ -3,17 +3,16 @@
 #include <array>
 #include <string>
 
+#include "words/keypad_letters.h"
+
 namespace digilex::core {
 
-// The letters of each telephone key, in digit order; "_" is the blank letter of keys 0 and 1.
-inline constexpr std::array<const char*, 10> kLetterTable = {"_",   "_",   "ABC",  "DEF", "GHI",
-                                                             "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
+using words::kLetterTable;
+using words::kMaxNumberLength;
 
 inline constexpr char kDigitChars[] = "0123456789";
 inline constexpr char kWordChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_";
 
-// The longest number the entry field takes, and so the longest word that can ever fit.
-inline constexpr int kMaxNumberLength = 15;
 // Positions 1 to 15 are used; entry 0 is never written.
 inline constexpr int kPositionCapacity = 31;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
+#include "words/keypad_letters.h"
 
 namespace digilex::words {
 namespace {
@@ -19,7 +19,7 @@ using Columns = std::array<std::string, 31>;
 Columns columnsOf(const std::string& number, const std::vector<int>& rotations = {}) {
   Columns columns;
   for (std::size_t i = 0; i < number.size(); ++i) {
-    std::string letters = core::kLetterTable[number[i] - '0'];
+    std::string letters = kLetterTable[number[i] - '0'];
     const int turns = i < rotations.size() ? rotations[i] : 0;
     std::rotate(letters.begin(), letters.begin() + turns % static_cast<int>(letters.size()),
                 letters.end());
@@ -80,7 +80,7 @@ TEST(WordMatcher, KnownWords) {
 
 TEST(WordMatcher, AgreesWithThePlainCheckOnGeneratedWords) {
   std::mt19937 random(20240611);
-  const std::string alphabet = std::string(core::kWordChars) + "abcxyz0129";
+  const std::string alphabet = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcxyz0129");
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
   int fits = 0;

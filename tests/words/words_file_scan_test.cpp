@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
+#include "words/keypad_letters.h"
 #include "words/plain_item_rules.h"
 #include "words/rule_byte_marks.h"
 #include "words/word_match.h"
@@ -47,8 +47,7 @@ int plainFirstFit(const std::string& word, const std::string& number) {
   for (std::size_t s = 0; s + word.size() <= number.size(); ++s) {
     bool fits = true;
     for (std::size_t k = 0; k < word.size() && fits; ++k) {
-      fits =
-          std::string(core::kLetterTable[number[s + k] - '0']).find(word[k]) != std::string::npos;
+      fits = std::string(kLetterTable[number[s + k] - '0']).find(word[k]) != std::string::npos;
     }
     if (fits) return static_cast<int>(s + 1);
   }
@@ -74,7 +73,7 @@ SearchResult plainSearch(const std::string& data, const std::string& number) {
 SearchResult scannedSearch(const std::string& data, const std::string& number, std::size_t block,
                            std::size_t limit) {
   std::vector<std::string> columns;
-  for (const char digit : number) columns.emplace_back(core::kLetterTable[digit - '0']);
+  for (const char digit : number) columns.emplace_back(kLetterTable[digit - '0']);
   const WordMatcher matcher{std::span<const std::string>(columns)};
   MemoryByteSource source(data, block);
   WordsFileReader reader(source);

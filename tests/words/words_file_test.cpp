@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/scenario.h"
+#include "support/temporary_home.h"
 #include "words/dos_path.h"
 #include "words/words_file_reader.h"
 

@@ -1,6 +1,5 @@
-// The automatic search of the words file: routines of the program (class Program, namespace
-// digilex::core) that live with the word tools; they work on the program's shared state like those
-// of core/.
+// The automatic search of the words file: routines of the program (class Program) on its shared
+// state; the reading and the scan of the file are the word engine's.
 
 #include <cstdint>
 #include <span>

@@ -1,10 +1,10 @@
-// Word to number: routines of the program (class Program, namespace digilex::core) that live with
-// the word tools; they work on the program's shared state like those of core/.
+// Word to number: routines of the program (class Program) on its shared state; the spelling
+// itself is the word engine's.
 
 #include "core/program.h"
 #include "core/program_colours.h"
 #include "core/screen_layout.h"
-#include "words/word_list.h"
+#include "words/list_mode.h"
 
 namespace digilex::core {
 

@@ -1,4 +1,4 @@
-#include "words/word_list.h"
+#include "words/list_mode.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

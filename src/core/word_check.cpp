@@ -1,5 +1,5 @@
-// The word check: routines of the program (class Program, namespace digilex::core) that live with
-// the word tools; they work on the program's shared state like those of core/.
+// The word check: routines of the program (class Program) on its shared state; the matching
+// itself is the word engine's.
 
 #include "core/program.h"
 #include "core/program_colours.h"

@@ -1,5 +1,4 @@
-// The text entry field: routines of the program (class Program, namespace digilex::core) that live
-// with the word tools; they work on the program's shared state like those of core/.
+// The text entry field: routines of the program (class Program) on its shared state.
 
 #include "core/program.h"
 #include "core/program_colours.h"

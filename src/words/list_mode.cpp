@@ -1,4 +1,4 @@
-#include "words/word_list.h"
+#include "words/list_mode.h"
 
 #include <unistd.h>
 
@@ -10,12 +10,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/program_state.h"
 #include "screen/code_page_437.h"
 #include "words/dos_path.h"
+#include "words/keypad_letters.h"
 #include "words/word_match.h"
 #include "words/words_file.h"
-#include "words_list_conversion.h"
+#include "words/words_list_conversion.h"
 
 namespace digilex::words {
 
@@ -27,7 +27,7 @@ constexpr int kUsageError = 2;
 constexpr std::string_view kWordsFileDosPath = "c:\\digilex\\parole.txt";
 
 bool isNumber(std::string_view text) {
-  return text.size() <= static_cast<std::size_t>(core::kMaxNumberLength) &&
+  return text.size() <= static_cast<std::size_t>(kMaxNumberLength) &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -53,7 +53,7 @@ std::optional<ListRequest> parseList(std::span<const std::string_view> arguments
     return std::nullopt;
   }
   if (!isNumber(operands[0])) {
-    errors << "digilex: the number must be 0 to " << core::kMaxNumberLength << " digits: \""
+    errors << "digilex: the number must be 0 to " << kMaxNumberLength << " digits: \""
            << operands[0] << "\"\n";
     return std::nullopt;
   }
@@ -144,9 +144,9 @@ bool FileDescriptorWriter::flush() {
 
 void forEachFittingWord(ByteSource& source, std::string_view number,
                         const std::function<bool(int start, std::string_view word)>& found) {
-  std::array<std::string, core::kMaxNumberLength> columns;
+  std::array<std::string, kMaxNumberLength> columns;
   for (std::size_t p = 0; p < number.size(); ++p) {
-    columns[p] = core::kLetterTable[static_cast<std::size_t>(number[p] - '0')];
+    columns[p] = kLetterTable[static_cast<std::size_t>(number[p] - '0')];
   }
   const WordMatcher matcher{std::span(columns).first(number.size())};
   WordsFileReader reader(source);
@@ -180,8 +180,8 @@ std::string listLine(std::string_view number, int start, std::string_view word) 
 std::string digitsOf(std::string_view word) {
   std::string digits;
   for (const char c : word) {
-    for (std::size_t digit = 0; digit < core::kLetterTable.size(); ++digit) {
-      if (std::string_view(core::kLetterTable[digit]).find(c) != std::string_view::npos) {
+    for (std::size_t digit = 0; digit < kLetterTable.size(); ++digit) {
+      if (std::string_view(kLetterTable[digit]).find(c) != std::string_view::npos) {
         digits += static_cast<char>('0' + digit);
         break;
       }

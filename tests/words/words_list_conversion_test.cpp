@@ -1,4 +1,4 @@
-#include "words_list_conversion.h"
+#include "words/words_list_conversion.h"
 
 #include <gtest/gtest.h>
 
