@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -21,65 +22,28 @@ namespace digilex::words {
 
 namespace {
 
-constexpr int kFileError = 1;
-constexpr int kUsageError = 2;
+constexpr int kNothingFound = 1;
+constexpr int kError = 2;
 // The words file of "A", as the program names it.
 constexpr std::string_view kWordsFileDosPath = "c:\\digilex\\parole.txt";
-
-bool isNumber(std::string_view text) {
-  return text.size() <= static_cast<std::size_t>(kMaxNumberLength) &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-struct ListRequest {
-  std::string_view number;
-  std::optional<std::filesystem::path> wordsFile;
-  bool longest = false;
-};
-
-std::optional<ListRequest> parseList(std::span<const std::string_view> arguments,
-                                     std::ostream& errors) {
-  ListRequest request;
-  std::vector<std::string_view> operands;
-  for (const std::string_view argument : arguments) {
-    if (argument == "--longest") {
-      request.longest = true;
-    } else {
-      operands.push_back(argument);
-    }
-  }
-  if (operands.empty() || operands.size() > 2) {
-    errors << "digilex: usage: digilex --list [--longest] NUMBER [WORDS-FILE]\n";
-    return std::nullopt;
-  }
-  if (!isNumber(operands[0])) {
-    errors << "digilex: the number must be 0 to " << kMaxNumberLength << " digits: \""
-           << operands[0] << "\"\n";
-    return std::nullopt;
-  }
-  request.number = operands[0];
-  if (operands.size() == 2) request.wordsFile = std::filesystem::path(operands[1]);
-  return request;
-}
 
 struct Fit {
   int start;
   std::string word;
 };
 
-int listWords(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out) {
-  const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
-                                           : resolveDosPath(kWordsFileDosPath, driveC);
-  const std::unique_ptr<WordsFile> file = WordsFile::open(where);
+// Lists the fits of `file`; true when there was any.
+bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out) {
+  bool any = false;
   if (!request.longest) {
-    forEachFittingWord(*file, request.number, [&](int start, std::string_view word) {
+    forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+      any = true;
       return out.write(listLine(request.number, start, word));
     });
-    out.flush();
-    return 0;
+    return any;
   }
   std::vector<Fit> fits;
-  forEachFittingWord(*file, request.number, [&](int start, std::string_view word) {
+  forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
     fits.push_back({start, std::string(word)});
     return true;
   });
@@ -88,24 +52,12 @@ int listWords(const ListRequest& request, const std::filesystem::path& driveC, T
   for (const Fit& fit : fits) {
     if (!out.write(listLine(request.number, fit.start, fit.word))) break;
   }
-  out.flush();
-  return 0;
+  return !fits.empty();
 }
 
-int printNumber(std::span<const std::string_view> arguments, TextWriter& out,
-                std::ostream& errors) {
-  if (arguments.size() != 1) {
-    errors << "digilex: usage: digilex --number WORD\n";
-    return kUsageError;
-  }
-  const std::optional<std::string> word = toWordsFileWord(arguments[0]);
-  if (!word) {
-    errors << "digilex: \"" << arguments[0] << "\" cannot be a word of the words file\n";
-    return kUsageError;
-  }
-  out.write(digitsOf(*word) + "\n");
-  out.flush();
-  return 0;
+// The system's wording of a words-file error: "No such file or directory".
+std::string reasonOf(const WordsFileError& error) {
+  return error.hostErrno() != 0 ? std::strerror(error.hostErrno()) : error.what();
 }
 
 }  // namespace
@@ -158,27 +110,35 @@ std::string digitsOf(std::string_view word) {
   return digits;
 }
 
-bool isWordsCommand(std::string_view argument) {
-  return argument == "--list" || argument == "--number";
+bool isListNumber(std::string_view text) {
+  return text.size() <= static_cast<std::size_t>(kMaxNumberLength) &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int runWordsCommand(std::span<const std::string_view> arguments,
-                    const std::filesystem::path& driveC, TextWriter& out, std::ostream& errors) {
-  if (arguments.empty() || !isWordsCommand(arguments[0])) {
-    errors << "digilex: expected --list or --number\n";
-    return kUsageError;
-  }
-  if (arguments[0] == "--number") return printNumber(arguments.subspan(1), out, errors);
-  const std::optional<ListRequest> request = parseList(arguments.subspan(1), errors);
-  if (!request) return kUsageError;
+int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
+            std::ostream& errors) {
+  const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
+                                           : resolveDosPath(kWordsFileDosPath, driveC);
   try {
-    return listWords(*request, driveC, out);
+    const std::unique_ptr<WordsFile> file = WordsFile::open(where);
+    const bool any = listWords(request, *file, out);
+    out.flush();
+    return any ? 0 : kNothingFound;
   } catch (const WordsFileError& error) {
-    errors << "digilex: " << error.hostPath() << ": " << error.what() << "\n";
-  } catch (const std::system_error& error) {
-    errors << "digilex: " << error.what() << "\n";
+    errors << "digilex: " << error.hostPath() << ": " << reasonOf(error) << "\n";
   }
-  return kFileError;
+  return kError;
+}
+
+int runNumber(std::string_view word, TextWriter& out, std::ostream& errors) {
+  const std::optional<std::string> converted = toWordsFileWord(word);
+  if (!converted) {
+    errors << "digilex: '" << word << "' cannot be a word of the words file\n";
+    return kError;
+  }
+  out.write(digitsOf(*converted) + "\n");
+  out.flush();
+  return 0;
 }
 
 }  // namespace digilex::words
