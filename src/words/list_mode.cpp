@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -27,13 +29,99 @@ constexpr int kError = 2;
 // The words file of "A", as the program names it.
 constexpr std::string_view kWordsFileDosPath = "c:\\digilex\\parole.txt";
 
-struct Fit {
-  int start;
-  std::string word;
+// A temporary file's trouble, for the message: the folder, and the host's error.
+struct SpillError {
+  std::string folder;
+  int errnoValue;
+};
+
+// The lines of --list --longest by the length of their word, kept in file order within a length:
+// in memory up to a bound, then appended to an unnamed temporary file of that length.
+class LinesByLength {
+ public:
+  explicit LinesByLength(std::size_t heldBytes) : heldBytes_(heldBytes) {}
+  ~LinesByLength() {
+    for (std::FILE* file : spilled_) {
+      if (file != nullptr) std::fclose(file);
+    }
+  }
+  LinesByLength(const LinesByLength&) = delete;
+  LinesByLength& operator=(const LinesByLength&) = delete;
+
+  void add(std::size_t length, std::string_view line) {
+    held_[length] += line;
+    heldSize_ += line.size();
+    if (heldSize_ > heldBytes_) spill();
+  }
+
+  bool empty() const { return !any_ && heldSize_ == 0; }
+
+  // Writes the lines, the longest words first; false when nobody reads any more.
+  bool writeLongestFirst(TextWriter& out) {
+    std::string block;
+    for (std::size_t length = held_.size(); length-- > 0;) {
+      if (std::FILE* file = spilled_[length]; file != nullptr) {
+        std::rewind(file);
+        block.resize(64 * 1024);
+        for (;;) {
+          const std::size_t count = std::fread(block.data(), 1, block.size(), file);
+          if (count == 0) break;
+          if (!out.write(std::string_view(block).substr(0, count))) return false;
+        }
+        if (std::ferror(file) != 0) throw SpillError{folder(), errno};
+      }
+      if (!out.write(held_[length])) return false;
+    }
+    return true;
+  }
+
+ private:
+  static std::string folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  }
+
+  // A file that no other program sees and that is gone once closed.
+  static std::FILE* temporaryFile() {
+    std::string name = folder() + "/digilex-longest-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw SpillError{folder(), errno};
+    ::unlink(name.c_str());
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      throw SpillError{folder(), error};
+    }
+    return file;
+  }
+
+  void spill() {
+    for (std::size_t length = 0; length < held_.size(); ++length) {
+      std::string& lines = held_[length];
+      if (lines.empty()) continue;
+      std::FILE*& file = spilled_[length];
+      if (file == nullptr) file = temporaryFile();
+      if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
+          std::fflush(file) != 0) {
+        throw SpillError{folder(), errno};
+      }
+      std::string().swap(lines);  // the memory back, not only the size
+    }
+    heldSize_ = 0;
+    any_ = true;
+  }
+
+  std::size_t heldBytes_;
+  std::size_t heldSize_ = 0;
+  bool any_ = false;
+  std::array<std::string, kMaxNumberLength + 1> held_;
+  std::array<std::FILE*, kMaxNumberLength + 1> spilled_{};
 };
 
 // Lists the fits of `file`; true when there was any.
-bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out) {
+bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
+               std::size_t heldBytes) {
   bool any = false;
   if (!request.longest) {
     forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
@@ -42,17 +130,13 @@ bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out) {
     });
     return any;
   }
-  std::vector<Fit> fits;
+  LinesByLength lines(heldBytes);
   forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
-    fits.push_back({start, std::string(word)});
+    lines.add(word.size(), listLine(request.number, start, word));  // a fit is at most 15 long
     return true;
   });
-  std::stable_sort(fits.begin(), fits.end(),
-                   [](const Fit& a, const Fit& b) { return a.word.size() > b.word.size(); });
-  for (const Fit& fit : fits) {
-    if (!out.write(listLine(request.number, fit.start, fit.word))) break;
-  }
-  return !fits.empty();
+  lines.writeLongestFirst(out);
+  return !lines.empty();
 }
 
 // The system's wording of a words-file error: "No such file or directory".
@@ -116,16 +200,18 @@ bool isListNumber(std::string_view text) {
 }
 
 int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
-            std::ostream& errors) {
+            std::ostream& errors, std::size_t heldBytes) {
   const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
                                            : resolveDosPath(kWordsFileDosPath, driveC);
   try {
     const std::unique_ptr<WordsFile> file = WordsFile::open(where);
-    const bool any = listWords(request, *file, out);
+    const bool any = listWords(request, *file, out, heldBytes);
     out.flush();
     return any ? 0 : kNothingFound;
   } catch (const WordsFileError& error) {
     errors << "digilex: " << error.hostPath() << ": " << reasonOf(error) << "\n";
+  } catch (const SpillError& error) {
+    errors << "digilex: " << error.folder << ": " << std::strerror(error.errnoValue) << "\n";
   }
   return kError;
 }

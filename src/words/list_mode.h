@@ -40,11 +40,17 @@ struct ListRequest {
   bool longest = false;  // the longest words first, words of one length in file order
 };
 
+// How many bytes of lines --list --longest holds in memory before it moves them to files.
+inline constexpr std::size_t kListHeldBytes = 2 * 1024 * 1024;
+
 // Runs a list request. Gives grep's exit status: 0 when a word was listed, 1 when none fits, 2
-// when the words file cannot be read (the error goes to `errors` as "digilex: PATH: reason").
-// A write error of `out` is thrown as WriteError.
+// when the words file cannot be read or a temporary file cannot be written (the error goes to
+// `errors` as "digilex: PATH: reason"). With `longest`, the lines of each length wait in memory,
+// up to `heldBytes` in all, and beyond that in a temporary file of their length in $TMPDIR (or
+// /tmp), so that memory stays bounded whatever the number of fits. A write error of `out` is
+// thrown as WriteError.
 int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
-            std::ostream& errors);
+            std::ostream& errors, std::size_t heldBytes = kListHeldBytes);
 
 // digilex --number WORD: the digits of WORD on a line. 0, or 2 when WORD cannot be a word of the
 // words file.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -56,10 +57,11 @@ ListRequest listOf(std::string number, std::optional<std::filesystem::path> file
   return request;
 }
 
-CommandRun runListOf(const ListRequest& request, const std::filesystem::path& driveC) {
+CommandRun runListOf(const ListRequest& request, const std::filesystem::path& driveC,
+                     std::size_t heldBytes = kListHeldBytes) {
   StringWriter out;
   std::ostringstream errors;
-  const int status = runList(request, driveC, out, errors);
+  const int status = runList(request, driveC, out, errors, heldBytes);
   return {status, out.text(), errors.str()};
 }
 
@@ -167,6 +169,50 @@ TEST(WordList, LongestFirstThenInFileOrder) {
             "1  AD  [23]34\n1  A  [2]334\n1  CE  [23]34\n1  ADDG  [2334]\n");
   EXPECT_EQ(runListOf(listOf("2334", file, true), home.path()).out,
             "1  ADDG  [2334]\n1  AD  [23]34\n1  CE  [23]34\n1  A  [2]334\n");
+}
+
+// Beyond the bytes it may hold, --longest moves its lines to temporary files: the output is the
+// same however often that happens (every line, or after a few, or never).
+TEST(WordList, LongestFirstIsTheSameWhateverIsHeldInMemory) {
+  TemporaryHome home;
+  const std::filesystem::path file = home.path() / "words.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 300; ++i) {
+      out << std::string(static_cast<std::size_t>(i % 15 + 1), "ABC"[i / 15 % 3]) << "\r\n";
+    }
+  }
+  const std::string number(15, '2');
+  const CommandRun inMemory = runListOf(listOf(number, file, true), home.path());
+  ASSERT_EQ(inMemory.status, 0) << inMemory.errors;
+  EXPECT_EQ(inMemory.out.substr(0, 76),
+            "1  AAAAAAAAAAAAAAA  [222222222222222]\n"
+            "1  BBBBBBBBBBBBBBB  [222222222222222]\n");  // the longest, in file order
+  for (const std::size_t heldBytes : {std::size_t{0}, std::size_t{1}, std::size_t{100}}) {
+    const CommandRun spilled = runListOf(listOf(number, file, true), home.path(), heldBytes);
+    EXPECT_EQ(spilled.status, 0) << heldBytes << ": " << spilled.errors;
+    EXPECT_TRUE(spilled.out == inMemory.out) << heldBytes << " bytes held:\n" << spilled.out;
+  }
+}
+
+// A temporary file that cannot be made is an error of its own, never a shorter list.
+TEST(WordList, ATemporaryFileThatCannotBeMadeIsAnError) {
+  TemporaryHome home;
+  const std::filesystem::path file = home.path() / "words.txt";
+  std::ofstream(file, std::ios::binary) << "CIAO\r\nAI\r\n";
+  const std::string missing = (home.path() / "no-such-folder").native();
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir != nullptr ? tmpdir : "";
+  ::setenv("TMPDIR", missing.c_str(), 1);
+  const CommandRun run = runListOf(listOf("2426", file, true), home.path(), 1);
+  if (tmpdir != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "digilex: " + missing + ": No such file or directory\n");
+  EXPECT_EQ(run.out, "");
 }
 
 TEST(WordList, StopsWhenNobodyReadsAnyMore) {

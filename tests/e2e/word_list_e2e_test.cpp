@@ -1,12 +1,20 @@
 // The list mode of the real binary from a shell, in a pipe: no terminal needed, quiet when the
 // reader goes away.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 
@@ -64,6 +72,81 @@ TEST_F(WordListE2e, TheItalianWordsFileListsItsFitsInAPipe) {
   const std::string all = shellOutput(std::string(DIGILEX_BINARY) + " --list 022726273486539 " +
                                       words.string() + " | wc -l");
   EXPECT_GT(std::stoi(all), 3);
+}
+
+// The program run with `arguments`, its standard output into `output`; gives its peak resident
+// memory in KiB, or -1 when it did not end with status 0.
+long peakMemoryOf(const std::vector<std::string>& arguments, const fs::path& output) {
+  std::vector<std::string> words = {DIGILEX_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  const int spawned =
+      ::posix_spawn(&child, DIGILEX_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
+std::string contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// --longest holds its fits in bounded memory, whatever their number: here a million words that
+// all fit, of every length, listed as --list lists them, longest first and in file order within
+// a length.
+TEST_F(WordListE2e, LongestFirstInBoundedMemory) {
+#if DIGILEX_SANITIZED
+  GTEST_SKIP() << "the sanitizers' own memory hides the program's";
+#endif
+  const std::string number(15, '2');
+  const fs::path words = dir() / "every-word-fits.txt";
+  {
+    std::ofstream out(words, std::ios::binary);
+    std::mt19937 random(16);
+    std::uniform_int_distribution<int> length(1, 15);
+    std::uniform_int_distribution<int> letter(0, 2);
+    for (int i = 0; i < 1000000; ++i) {
+      std::string word(static_cast<std::size_t>(length(random)), 'A');
+      for (char& c : word) c = static_cast<char>('A' + letter(random));
+      out << word << "\r\n";
+    }
+  }
+  const long inFileOrder = peakMemoryOf({"--list", number, words.string()}, dir() / "list");
+  const long longestFirst =
+      peakMemoryOf({"--list", "--longest", number, words.string()}, dir() / "longest");
+  ASSERT_GT(inFileOrder, 0);
+  ASSERT_GT(longestFirst, 0);
+  EXPECT_LT(longestFirst, 16 * 1024) << "KiB at the peak; in file order: " << inFileOrder;
+
+  // The lines of --list, stably sorted by the length of their word.
+  std::vector<std::string> lines;
+  std::istringstream listed(contentsOf(dir() / "list"));
+  for (std::string line; std::getline(listed, line);) lines.push_back(line + "\n");
+  ASSERT_EQ(lines.size(), 1000000u);
+  const auto wordLength = [](const std::string& line) {
+    const std::size_t first = line.find("  ") + 2;
+    return line.find("  ", first) - first;
+  };
+  std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+    return wordLength(a) > wordLength(b);
+  });
+  std::string expected;
+  for (const std::string& line : lines) expected += line;
+  EXPECT_TRUE(contentsOf(dir() / "longest") == expected) << "the lines differ";
 }
 
 }  // namespace
