@@ -74,6 +74,39 @@ TEST_F(WordListE2e, TheItalianWordsFileListsItsFitsInAPipe) {
   EXPECT_GT(std::stoi(all), 3);
 }
 
+// From a shell, as a script sees them: standard output, standard error and grep's statuses. An
+// argument that starts with "-" is never opened as a file, even where a file of that name is
+// there; "./-x" and a name after "--" are.
+TEST_F(WordListE2e, StatusesMessagesAndFileNamesThatStartWithADash) {
+  std::ofstream(dir() / "-x", std::ios::binary) << "CIAO\r\n";
+  std::ofstream(dir() / "words.txt", std::ios::binary) << "MAMMA\r\nCIAO\r\n";
+  struct Case {
+    const char* arguments;
+    const char* output;  // standard output, standard error, then the status
+  };
+  const Case cases[] = {
+      {"--list 2426 words.txt", "1  CIAO  [2426]\n[exit 0]\n"},
+      {"62662 words.txt --list", "1  MAMMA  [62662]\n[exit 0]\n"},
+      {"--list 999 words.txt", "[exit 1]\n"},
+      {"--list 2426 none.txt", "digilex: none.txt: No such file or directory\n[exit 2]\n"},
+      {"--list 2426 -x",
+       "digilex: invalid option -- 'x'\nTry 'digilex --help' for more information.\n[exit 2]\n"},
+      {"--list 2426 --x",
+       "digilex: unrecognized option '--x'\nTry 'digilex --help' for more "
+       "information.\n[exit 2]\n"},
+      {"--list 2426 ./-x", "1  CIAO  [2426]\n[exit 0]\n"},
+      {"--list 2426 -- -x", "1  CIAO  [2426]\n[exit 0]\n"},
+      {"--number ciao", "2426\n[exit 0]\n"},
+      {"--number",
+       "digilex: missing operand\nTry 'digilex --help' for more information.\n[exit 2]\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = shellOutput("cd " + dir().string() + " && { " + DIGILEX_BINARY +
+                                           " " + c.arguments + "; echo \"[exit $?]\"; } 2>&1");
+    EXPECT_EQ(output, c.output) << c.arguments;
+  }
+}
+
 // The program run with `arguments`, its standard output into `output`; gives its peak resident
 // memory in KiB, or -1 when it did not end with status 0.
 long peakMemoryOf(const std::vector<std::string>& arguments, const fs::path& output) {
