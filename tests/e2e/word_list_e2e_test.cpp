@@ -49,7 +49,7 @@ TEST_F(WordListE2e, ABrokenPipeEndsTheListQuietly) {
 }
 
 TEST_F(WordListE2e, TheItalianWordsFileListsItsFitsInAPipe) {
-  const fs::path converter = fs::path(DIGILEX_BINARY).parent_path() / "tools" / "make_words_file";
+  const fs::path converter = fs::path(DIGILEX_BINARY).parent_path() / "tools" / "digilex-words";
   if (!fs::exists("/usr/share/dict/italian") || !fs::exists(converter)) {
     GTEST_SKIP() << "needs the Italian word list (witalian) and the converter";
   }
