@@ -24,7 +24,7 @@ constexpr std::array kOptions = {
                "print the phrases of words that spell each NUMBER whole; \"-\" reads the "
                "numbers from standard input, one a line"},
     OptionSpec{OptionId::kWordList, "word-list", 0, ValueKind::kFile, "FILE", kPhrases, Mode{},
-               "the words, one a line in UTF-8 (default: the words file of \"A\")"},
+               "the word list, one word a line in UTF-8 (default: the words file of \"A\")"},
     OptionSpec{OptionId::kKeymap, "keymap", 0, ValueKind::kKeymap, "NAME|FILE", kPhrases, Mode{},
                "the letters of each key: e161 (the default), phonecode, or a keymap file"},
     OptionSpec{OptionId::kDigits, "digits", 0, ValueKind::kDigitRule, "RULE", kPhrases, Mode{},
