@@ -104,7 +104,7 @@ const Case kModes[] = {
      {"--phrases", "--top=2", "--top=7", "2"},
      "phrases keymap=e161 digits=any top=7 [2]"},
 };
-INSTANTIATE_TEST_SUITE_P(Modes, CommandLineCases, testing::ValuesIn(kModes),
+INSTANTIATE_TEST_SUITE_P(CommandLineModes, CommandLineCases, testing::ValuesIn(kModes),
                          testing_support::CaseName());
 
 const Case kGnuConventions[] = {
@@ -132,8 +132,8 @@ const Case kGnuConventions[] = {
     {"the first of help and version wins, help first", {"-h", "--version"}, "help"},
     {"help among short options", {"-hx"}, "help"},
 };
-INSTANTIATE_TEST_SUITE_P(GnuConventions, CommandLineCases, testing::ValuesIn(kGnuConventions),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(CommandLineConventions, CommandLineCases,
+                         testing::ValuesIn(kGnuConventions), testing_support::CaseName());
 
 const Case kUsageErrors[] = {
     {"an unknown long option", {"--bogus"}, "error: unrecognized option '--bogus'"},
@@ -221,7 +221,7 @@ const Case kUsageErrors[] = {
      {"--phrases", "--word-list=", "2"},
      "error: option '--word-list' needs a file name, not ''"},
 };
-INSTANTIATE_TEST_SUITE_P(UsageErrors, CommandLineCases, testing::ValuesIn(kUsageErrors),
+INSTANTIATE_TEST_SUITE_P(CommandLineUsageErrors, CommandLineCases, testing::ValuesIn(kUsageErrors),
                          testing_support::CaseName());
 
 // getopt_long keeps its place between calls: each parse starts afresh, also after one that
