@@ -102,7 +102,9 @@ class Parser {
 
   void readOptions() {
     std::vector<option> longOptions;
-    std::string shortOptions = ":";  // ':' first: a missing value is told apart from the rest
+    // '-': every operand is returned in its place (value 1), which keeps the options after
+    // operands whatever POSIXLY_CORRECT says; ':': a missing value is told apart from the rest.
+    std::string shortOptions = "-:";
     const std::span<const OptionSpec> table = optionTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
       const OptionSpec& spec = table[i];
@@ -123,6 +125,10 @@ class Parser {
       const int value =
           ::getopt_long(argc, argv_.data(), shortOptions.c_str(), longOptions.data(), nullptr);
       if (value == -1) break;
+      if (value == 1) {
+        operands_.emplace_back(optarg);
+        continue;
+      }
       const OptionSpec* spec = specOfValue(value == '?' || value == ':' ? optopt : value);
       if (value == ':') {
         note("option " + inQuotes(longName(*spec)) + " requires an argument");
@@ -140,7 +146,7 @@ class Parser {
         given_.push_back({spec, optarg != nullptr ? optarg : ""});
       }
     }
-    operands_.assign(argv_.begin() + optind, argv_.end() - 1);
+    operands_.insert(operands_.end(), argv_.begin() + optind, argv_.end() - 1);  // after "--"
   }
 
   static Command commandOf(Action action) {

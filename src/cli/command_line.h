@@ -38,7 +38,8 @@ struct Command {
 // given, two modes, options that exclude each other, a missing or extra operand. An argument that
 // starts with "-" is never taken as a file: before "--" it is an option, and a file value such as
 // "--word-list -x" is refused ("./-x" names that file). Pure: it reads no file and no environment
-// (POSIXLY_CORRECT aside, which getopt_long honours), and may be called any number of times.
+// (options after operands stay options, POSIXLY_CORRECT or not), and may be called any number of
+// times.
 Command parseCommandLine(std::span<const std::string> arguments);
 
 // Writes the usage error's two lines: the problem, then where to look.

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <sstream>
 #include <string>
@@ -231,6 +232,17 @@ TEST(CommandLine, ParsesAgainAndAgain) {
   EXPECT_EQ(parsed({"--list", "2"}), "list 2");
   EXPECT_EQ(parsed({"-x"}), "error: invalid option -- 'x'");
   EXPECT_EQ(parsed({"--list", "2"}), "list 2");
+}
+
+// Options after operands stay options when POSIXLY_CORRECT is set, so that "--longest" there is
+// never taken as the words file.
+TEST(CommandLine, OptionsAfterOperandsWhateverTheEnvironment) {
+  ::setenv("POSIXLY_CORRECT", "1", 1);
+  const std::string withPosixOrder = parsed({"--list", "2", "--longest"});
+  const std::string withAFile = parsed({"--list", "2", "w.txt", "-x"});
+  ::unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(withPosixOrder, "list 2 longest");
+  EXPECT_EQ(withAFile, "error: invalid option -- 'x'");
 }
 
 TEST(CommandLine, AUsageErrorSaysWhereToLook) {
