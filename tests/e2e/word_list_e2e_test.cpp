@@ -107,6 +107,36 @@ TEST_F(WordListE2e, StatusesMessagesAndFileNamesThatStartWithADash) {
   }
 }
 
+std::string contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// grep's statuses for --phrases too: 0 when a phrase was found, 1 when none was, 2 on an error,
+// and its usage errors as every mode's.
+TEST_F(WordListE2e, PhrasesStatusesAsGreps) {
+  std::ofstream(dir() / "words.txt", std::ios::binary) << "ciao\n";
+  const auto run = [&](const std::string& arguments) {
+    return shellOutput("cd " + dir().string() + " && { " + DIGILEX_BINARY + " --phrases " +
+                       arguments + " 2>" + (dir() / "errors").string() +
+                       "; echo \"[exit $?]\"; } </dev/null");
+  };
+  const auto errors = [&] { return contentsOf(dir() / "errors"); };
+  EXPECT_EQ(run("--top=0 2426"), "[exit 2]\n");
+  EXPECT_EQ(errors(),
+            "digilex: invalid --top '0' (a whole number from 1)\n"
+            "Try 'digilex --help' for more information.\n");
+  const std::string found = run("--word-list=words.txt --digits=none 2426");
+  if (errors().find("not built yet") != std::string::npos) {
+    GTEST_SKIP() << "the phrases mode is not built in";
+  }
+  EXPECT_NE(found.find("[exit 0]"), std::string::npos) << found << errors();
+  EXPECT_NE(found, "[exit 0]\n") << "a phrase found, nothing printed";
+  EXPECT_EQ(run("--word-list=words.txt --digits=none 2427"), "[exit 1]\n") << errors();
+  EXPECT_EQ(run("--word-list=none.txt 2426"), "[exit 2]\n");
+  EXPECT_EQ(errors(), "digilex: none.txt: No such file or directory\n");
+}
+
 // The program run with `arguments`, its standard output into `output`; gives its peak resident
 // memory in KiB, or -1 when it did not end with status 0.
 long peakMemoryOf(const std::vector<std::string>& arguments, const fs::path& output) {
@@ -131,11 +161,6 @@ long peakMemoryOf(const std::vector<std::string>& arguments, const fs::path& out
     return -1;
   }
   return usage.ru_maxrss;
-}
-
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // --longest holds its fits in bounded memory, whatever their number: here a million words that
