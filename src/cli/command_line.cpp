@@ -56,7 +56,7 @@ std::string unknownLongOption(std::string_view argument) {
   for (const OptionSpec& spec : optionTable()) {
     if (spec.longName.starts_with(name)) candidates.push_back(spec.longName);
   }
-  if (candidates.size() < 2) return "unrecognized option " + inQuotes(argument);
+  if (name.empty() || candidates.size() < 2) return "unrecognized option " + inQuotes(argument);
   std::string message =
       "option " + inQuotes(std::string("--").append(name)) + " is ambiguous; possibilities:";
   for (const std::string_view candidate : candidates) {

@@ -142,6 +142,7 @@ const Case kUsageErrors[] = {
      {"--bogus=1"},
      "error: unrecognized option '--bogus=1'"},
     {"longer than any option", {"--help-me"}, "error: unrecognized option '--help-me'"},
+    {"a value without a name", {"--=2"}, "error: unrecognized option '--=2'"},
     {"an unknown short option", {"-x"}, "error: invalid option -- 'x'"},
     {"an ambiguous abbreviation",
      {"--l", "2"},
