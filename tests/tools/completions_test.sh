@@ -73,7 +73,9 @@ fi
 if command -v zsh >/dev/null; then
   zsh -n "$dir/_digilex"
   expect_eq "$?" 0 "zsh -n"
-  expect_eq "$(head -1 "$dir/_digilex")" "#compdef digilex" "the zsh completion's first line"
+  registered="$(HOME="$scratch" zsh -f -c "fpath=('$dir' \$fpath); autoload -U compinit
+    compinit -u -d '$scratch/zcompdump'; print -r -- \$_comps[digilex]" 2>&1)"
+  expect_eq "$registered" "_digilex" "zsh's compinit takes the completion for digilex"
 else
   echo "zsh is not installed: its completion is not checked (apt-get install zsh)"
 fi
