@@ -70,7 +70,7 @@ breathe() { read -rt 0.001 -u "$pause" || true; }
 until ctl "display-message -p synchronised" && [ "${reply[0]:-}" = synchronised ]; do :; done
 
 if [[ " $shapes " == *" italian "* ]]; then
-  "$build/tools/make_words_file" /usr/share/dict/italian "$work/italian.txt" >/dev/null
+  "$build/tools/digilex-words" /usr/share/dict/italian "$work/italian.txt" >/dev/null
 fi
 echo "number $number, $megabytes MB, $runs runs a shape; figures are median / min"
 for shape in $shapes; do

@@ -2,7 +2,7 @@
 """Writes a words file of about MEGABYTES whose words never fit NUMBER, in one of three shapes:
 
   random   random capitals, 5 to 30 letters, CR LF line ends
-  italian  the words of SOURCE (a words file as make_words_file writes it: CR LF, code page 437,
+  italian  the words of SOURCE (a words file as digilex-words writes it: CR LF, code page 437,
            accented vowels as vowel and apostrophe), over and over
   blank    the random words of "random", with a blank before each CR LF
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/help_text.h"
 #include "words/words_list_conversion.h"
 
 namespace {
@@ -52,7 +53,8 @@ constexpr const char* kUsage =
     "Exit status: 0 when the file is written, 1 on a file error, 2 for a wrong\n"
     "argument. See digilex-words(1).\n";
 
-std::string gProgram = "digilex-words";
+// The name the converter is installed and built under, whatever path it is called by.
+const std::string gProgram = "digilex-words";
 
 int fail(const std::string& message) {
   std::cerr << gProgram << ": " << message << "\n";
@@ -107,20 +109,23 @@ const char* reasonFor(Outcome outcome) {
   return "";
 }
 
-// Creates `path` for writing, and the folders it needs; never one that already exists.
+// "PATH: No such file or directory": a file error in the system's wording.
+std::string fileError(const std::string& path, int errnoValue) {
+  return path + ": " + std::strerror(errnoValue != 0 ? errnoValue : EIO);
+}
+
+// Creates `path` for writing, and the folders it needs; never one that already exists ("File
+// exists").
 std::FILE* createOutput(const std::string& path, std::string& error) {
   const fs::path parent = fs::path(path).parent_path();
   std::error_code folderError;
   if (!parent.empty()) fs::create_directories(parent, folderError);
   if (folderError) {
-    error = "cannot create the folder " + parent.string() + ": " + folderError.message();
+    error = parent.string() + ": " + folderError.message();
     return nullptr;
   }
   std::FILE* file = std::fopen(path.c_str(), "wbx");  // "x": fails when the file exists
-  if (file == nullptr) {
-    error = errno == EEXIST ? path + " already exists; it is left as it is"
-                            : "cannot create " + path + ": " + std::strerror(errno);
-  }
+  if (file == nullptr) error = fileError(path, errno);
   return file;
 }
 
@@ -159,9 +164,6 @@ void reportCounts(const digilex::words::WordListConverter& converter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
-    gProgram = fs::path(argv[0]).filename().string();
-  }
   Arguments arguments;
   bool optionsEnd = false;
   for (int at = 1; at < argc; ++at) {
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
       std::snprintf(text.data(), text.size(), kUsage, gProgram.c_str());
       return printAndExit(text.data());
     } else if (argument == "--version") {
-      return printAndExit(gProgram + " (digilex) " DIGILEX_VERSION "\n");
+      return printAndExit(digilex::cli::versionText(gProgram));
     } else if (argument == "-v" || argument == "--verbose") {
       arguments.verbose = true;
     } else if (argument == "-a" || argument == "--accents" || argument.starts_with("--accents=")) {
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
   std::ifstream inputFile;
   if (inputPath != "-") {
     inputFile.open(inputPath, std::ios::binary);
-    if (!inputFile) return fail("cannot read " + inputPath + ": " + std::strerror(errno));
+    if (!inputFile) return fail(fileError(inputPath, errno));
   }
   std::istream& input = inputPath == "-" ? std::cin : inputFile;
 
@@ -216,13 +218,19 @@ int main(int argc, char** argv) {
   }
 
   digilex::words::WordListConverter converter(arguments.accents);
+  errno = 0;
   const bool written = convert(input, output, converter, arguments.verbose);
+  int error = errno;  // of the write or the read that failed
   const bool readFailed = input.bad();
   const bool closed = output == stdout ? std::fflush(output) == 0 : std::fclose(output) == 0;
+  if (written && !readFailed) error = errno;
   if (!written || !closed || readFailed) {
     // A half-written words file would pass for a whole one.
     if (outputPath != "-") std::remove(outputPath.c_str());
-    return fail(readFailed ? "cannot read " + inputPath : "cannot write " + outputPath);
+    if (readFailed) return fail(fileError(inputPath, error));
+    return fail(outputPath == "-"
+                    ? "write error: " + std::string(std::strerror(error ? error : EIO))
+                    : fileError(outputPath, error));
   }
   reportCounts(converter);
   return 0;

@@ -6,6 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -21,91 +24,124 @@ namespace digilex::words {
 
 namespace {
 
-constexpr int kFileError = 1;
-constexpr int kUsageError = 2;
+constexpr int kNothingFound = 1;
+constexpr int kError = 2;
 // The words file of "A", as the program names it.
 constexpr std::string_view kWordsFileDosPath = "c:\\digilex\\parole.txt";
 
-bool isNumber(std::string_view text) {
-  return text.size() <= static_cast<std::size_t>(kMaxNumberLength) &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-struct ListRequest {
-  std::string_view number;
-  std::optional<std::filesystem::path> wordsFile;
-  bool longest = false;
+// A temporary file's trouble, for the message: the folder, and the host's error.
+struct SpillError {
+  std::string folder;
+  int errnoValue;
 };
 
-std::optional<ListRequest> parseList(std::span<const std::string_view> arguments,
-                                     std::ostream& errors) {
-  ListRequest request;
-  std::vector<std::string_view> operands;
-  for (const std::string_view argument : arguments) {
-    if (argument == "--longest") {
-      request.longest = true;
-    } else {
-      operands.push_back(argument);
+// The lines of --list --longest by the length of their word, kept in file order within a length:
+// in memory up to a bound, then appended to an unnamed temporary file of that length.
+class LinesByLength {
+ public:
+  explicit LinesByLength(std::size_t heldBytes) : heldBytes_(heldBytes) {}
+  ~LinesByLength() {
+    for (std::FILE* file : spilled_) {
+      if (file != nullptr) std::fclose(file);
     }
   }
-  if (operands.empty() || operands.size() > 2) {
-    errors << "digilex: usage: digilex --list [--longest] NUMBER [WORDS-FILE]\n";
-    return std::nullopt;
-  }
-  if (!isNumber(operands[0])) {
-    errors << "digilex: the number must be 0 to " << kMaxNumberLength << " digits: \""
-           << operands[0] << "\"\n";
-    return std::nullopt;
-  }
-  request.number = operands[0];
-  if (operands.size() == 2) request.wordsFile = std::filesystem::path(operands[1]);
-  return request;
-}
+  LinesByLength(const LinesByLength&) = delete;
+  LinesByLength& operator=(const LinesByLength&) = delete;
 
-struct Fit {
-  int start;
-  std::string word;
+  void add(std::size_t length, std::string_view line) {
+    held_[length] += line;
+    heldSize_ += line.size();
+    if (heldSize_ > heldBytes_) spill();
+  }
+
+  bool empty() const { return !any_ && heldSize_ == 0; }
+
+  // Writes the lines, the longest words first; false when nobody reads any more.
+  bool writeLongestFirst(TextWriter& out) {
+    std::string block;
+    for (std::size_t length = held_.size(); length-- > 0;) {
+      if (std::FILE* file = spilled_[length]; file != nullptr) {
+        std::rewind(file);
+        block.resize(64 * 1024);
+        for (;;) {
+          const std::size_t count = std::fread(block.data(), 1, block.size(), file);
+          if (count == 0) break;
+          if (!out.write(std::string_view(block).substr(0, count))) return false;
+        }
+        if (std::ferror(file) != 0) throw SpillError{folder(), errno};
+      }
+      if (!out.write(held_[length])) return false;
+    }
+    return true;
+  }
+
+ private:
+  static std::string folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  }
+
+  // A file that no other program sees and that is gone once closed.
+  static std::FILE* temporaryFile() {
+    std::string name = folder() + "/digilex-longest-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw SpillError{folder(), errno};
+    ::unlink(name.c_str());
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      throw SpillError{folder(), error};
+    }
+    return file;
+  }
+
+  void spill() {
+    for (std::size_t length = 0; length < held_.size(); ++length) {
+      std::string& lines = held_[length];
+      if (lines.empty()) continue;
+      std::FILE*& file = spilled_[length];
+      if (file == nullptr) file = temporaryFile();
+      if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
+          std::fflush(file) != 0) {
+        throw SpillError{folder(), errno};
+      }
+      std::string().swap(lines);  // the memory back, not only the size
+    }
+    heldSize_ = 0;
+    any_ = true;
+  }
+
+  std::size_t heldBytes_;
+  std::size_t heldSize_ = 0;
+  bool any_ = false;
+  std::array<std::string, kMaxNumberLength + 1> held_;
+  std::array<std::FILE*, kMaxNumberLength + 1> spilled_{};
 };
 
-int listWords(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out) {
-  const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
-                                           : resolveDosPath(kWordsFileDosPath, driveC);
-  const std::unique_ptr<WordsFile> file = WordsFile::open(where);
+// Lists the fits of `file`; true when there was any.
+bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
+               std::size_t heldBytes) {
+  bool any = false;
   if (!request.longest) {
-    forEachFittingWord(*file, request.number, [&](int start, std::string_view word) {
+    forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+      any = true;
       return out.write(listLine(request.number, start, word));
     });
-    out.flush();
-    return 0;
+    return any;
   }
-  std::vector<Fit> fits;
-  forEachFittingWord(*file, request.number, [&](int start, std::string_view word) {
-    fits.push_back({start, std::string(word)});
+  LinesByLength lines(heldBytes);
+  forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+    lines.add(word.size(), listLine(request.number, start, word));  // a fit is at most 15 long
     return true;
   });
-  std::stable_sort(fits.begin(), fits.end(),
-                   [](const Fit& a, const Fit& b) { return a.word.size() > b.word.size(); });
-  for (const Fit& fit : fits) {
-    if (!out.write(listLine(request.number, fit.start, fit.word))) break;
-  }
-  out.flush();
-  return 0;
+  lines.writeLongestFirst(out);
+  return !lines.empty();
 }
 
-int printNumber(std::span<const std::string_view> arguments, TextWriter& out,
-                std::ostream& errors) {
-  if (arguments.size() != 1) {
-    errors << "digilex: usage: digilex --number WORD\n";
-    return kUsageError;
-  }
-  const std::optional<std::string> word = toWordsFileWord(arguments[0]);
-  if (!word) {
-    errors << "digilex: \"" << arguments[0] << "\" cannot be a word of the words file\n";
-    return kUsageError;
-  }
-  out.write(digitsOf(*word) + "\n");
-  out.flush();
-  return 0;
+// The system's wording of a words-file error: "No such file or directory".
+std::string reasonOf(const WordsFileError& error) {
+  return error.hostErrno() != 0 ? std::strerror(error.hostErrno()) : error.what();
 }
 
 }  // namespace
@@ -158,27 +194,37 @@ std::string digitsOf(std::string_view word) {
   return digits;
 }
 
-bool isWordsCommand(std::string_view argument) {
-  return argument == "--list" || argument == "--number";
+bool isListNumber(std::string_view text) {
+  return text.size() <= static_cast<std::size_t>(kMaxNumberLength) &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int runWordsCommand(std::span<const std::string_view> arguments,
-                    const std::filesystem::path& driveC, TextWriter& out, std::ostream& errors) {
-  if (arguments.empty() || !isWordsCommand(arguments[0])) {
-    errors << "digilex: expected --list or --number\n";
-    return kUsageError;
-  }
-  if (arguments[0] == "--number") return printNumber(arguments.subspan(1), out, errors);
-  const std::optional<ListRequest> request = parseList(arguments.subspan(1), errors);
-  if (!request) return kUsageError;
+int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
+            std::ostream& errors, std::size_t heldBytes) {
+  const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
+                                           : resolveDosPath(kWordsFileDosPath, driveC);
   try {
-    return listWords(*request, driveC, out);
+    const std::unique_ptr<WordsFile> file = WordsFile::open(where);
+    const bool any = listWords(request, *file, out, heldBytes);
+    out.flush();
+    return any ? 0 : kNothingFound;
   } catch (const WordsFileError& error) {
-    errors << "digilex: " << error.hostPath() << ": " << error.what() << "\n";
-  } catch (const std::system_error& error) {
-    errors << "digilex: " << error.what() << "\n";
+    errors << "digilex: " << error.hostPath() << ": " << reasonOf(error) << "\n";
+  } catch (const SpillError& error) {
+    errors << "digilex: " << error.folder << ": " << std::strerror(error.errnoValue) << "\n";
   }
-  return kFileError;
+  return kError;
+}
+
+int runNumber(std::string_view word, TextWriter& out, std::ostream& errors) {
+  const std::optional<std::string> converted = toWordsFileWord(word);
+  if (!converted) {
+    errors << "digilex: '" << word << "' cannot be a word of the words file\n";
+    return kError;
+  }
+  out.write(digitsOf(*converted) + "\n");
+  out.flush();
+  return 0;
 }
 
 }  // namespace digilex::words

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -28,15 +29,31 @@ std::string listLine(std::string_view number, int start, std::string_view word);
 // carries it ("_" is 0), the others left out.
 std::string digitsOf(std::string_view word);
 
-// The command line modes that need no terminal, from the arguments after the program's name:
-//   --list [--longest] NUMBER [WORDS-FILE]   every word of the words file that fits NUMBER
-//   --number WORD                           the digits of WORD
-// The default words file is the one "A" reads, drive C: being `driveC`. Gives the exit status:
-// 0, 1 when the words file cannot be read, 2 for wrong arguments; errors go to `errors`.
-int runWordsCommand(std::span<const std::string_view> arguments,
-                    const std::filesystem::path& driveC, TextWriter& out, std::ostream& errors);
+// Whether `text` can be the NUMBER of --list: 0 to 15 digits.
+bool isListNumber(std::string_view text);
 
-// Whether `argument` starts one of those modes.
-bool isWordsCommand(std::string_view argument);
+// digilex --list [--longest] NUMBER [WORDS-FILE]: every word of the words file that fits NUMBER.
+struct ListRequest {
+  std::string number;  // digits only (isListNumber)
+  // None: the words file of "A", drive C: being the `driveC` of runList.
+  std::optional<std::filesystem::path> wordsFile;
+  bool longest = false;  // the longest words first, words of one length in file order
+};
+
+// How many bytes of lines --list --longest holds in memory before it moves them to files.
+inline constexpr std::size_t kListHeldBytes = 2 * 1024 * 1024;
+
+// Runs a list request. Gives grep's exit status: 0 when a word was listed, 1 when none fits, 2
+// when the words file cannot be read or a temporary file cannot be written (the error goes to
+// `errors` as "digilex: PATH: reason"). With `longest`, the lines of each length wait in memory,
+// up to `heldBytes` in all, and beyond that in a temporary file of their length in $TMPDIR (or
+// /tmp), so that memory stays bounded whatever the number of fits. A write error of `out` is
+// thrown as WriteError.
+int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
+            std::ostream& errors, std::size_t heldBytes = kListHeldBytes);
+
+// digilex --number WORD: the digits of WORD on a line. 0, or 2 when WORD cannot be a word of the
+// words file.
+int runNumber(std::string_view word, TextWriter& out, std::ostream& errors);
 
 }  // namespace digilex::words

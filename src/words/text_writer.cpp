@@ -10,7 +10,7 @@ namespace digilex::words {
 FileDescriptorWriter::~FileDescriptorWriter() {
   try {
     flush();
-  } catch (const std::system_error&) {
+  } catch (const WriteError&) {
     // the failure was reported by the flush the caller made, or the program is ending anyway
   }
 }
@@ -32,7 +32,7 @@ bool FileDescriptorWriter::flush() {
       broken_ = true;
     } else if (errno != EINTR) {
       pending_.clear();
-      throw std::system_error(errno, std::generic_category(), "cannot write the list");
+      throw WriteError(errno);
     }
   }
   pending_.clear();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace digilex::words {
 
@@ -16,8 +17,15 @@ class TextWriter {
   virtual bool flush() = 0;
 };
 
+// A failure to write the output (a full disk, a closed descriptor): the program reports it as
+// "digilex: write error: REASON".
+class WriteError : public std::system_error {
+ public:
+  explicit WriteError(int errnoValue) : std::system_error(errnoValue, std::generic_category()) {}
+};
+
 // A file descriptor written in blocks. A broken pipe ends the writing quietly; another failure
-// throws std::system_error.
+// throws WriteError.
 class FileDescriptorWriter final : public TextWriter {
  public:
   explicit FileDescriptorWriter(int fd) : fd_(fd) {}

@@ -60,8 +60,11 @@ int openWithRetry(const char* path) {
 
 }  // namespace
 
-WordsFileError::WordsFileError(int code, std::string hostPath)
-    : std::runtime_error(messageOf(code)), code_(code), hostPath_(std::move(hostPath)) {}
+WordsFileError::WordsFileError(int code, std::string hostPath, int hostErrno)
+    : std::runtime_error(messageOf(code)),
+      code_(code),
+      hostPath_(std::move(hostPath)),
+      hostErrno_(hostErrno) {}
 
 WordsFileError WordsFileError::fromErrno(int errnoValue, Step step, std::string hostPath) {
   const auto it =
@@ -69,16 +72,16 @@ WordsFileError WordsFileError::fromErrno(int errnoValue, Step step, std::string 
                    [errnoValue](const HostError& error) { return error.errnoValue == errnoValue; });
   int code = step == Step::Opening ? kFileNotFound : kPathFileAccessError;
   if (it != kHostErrors.end()) code = it->code;
-  return WordsFileError(code, std::move(hostPath));
+  return WordsFileError(code, std::move(hostPath), errnoValue);
 }
 
 std::unique_ptr<WordsFile> WordsFile::open(const HostPath& where) {
   std::string hostPath = where.path.string();
   switch (where.status) {
     case HostPath::Status::PathNotFound:
-      throw WordsFileError(WordsFileError::kPathNotFound, std::move(hostPath));
+      throw WordsFileError(WordsFileError::kPathNotFound, std::move(hostPath), ENOENT);
     case HostPath::Status::FileNotFound:
-      throw WordsFileError(WordsFileError::kFileNotFound, std::move(hostPath));
+      throw WordsFileError(WordsFileError::kFileNotFound, std::move(hostPath), ENOENT);
     case HostPath::Status::Found:
       break;
   }

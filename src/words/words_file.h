@@ -22,8 +22,9 @@ class WordsFileError : public std::runtime_error {
 
   enum class Step { Opening, Reading };
 
-  // `code` is one of the four above; the message follows from it.
-  WordsFileError(int code, std::string hostPath);
+  // `code` is one of the four above; the message follows from it. `hostErrno` is the host's
+  // error behind it (ENOENT for a name that was not found), 0 when there is none.
+  WordsFileError(int code, std::string hostPath, int hostErrno = 0);
 
   // The error for a host failure `errnoValue` at `step`: a lock or sharing violation is
   // "Permission denied", refused access "Path/File access error", a missing folder "Path not
@@ -32,11 +33,14 @@ class WordsFileError : public std::runtime_error {
   static WordsFileError fromErrno(int errnoValue, Step step, std::string hostPath);
 
   int code() const { return code_; }
+  // The host's error, for the modes without a terminal, which report in the system's wording.
+  int hostErrno() const { return hostErrno_; }
   const std::string& hostPath() const { return hostPath_; }
 
  private:
   int code_;
   std::string hostPath_;
+  int hostErrno_;
 };
 
 // The words file opened on the host, read sequentially in blocks. Closed when destroyed.

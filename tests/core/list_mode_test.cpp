@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,11 +48,27 @@ struct CommandRun {
   std::string errors;
 };
 
-CommandRun runCommand(std::vector<std::string_view> arguments,
-                      const std::filesystem::path& driveC) {
+ListRequest listOf(std::string number, std::optional<std::filesystem::path> file = std::nullopt,
+                   bool longest = false) {
+  ListRequest request;
+  request.number = std::move(number);
+  request.wordsFile = std::move(file);
+  request.longest = longest;
+  return request;
+}
+
+CommandRun runListOf(const ListRequest& request, const std::filesystem::path& driveC,
+                     std::size_t heldBytes = kListHeldBytes) {
   StringWriter out;
   std::ostringstream errors;
-  const int status = runWordsCommand(arguments, driveC, out, errors);
+  const int status = runList(request, driveC, out, errors, heldBytes);
+  return {status, out.text(), errors.str()};
+}
+
+CommandRun runNumberOf(std::string_view word) {
+  StringWriter out;
+  std::ostringstream errors;
+  const int status = runNumber(word, out, errors);
   return {status, out.text(), errors.str()};
 }
 
@@ -125,7 +143,7 @@ TEST_P(ListAgainstSearch, TheSameWordsInTheSameOrderFromTheSameStarts) {
   TemporaryHome home;
   std::filesystem::create_directories(home.path() / "digilex");
   std::ofstream(home.path() / "digilex" / "parole.txt", std::ios::binary) << c.bytes;
-  const CommandRun listed = runCommand({"--list", c.number}, home.path());
+  const CommandRun listed = runListOf(listOf(c.number), home.path());
   ASSERT_EQ(listed.status, 0) << listed.errors;
   std::vector<Stop> expected = stopsOfTheSearch(c.bytes, c.number);
   std::erase_if(expected, [](const Stop& stop) { return stop.word.empty(); });
@@ -147,10 +165,54 @@ TEST(WordList, LongestFirstThenInFileOrder) {
   TemporaryHome home;
   const std::filesystem::path file = home.path() / "words.txt";
   std::ofstream(file, std::ios::binary) << "AD\r\nBEG\r\nA\r\nCE\r\nADDG\r\n";
-  EXPECT_EQ(runCommand({"--list", "2334", file.native()}, home.path()).out,
+  EXPECT_EQ(runListOf(listOf("2334", file), home.path()).out,
             "1  AD  [23]34\n1  A  [2]334\n1  CE  [23]34\n1  ADDG  [2334]\n");
-  EXPECT_EQ(runCommand({"--list", "--longest", "2334", file.native()}, home.path()).out,
+  EXPECT_EQ(runListOf(listOf("2334", file, true), home.path()).out,
             "1  ADDG  [2334]\n1  AD  [23]34\n1  CE  [23]34\n1  A  [2]334\n");
+}
+
+// Beyond the bytes it may hold, --longest moves its lines to temporary files: the output is the
+// same however often that happens (every line, or after a few, or never).
+TEST(WordList, LongestFirstIsTheSameWhateverIsHeldInMemory) {
+  TemporaryHome home;
+  const std::filesystem::path file = home.path() / "words.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 300; ++i) {
+      out << std::string(static_cast<std::size_t>(i % 15 + 1), "ABC"[i / 15 % 3]) << "\r\n";
+    }
+  }
+  const std::string number(15, '2');
+  const CommandRun inMemory = runListOf(listOf(number, file, true), home.path());
+  ASSERT_EQ(inMemory.status, 0) << inMemory.errors;
+  EXPECT_EQ(inMemory.out.substr(0, 76),
+            "1  AAAAAAAAAAAAAAA  [222222222222222]\n"
+            "1  BBBBBBBBBBBBBBB  [222222222222222]\n");  // the longest, in file order
+  for (const std::size_t heldBytes : {std::size_t{0}, std::size_t{1}, std::size_t{100}}) {
+    const CommandRun spilled = runListOf(listOf(number, file, true), home.path(), heldBytes);
+    EXPECT_EQ(spilled.status, 0) << heldBytes << ": " << spilled.errors;
+    EXPECT_TRUE(spilled.out == inMemory.out) << heldBytes << " bytes held:\n" << spilled.out;
+  }
+}
+
+// A temporary file that cannot be made is an error of its own, never a shorter list.
+TEST(WordList, ATemporaryFileThatCannotBeMadeIsAnError) {
+  TemporaryHome home;
+  const std::filesystem::path file = home.path() / "words.txt";
+  std::ofstream(file, std::ios::binary) << "CIAO\r\nAI\r\n";
+  const std::string missing = (home.path() / "no-such-folder").native();
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir != nullptr ? tmpdir : "";
+  ::setenv("TMPDIR", missing.c_str(), 1);
+  const CommandRun run = runListOf(listOf("2426", file, true), home.path(), 1);
+  if (tmpdir != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "digilex: " + missing + ": No such file or directory\n");
+  EXPECT_EQ(run.out, "");
 }
 
 TEST(WordList, StopsWhenNobodyReadsAnyMore) {
@@ -178,7 +240,6 @@ TEST(WordList, ABrokenPipeEndsTheWritingQuietly) {
 }
 
 TEST(WordList, NumberGivesTheDigitsAsNSpellsThem) {
-  const TemporaryHome home;
   struct Case {
     const char* word;
     const char* digits;
@@ -187,37 +248,54 @@ TEST(WordList, NumberGivesTheDigitsAsNSpellsThem) {
       {"CIAO", "2426"}, {"ciao", "2426"}, {"_A", "02"}, {"perché", "737243"}, {"", ""},
   };
   for (const Case& c : cases) {
-    const CommandRun run = runCommand({"--number", c.word}, home.path());
+    const CommandRun run = runNumberOf(c.word);
     EXPECT_EQ(run.status, 0) << c.word << run.errors;
     EXPECT_EQ(run.out, std::string(c.digits) + "\n") << c.word;
   }
 }
 
-TEST(WordList, WrongArgumentsAndFilesAreReportedWithTheirStatus) {
+// grep's statuses: 0 when a word was listed, 1 when none fits, 2 on an error, which reads as the
+// system words it.
+TEST(WordList, StatusesAndErrorsInTheSystemsWording) {
   TemporaryHome home;
-  const std::string missing = (home.path() / "none.txt").native();
+  const std::filesystem::path words = home.path() / "words.txt";
+  std::ofstream(words, std::ios::binary) << "CIAO\r\nMAMMA\r\n";
+  const std::filesystem::path missing = home.path() / "none.txt";
   struct Case {
-    std::vector<std::string_view> arguments;
+    const char* name;
+    ListRequest request;
     int status;
-    std::string error;
+    std::string error;  // empty: none
+    bool printed;
   };
   const Case cases[] = {
-      {{"--list"}, 2, "usage: digilex --list"},
-      {{"--list", "12a"}, 2, "the number must be 0 to 15 digits: \"12a\""},
-      {{"--list", "1234567890123456"}, 2, "the number must be 0 to 15 digits"},
-      {{"--list", "2", "a", "b"}, 2, "usage: digilex --list"},
-      {{"--number"}, 2, "usage: digilex --number WORD"},
-      {{"--number", "a,b"}, 2, "cannot be a word of the words file"},
-      {{"--list", "2", missing}, 1, missing + ": File not found"},
-      {{"--list", "2", home.path().native()}, 1, home.path().native() + ": Path/File access error"},
-      {{"--list", "2"}, 1, "Path not found"},  // no digilex folder in this home
+      {"a fit", listOf("2426", words), 0, "", true},
+      {"a fit, longest first", listOf("2426", words, true), 0, "", true},
+      {"nothing fits", listOf("999", words), 1, "", false},
+      {"nothing fits, longest first", listOf("999", words, true), 1, "", false},
+      {"a missing file", listOf("2", missing), 2,
+       "digilex: " + missing.native() + ": No such file or directory\n", false},
+      {"a folder", listOf("2", home.path()), 2,
+       "digilex: " + home.path().native() + ": Is a directory\n", false},
+      // No digilex folder in this home: the path "A" would read.
+      {"the default file is missing", listOf("2"), 2,
+       "digilex: " + (home.path() / "digilex" / "parole.txt").native() +
+           ": No such file or directory\n",
+       false},
   };
   for (const Case& c : cases) {
-    const CommandRun run = runCommand(c.arguments, home.path());
-    EXPECT_EQ(run.status, c.status) << c.error;
-    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
-    EXPECT_EQ(run.out, "");
+    const CommandRun run = runListOf(c.request, home.path());
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.errors, c.error) << c.name;
+    EXPECT_EQ(!run.out.empty(), c.printed) << c.name << ": " << run.out;
   }
+}
+
+TEST(WordList, ANumberOfNoWordIsAnError) {
+  const CommandRun run = runNumberOf("a,b");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "digilex: 'a,b' cannot be a word of the words file\n");
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

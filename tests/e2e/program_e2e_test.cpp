@@ -131,31 +131,49 @@ TEST(EndToEnd, HelpAndVersion) {
     EXPECT_LE(line.size(), 79u) << "wraps on an 80-column terminal: " << line;
   }
   EXPECT_EQ(commandOutput("-h 2>/dev/null"), help);
-  EXPECT_EQ(commandOutput("--version 2>/dev/null"),
-            std::string("digilex ") + DIGILEX_VERSION + "\n[exit 0]\n");
+  // As GNU programs print it: the name, the package and the version, then the copyright, the
+  // licence and the warranty.
+  const std::string version = std::string("digilex (DIGILEX) ") + DIGILEX_VERSION +
+                              "\n"
+                              "Copyright (C) 2026 the DIGILEX authors.\n"
+                              "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                              "This is free software: you are free to change and redistribute "
+                              "it.\n"
+                              "There is NO WARRANTY, to the extent permitted by law.\n";
+  EXPECT_EQ(commandOutput("--version 2>/dev/null"), version + "[exit 0]\n");
 
-  // The first of --help and --version wins, whatever follows.
+  // The first of --help and --version wins, wherever it is and whatever else is given.
   struct Case {
     const char* arguments;
     const char* startsWith;
   };
-  const std::string version = std::string("digilex ") + DIGILEX_VERSION + "\n[exit 0]";
   for (const Case& c :
        {Case{"--help --version", "Usage: digilex"}, Case{"--version --help", version.c_str()},
-        Case{"--help --bogus", "Usage: digilex"}, Case{"--version extra", version.c_str()}}) {
+        Case{"--help --bogus", "Usage: digilex"}, Case{"--version extra", version.c_str()},
+        Case{"--list 2426 --help", "Usage: digilex"}, Case{"--bogus --version", version.c_str()}}) {
     const std::string output = commandOutput(std::string(c.arguments) + " 2>/dev/null");
     EXPECT_EQ(output.rfind(c.startsWith, 0), 0u) << c.arguments << ":\n" << output;
     EXPECT_NE(output.find("[exit 0]"), std::string::npos) << c.arguments;
   }
 }
 
-// A help or version that could not be written is no success.
-TEST(EndToEnd, WriteErrorsOfHelpAndVersionFail) {
-  for (const char* option : {"--help", "--version"}) {
-    const std::string output = commandOutput(std::string(option) + " >/dev/full");
-    EXPECT_NE(output.find("digilex: write error"), std::string::npos) << option << output;
-    EXPECT_NE(output.find("[exit 1]"), std::string::npos) << option << output;
+// Output that could not be written is no success, in every mode without a terminal: a full disk
+// and a closed standard output each say why, with status 2 as every error there.
+TEST(EndToEnd, WriteErrorsOfTheModesWithoutATerminalFail) {
+  const std::string words = shellOutput("mktemp");
+  const std::string wordsFile = words.substr(0, words.find('\n'));
+  shellOutput("printf 'CIAO\\r\\n' > " + wordsFile);
+  for (const std::string& arguments :
+       std::vector<std::string>{"--help", "--version", "--number ciao", "--list 2426 " + wordsFile,
+                                "--list --longest 2426 " + wordsFile}) {
+    for (const auto& [redirection, reason] : {std::pair{" >/dev/full", "No space left on device"},
+                                              std::pair{" >&-", "Bad file descriptor"}}) {
+      const std::string output = commandOutput(arguments + redirection);
+      EXPECT_EQ(output, std::string("digilex: write error: ") + reason + "\n[exit 2]\n")
+          << arguments << redirection;
+    }
   }
+  shellOutput("rm -f " + wordsFile);
 }
 
 TEST(EndToEnd, WrongArgumentsAndNoTerminal) {

@@ -13,7 +13,10 @@ while IFS= read -r line; do
   ((${#line} <= 79)) || fail "help line wider than 79 columns: $line"
 done <<<"$help"
 expect_eq "$("$converter" -h)" "$help" "-h"
-expect_contains "$("$converter" --version)" "(digilex) " "--version"
+version="$("$converter" --version)"
+expect_eq "$(head -1 <<<"$version")" "digilex-words (DIGILEX) $(sed -n 's/^digilex-words (DIGILEX) \(.*\)/\1/p' <<<"$version")" "--version's first line"
+expect_contains "$version" $'\nCopyright (C) 2026 the DIGILEX authors.\nLicense MIT: <https://opensource.org/licenses/MIT>.\n' "--version's copyright and licence"
+expect_eq "$(basename "$converter")" "digilex-words" "the converter's name in the build tree"
 "$converter" --help >/dev/full 2>/dev/null
 expect_eq "$?" 1 "--help to a full disk"
 
@@ -51,8 +54,20 @@ expect_eq "$("$converter" -a letter "$scratch/accents" - 2>/dev/null | od -An -t
 printf 'MINE\r\n' >"$scratch/parole.txt"
 message="$("$converter" "$scratch/list" "$scratch/parole.txt" 2>&1)"
 expect_eq "$?" 1 "status for an existing words file"
-expect_contains "$message" "already exists" "message for an existing words file"
+expect_eq "$message" "digilex-words: $scratch/parole.txt: File exists" "message for an existing words file"
 expect_eq "$(cat "$scratch/parole.txt")" $'MINE\r' "the existing words file"
+# File errors in the system's wording, whatever path the converter is called by.
+for files in "$scratch/none -" "$scratch/list $scratch/parole.txt/x" "$scratch/list -"; do
+  # shellcheck disable=SC2086
+  message="$("$converter" $files 2>&1 >/dev/full)"
+  expect_eq "$?" 1 "status for [$files]"
+  case "$files" in
+  *none*) expected="digilex-words: $scratch/none: No such file or directory" ;;
+  */x) expected="digilex-words: $scratch/parole.txt: Not a directory" ;;
+  *) expected="digilex-words: write error: No space left on device" ;;
+  esac
+  expect_eq "$message" "$expected" "message for [$files]"
+done
 "$converter" "$scratch/list" "$scratch/new/folder/parole.txt" 2>/dev/null
 expect_eq "$?" 0 "a words file in new folders"
 expect_file "$scratch/new/folder/parole.txt" "a words file in new folders"

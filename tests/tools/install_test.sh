@@ -11,8 +11,11 @@ check_tree() {  # ROOT WHAT
   expect_file "$1/share/man/man1/digilex.1" "$2: the program's manual page"
   expect_file "$1/share/man/man1/digilex-words.1" "$2: the converter's manual page"
   expect_file "$1/share/doc/digilex/README.md" "$2: the README"
-  expect_contains "$("$1/bin/digilex" --version 2>&1)" "digilex " "$2: the installed --version"
-  expect_contains "$("$1/bin/digilex-words" --version 2>&1)" "digilex-words (digilex) " \
+  expect_file "$1/share/bash-completion/completions/digilex" "$2: the bash completion"
+  expect_file "$1/share/zsh/vendor-completions/_digilex" "$2: the zsh completion"
+  expect_file "$1/share/fish/vendor_completions.d/digilex.fish" "$2: the fish completion"
+  expect_contains "$("$1/bin/digilex" --version 2>&1)" "digilex (DIGILEX) " "$2: the installed --version"
+  expect_contains "$("$1/bin/digilex-words" --version 2>&1)" "digilex-words (DIGILEX) " \
     "$2: the installed converter's --version"
   expect_contains "$(MANWIDTH=80 man -l "$1/share/man/man1/digilex.1" 2>&1)" "DIGILEX(1)" \
     "$2: the installed manual page"

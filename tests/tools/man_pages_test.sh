@@ -19,7 +19,7 @@ done
 
 # shellcheck disable=SC2154
 for fact in "c:\\digilex\\parole.txt" "~/digilex/parole.txt" "CR LF" "130" "HOME" "TERM" \
-  "NO_COLOR" "--list NUMBER" "--number WORD" "Ctrl+C" "Ctrl+S" "ESC" "digilex-words(1)"; do
+  "NO_COLOR" "--list [--longest] NUMBER" "--number WORD" "Ctrl+C" "Ctrl+S" "ESC" "digilex-words(1)"; do
   expect_contains "$shown_digilex_1" "$fact" "digilex(1)"
 done
 # shellcheck disable=SC2154

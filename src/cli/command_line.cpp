@@ -1,0 +1,350 @@
+#include "cli/command_line.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/help_text.h"
+#include "cli/option_table.h"
+
+namespace digilex::cli {
+
+namespace {
+
+constexpr int kErrorStatus = 2;  // a usage error, or any other
+// getopt_long's value of the long option at table index i; above every character, so that a
+// short option and a long one never share a value.
+constexpr int kLongBase = 0x100;
+
+struct Given {
+  const OptionSpec* spec;
+  std::string value;
+};
+
+// Built by appending: GCC 12 warns of an overlap that cannot be in "'" + std::string(...).
+std::string inQuotes(std::string_view text) {
+  std::string quoted = "'";
+  quoted.append(text);
+  return quoted += '\'';
+}
+
+std::string longName(const OptionSpec& spec) {
+  std::string name = "--";
+  return name.append(spec.longName);
+}
+
+const OptionSpec* specOfValue(int value) {
+  const std::span<const OptionSpec> table = optionTable();
+  if (value >= kLongBase && static_cast<std::size_t>(value - kLongBase) < table.size()) {
+    return &table[static_cast<std::size_t>(value - kLongBase)];
+  }
+  for (const OptionSpec& spec : table) {
+    if (spec.shortName != 0 && spec.shortName == value) return &spec;
+  }
+  return nullptr;
+}
+
+// The message for a long option getopt_long did not take: `argument` as typed ("--fo=x").
+std::string unknownLongOption(std::string_view argument) {
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::vector<std::string_view> candidates;
+  for (const OptionSpec& spec : optionTable()) {
+    if (spec.longName.starts_with(name)) candidates.push_back(spec.longName);
+  }
+  if (name.empty() || candidates.size() < 2) return "unrecognized option " + inQuotes(argument);
+  std::string message =
+      "option " + inQuotes(std::string("--").append(name)) + " is ambiguous; possibilities:";
+  for (const std::string_view candidate : candidates) {
+    message += " '--";
+    message.append(candidate) += '\'';
+  }
+  return message;
+}
+
+// A whole number of at least `least`, or none.
+std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::span<const std::string> arguments) {
+    storage_.reserve(arguments.size() + 1);
+    storage_.emplace_back("digilex");
+    storage_.insert(storage_.end(), arguments.begin(), arguments.end());
+    for (std::string& argument : storage_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+  }
+
+  Command parse() {
+    readOptions();
+    if (helpOrVersion_ != nullptr) {
+      return commandOf(helpOrVersion_->id == OptionId::kHelp ? Action::kHelp : Action::kVersion);
+    }
+    if (!error_.empty()) return usageError(error_);
+    return readMode();
+  }
+
+ private:
+  void note(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+  }
+
+  void readOptions() {
+    std::vector<option> longOptions;
+    // '-': every operand is returned in its place (value 1), which keeps the options after
+    // operands whatever POSIXLY_CORRECT says; ':': a missing value is told apart from the rest.
+    std::string shortOptions = "-:";
+    const std::span<const OptionSpec> table = optionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const OptionSpec& spec = table[i];
+      longOptions.push_back({spec.longName.data(),
+                             spec.value == ValueKind::kNone ? no_argument : required_argument,
+                             nullptr, kLongBase + static_cast<int>(i)});
+      if (spec.shortName != 0) {
+        shortOptions += spec.shortName;
+        if (spec.value != ValueKind::kNone) shortOptions += ':';
+      }
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    const int argc = static_cast<int>(argv_.size() - 1);
+    optind = 0;  // glibc: start afresh, whatever an earlier parse left
+    opterr = 0;  // the messages are this parser's
+    for (;;) {
+      const int value =
+          ::getopt_long(argc, argv_.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+      if (value == -1) break;
+      if (value == 1) {
+        operands_.emplace_back(optarg);
+        continue;
+      }
+      const OptionSpec* spec = specOfValue(value == '?' || value == ':' ? optopt : value);
+      if (value == ':') {
+        note("option " + inQuotes(longName(*spec)) + " requires an argument");
+      } else if (value == '?') {
+        if (optopt == 0) {
+          note(unknownLongOption(argv_[static_cast<std::size_t>(optind - 1)]));
+        } else if (optopt >= kLongBase) {
+          note("option " + inQuotes(longName(*spec)) + " doesn't allow an argument");
+        } else {
+          note("invalid option -- " + inQuotes(std::string(1, static_cast<char>(optopt))));
+        }
+      } else if (spec->id == OptionId::kHelp || spec->id == OptionId::kVersion) {
+        if (helpOrVersion_ == nullptr) helpOrVersion_ = spec;
+      } else {
+        given_.push_back({spec, optarg != nullptr ? optarg : ""});
+      }
+    }
+    operands_.insert(operands_.end(), argv_.begin() + optind, argv_.end() - 1);  // after "--"
+  }
+
+  static Command commandOf(Action action) {
+    Command command;
+    command.action = action;
+    return command;
+  }
+
+  static Command usageError(std::string message) {
+    Command command = commandOf(Action::kUsageError);
+    command.error = std::move(message);
+    return command;
+  }
+
+  Command readMode() {
+    const OptionSpec* modeOption = nullptr;
+    for (const Given& given : given_) {
+      if (given.spec->selects == Mode{}) continue;
+      if (modeOption != nullptr && modeOption != given.spec) {
+        return usageError("options " + inQuotes(longName(*modeOption)) + " and " +
+                          inQuotes(longName(*given.spec)) + " cannot be used together");
+      }
+      modeOption = given.spec;
+    }
+    const Mode mode = modeOption != nullptr ? modeOption->selects : kInteractive;
+    for (const Given& given : given_) {
+      if ((given.spec->modes & mode) != 0) continue;
+      const Mode home = given.spec->modes == kList ? kList : kPhrases;
+      return usageError("option " + inQuotes(longName(*given.spec)) + " goes with " +
+                        inQuotes(std::string("--").append(modeSpec(home).option)));
+    }
+    switch (mode) {
+      case kList:
+        return readList();
+      case kNumber:
+        return readNumber();
+      case kPhrases:
+        return readPhrases();
+      case kInteractive:
+        break;
+    }
+    if (!operands_.empty()) return usageError("extra operand " + inQuotes(operands_[0]));
+    return commandOf(Action::kInteractive);
+  }
+
+  Command readList() {
+    Command command = commandOf(Action::kList);
+    for (const Given& given : given_) {
+      if (given.spec->id == OptionId::kLongest) command.list.longest = true;
+    }
+    if (operands_.empty()) return usageError("missing operand");
+    if (operands_.size() > 2) return usageError("extra operand " + inQuotes(operands_[2]));
+    if (!words::isListNumber(operands_[0])) {
+      return usageError("the number must be 0 to 15 digits: " + inQuotes(operands_[0]));
+    }
+    command.list.number = operands_[0];
+    if (operands_.size() == 2) {
+      if (operands_[1] == "-") {
+        return usageError("the words file cannot be standard input; './-' names a file '-'");
+      }
+      command.list.wordsFile = std::filesystem::path(operands_[1]);
+    }
+    return command;
+  }
+
+  Command readNumber() {
+    if (operands_.empty()) return usageError("missing operand");
+    if (operands_.size() > 1) return usageError("extra operand " + inQuotes(operands_[1]));
+    Command command = commandOf(Action::kNumber);
+    command.word = operands_[0];
+    return command;
+  }
+
+  Command readPhrases() {
+    Command command = commandOf(Action::kPhrases);
+    words::PhrasesRequest& request = command.phrases;
+    const Given* listing = nullptr;
+    for (const Given& given : given_) {
+      const OptionSpec& spec = *given.spec;
+      if (spec.value == ValueKind::kFile || spec.value == ValueKind::kKeymap) {
+        if (given.value.empty() || given.value[0] == '-') {
+          return usageError("option " + inQuotes(longName(spec)) + " needs a file name, not " +
+                            inQuotes(given.value) +
+                            (given.value.empty()
+                                 ? ""
+                                 : "; " + inQuotes("./" + given.value) + " names that file"));
+        }
+      }
+      switch (spec.id) {
+        case OptionId::kWordList:
+          request.wordList = std::filesystem::path(given.value);
+          break;
+        case OptionId::kKeymap:
+          request.keymap = given.value;
+          break;
+        case OptionId::kDigits: {
+          const std::optional<words::DigitRule> rule = words::digitRuleNamed(given.value);
+          if (!rule) {
+            return usageError("invalid argument " + inQuotes(given.value) +
+                              " for '--digits' (any, none or fallback)");
+          }
+          request.digits = *rule;
+          break;
+        }
+        case OptionId::kMaxDigits: {
+          const std::optional<std::size_t> count = wholeNumber(given.value, 0);
+          if (!count)
+            return usageError("invalid --max-digits " + inQuotes(given.value) +
+                              " (a whole number)");
+          request.maxDigits = *count;
+          break;
+        }
+        case OptionId::kTop:
+        case OptionId::kAll:
+        case OptionId::kCount:
+          if (listing != nullptr && listing->spec != &spec) {
+            return usageError("options " + inQuotes(longName(*listing->spec)) + " and " +
+                              inQuotes(longName(spec)) + " cannot be used together");
+          }
+          listing = &given;
+          if (spec.id == OptionId::kAll) request.listing = words::PhraseListing::kAll;
+          if (spec.id == OptionId::kCount) request.listing = words::PhraseListing::kCount;
+          if (spec.id == OptionId::kTop) {
+            const std::optional<std::size_t> top = wholeNumber(given.value, 1);
+            if (!top)
+              return usageError("invalid --top " + inQuotes(given.value) +
+                                " (a whole number from 1)");
+            request.top = *top;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (operands_.empty()) return usageError("missing operand");
+    if (operands_.size() > 1) {
+      for (const std::string& operand : operands_) {
+        if (operand == "-") {
+          return usageError("'-' reads the numbers from standard input: no NUMBER goes with it");
+        }
+      }
+    }
+    request.numbers = operands_;
+    return command;
+  }
+
+  std::vector<std::string> storage_;
+  std::vector<char*> argv_;
+  std::vector<Given> given_;
+  std::vector<std::string> operands_;
+  const OptionSpec* helpOrVersion_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace
+
+Command parseCommandLine(std::span<const std::string> arguments) {
+  return Parser(arguments).parse();
+}
+
+void reportUsageError(const Command& command, std::ostream& errors) {
+  errors << "digilex: " << command.error << "\n"
+         << "Try 'digilex --help' for more information.\n";
+}
+
+int runCommand(const Command& command, const std::filesystem::path& driveC, int input,
+               words::TextWriter& out, std::ostream& errors) {
+  try {
+    int status = 0;
+    switch (command.action) {
+      case Action::kHelp:
+        out.write(helpText());
+        break;
+      case Action::kVersion:
+        out.write(versionText("digilex"));
+        break;
+      case Action::kList:
+        status = words::runList(command.list, driveC, out, errors);
+        break;
+      case Action::kNumber:
+        status = words::runNumber(command.word, out, errors);
+        break;
+      case Action::kPhrases:
+        status = words::runPhrases(command.phrases, driveC, input, out, errors);
+        break;
+      case Action::kUsageError:
+        reportUsageError(command, errors);
+        return kErrorStatus;
+      case Action::kInteractive:
+        errors << "digilex: no mode without a terminal was asked for\n";
+        return kErrorStatus;
+    }
+    out.flush();
+    return status;
+  } catch (const words::WriteError& error) {
+    errors << "digilex: write error: " << error.code().message() << "\n";
+  }
+  return kErrorStatus;
+}
+
+}  // namespace digilex::cli

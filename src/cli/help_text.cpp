@@ -1,0 +1,135 @@
+#include "cli/help_text.h"
+
+#include "cli/option_table.h"
+
+namespace digilex::cli {
+
+namespace {
+
+constexpr std::size_t kWidth = 79;       // a line of an 80-column terminal, without wrapping
+constexpr std::size_t kHelpColumn = 26;  // where the text of an option starts
+
+// "  -h, --help", "      --top=N".
+std::string optionColumn(const OptionSpec& spec) {
+  std::string column = spec.shortName != 0 ? std::string("  -") + spec.shortName + ", " : "      ";
+  column += "--";
+  column += spec.longName;
+  if (spec.value != ValueKind::kNone) {
+    column += '=';
+    column += spec.valueName;
+  }
+  return column;
+}
+
+// `text` wrapped at kWidth, each line after `first` indented to kHelpColumn.
+std::string wrapped(std::string first, std::string_view text) {
+  std::string out;
+  std::string line = std::move(first);
+  if (line.size() + 2 > kHelpColumn) {
+    out += line + "\n";
+    line.clear();
+  }
+  line.resize(kHelpColumn, ' ');
+  std::size_t at = 0;
+  bool lineHasWords = false;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    if (lineHasWords && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line.assign(kHelpColumn, ' ');
+      lineHasWords = false;
+    }
+    if (lineHasWords) line += ' ';
+    line += word;
+    lineHasWords = true;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+constexpr std::string_view kIntroduction =
+    "Relate telephone-keypad numbers to words in an 80 x 25 PC-style text screen.\n"
+    "\n"
+    "Without an option the program starts in the terminal. Type a number of up to\n"
+    "15 digits; it is shown as a keypad, each digit with the letters of its key.\n";
+
+constexpr std::string_view kRest =
+    "Keys:\n"
+    "  Up, Down       rotate the letters of the selected digit\n"
+    "  Left, Right    move the selection\n"
+    "  C              check whether a word can be spelled along the number\n"
+    "  N              turn a word into its digits and offer them as the number\n"
+    "  M              type a new number\n"
+    "  A              check every word of the words file against the number\n"
+    "  ESC            end the program (after a message, the next key clears it)\n"
+    "  Ctrl+C         break: show the break report, then end at a key (status 130)\n"
+    "  Ctrl+S         halt the program until another key\n"
+    "  Ctrl+Z         suspend the program; fg brings it back\n"
+    "\n"
+    "The words file is c:\\digilex\\parole.txt, where drive C: is your home\n"
+    "directory and each name is matched without regard to case:\n"
+    "~/digilex/parole.txt (or ~/DIGILEX/PAROLE.TXT). It holds words in capitals,\n"
+    "in code page 437, separated by commas or by DOS line ends (CR LF): a file\n"
+    "with Unix line ends (LF alone) reads as one long item. digilex-words makes\n"
+    "one from a UTF-8 word list.\n"
+    "\n"
+    "Environment:\n"
+    "  ESCDELAY       milliseconds a lone ESC waits for the rest of a key's\n"
+    "                 sequence (default 100)\n"
+    "  NO_COLOR       when set and not empty, the screen is shown without colours\n"
+    "\n"
+    "Exit status without a terminal (--list, --number, --phrases, --help): 0 when\n"
+    "something was printed or found, 1 when --list or --phrases found nothing, 2 on\n"
+    "any error. In the terminal: 0 when the program ends, 1 when the terminal\n"
+    "cannot be used, 2 for a wrong argument, 130 after the break key.\n"
+    "See digilex(1) and digilex-words(1) for more.\n";
+
+}  // namespace
+
+std::string synopsisLines() {
+  std::string lines;
+  for (const ModeSpec& mode : modeTable()) {
+    lines += "digilex";
+    if (!mode.option.empty()) lines.append(" --").append(mode.option);
+    if (!mode.operands.empty()) lines.append(" ").append(mode.operands);
+    lines += "\n";
+  }
+  return lines + "digilex -h|--help|--version\n";
+}
+
+std::string helpText() {
+  std::string text;
+  const std::string synopsis = synopsisLines();
+  std::size_t at = 0;
+  for (bool first = true; at < synopsis.size(); first = false) {
+    const std::size_t end = synopsis.find('\n', at) + 1;
+    text += first ? "Usage: " : "       ";
+    text += synopsis.substr(at, end - at);
+    at = end;
+  }
+  text += kIntroduction;
+  for (const ModeSpec& mode : modeTable()) {
+    if (!mode.heading.empty()) text.append("\n").append(mode.heading).append("\n");
+    for (const OptionSpec& spec : optionTable()) {
+      const unsigned home = spec.modes == kEveryMode ? kInteractive : spec.modes;
+      if (home == mode.mode) text += wrapped(optionColumn(spec), spec.help);
+    }
+  }
+  text += "\n";
+  text += kRest;
+  return text;
+}
+
+std::string versionText(std::string_view program) {
+  return std::string(program) + " (DIGILEX) " DIGILEX_VERSION
+                                "\n"
+                                "Copyright (C) 2026 the DIGILEX authors.\n"
+                                "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                                "This is free software: you are free to change and redistribute "
+                                "it.\n"
+                                "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+}  // namespace digilex::cli

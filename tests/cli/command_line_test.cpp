@@ -1,0 +1,326 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/help_text.h"
+#include "cli/option_table.h"
+#include "support/case_names.h"
+
+namespace digilex::cli {
+namespace {
+
+// A parsed command in one line, so that a table of cases reads as what the parser must give.
+std::string described(const Command& command) {
+  switch (command.action) {
+    case Action::kInteractive:
+      return "interactive";
+    case Action::kHelp:
+      return "help";
+    case Action::kVersion:
+      return "version";
+    case Action::kUsageError:
+      return "error: " + command.error;
+    case Action::kNumber:
+      return "number " + command.word;
+    case Action::kList: {
+      std::string text = "list " + command.list.number;
+      if (command.list.wordsFile) text += " file=" + command.list.wordsFile->native();
+      if (command.list.longest) text += " longest";
+      return text;
+    }
+    case Action::kPhrases: {
+      const words::PhrasesRequest& request = command.phrases;
+      std::string text = "phrases";
+      if (request.wordList) text += " word-list=" + request.wordList->native();
+      text += " keymap=" + request.keymap;
+      text += request.digits == words::DigitRule::kAny    ? " digits=any"
+              : request.digits == words::DigitRule::kNone ? " digits=none"
+                                                          : " digits=fallback";
+      if (request.maxDigits) text += " max-digits=" + std::to_string(*request.maxDigits);
+      text += request.listing == words::PhraseListing::kBest ? " top=" + std::to_string(request.top)
+              : request.listing == words::PhraseListing::kAll ? " all"
+                                                              : " count";
+      for (const std::string& number : request.numbers) text += " [" + number + "]";
+      return text;
+    }
+  }
+  return "?";
+}
+
+std::string parsed(const std::vector<std::string>& arguments) {
+  return described(parseCommandLine(arguments));
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string expected;
+};
+
+class CommandLineCases : public testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineCases, ParseAsExpected) {
+  const Case& c = GetParam();
+  EXPECT_EQ(parsed(c.arguments), c.expected) << c.name;
+}
+
+const Case kModes[] = {
+    {"nothing: the program in the terminal", {}, "interactive"},
+    {"list", {"--list", "2426"}, "list 2426"},
+    {"list with a file", {"--list", "2426", "w.txt"}, "list 2426 file=w.txt"},
+    {"longest before the number", {"--list", "--longest", "2426"}, "list 2426 longest"},
+    {"any order of options and operands",
+     {"2426", "--longest", "w.txt", "--list"},
+     "list 2426 file=w.txt longest"},
+    {"the empty number", {"--list", ""}, "list "},
+    {"a repeated mode is the same mode", {"--list", "--list", "2"}, "list 2"},
+    {"number", {"--number", "ciao"}, "number ciao"},
+    {"number: the word after the option", {"perché", "--number"}, "number perché"},
+    {"phrases: the defaults",
+     {"--phrases", "2426"},
+     "phrases keymap=e161 digits=any top=10 [2426]"},
+    {"phrases: several numbers in order",
+     {"--phrases", "2", "33", "1"},
+     "phrases keymap=e161 digits=any top=10 [2] [33] [1]"},
+    {"phrases: standard input", {"--phrases", "-"}, "phrases keymap=e161 digits=any top=10 [-]"},
+    {"phrases: every option",
+     {"--phrases", "--word-list", "w.txt", "--keymap=phonecode", "--digits", "fallback",
+      "--max-digits=0", "--top", "3", "5551234"},
+     "phrases word-list=w.txt keymap=phonecode digits=fallback max-digits=0 top=3 [5551234]"},
+    {"phrases: a keymap file",
+     {"--phrases", "--keymap", "./maps/mine.map", "2"},
+     "phrases keymap=./maps/mine.map digits=any top=10 [2]"},
+    {"phrases: digits none",
+     {"--phrases", "--digits=none", "2"},
+     "phrases keymap=e161 digits=none top=10 [2]"},
+    {"phrases: all", {"--phrases", "--all", "2"}, "phrases keymap=e161 digits=any all [2]"},
+    {"phrases: count", {"--count", "2", "--phrases"}, "phrases keymap=e161 digits=any count [2]"},
+    {"phrases: the last --top wins",
+     {"--phrases", "--top=2", "--top=7", "2"},
+     "phrases keymap=e161 digits=any top=7 [2]"},
+};
+INSTANTIATE_TEST_SUITE_P(CommandLineModes, CommandLineCases, testing::ValuesIn(kModes),
+                         testing_support::CaseName());
+
+const Case kGnuConventions[] = {
+    {"-- ends the options: a file named -x", {"--list", "2", "--", "-x"}, "list 2 file=-x"},
+    {"-- ends the options: --help is a file",
+     {"--list", "--", "2", "--help"},
+     "list 2 file=--help"},
+    {"./-x names a file", {"--list", "2", "./-x"}, "list 2 file=./-x"},
+    {"a unique abbreviation", {"--li", "--lo", "2"}, "list 2 longest"},
+    {"an abbreviation with its value",
+     {"--ph", "--dig=none", "--max=4", "2"},
+     "phrases keymap=e161 digits=none max-digits=4 top=10 [2]"},
+    {"an option value that looks like an option is a value",
+     {"--phrases", "--top", "-1", "2"},
+     "error: invalid --top '-1' (a whole number from 1)"},
+    {"help", {"--help"}, "help"},
+    {"-h", {"-h"}, "help"},
+    {"an abbreviation of help", {"--he"}, "help"},
+    {"version", {"--version"}, "version"},
+    {"help after a mode and its operand", {"--list", "2426", "--help"}, "help"},
+    {"help wins over a wrong argument before it", {"--bogus", "--help"}, "help"},
+    {"help wins over one after it", {"--help", "--bogus"}, "help"},
+    {"help wins over an extra operand", {"extra", "--help"}, "help"},
+    {"the first of help and version wins", {"--version", "--help"}, "version"},
+    {"the first of help and version wins, help first", {"-h", "--version"}, "help"},
+    {"help among short options", {"-hx"}, "help"},
+};
+INSTANTIATE_TEST_SUITE_P(CommandLineConventions, CommandLineCases,
+                         testing::ValuesIn(kGnuConventions), testing_support::CaseName());
+
+const Case kUsageErrors[] = {
+    {"an unknown long option", {"--bogus"}, "error: unrecognized option '--bogus'"},
+    {"an unknown long option with a value",
+     {"--bogus=1"},
+     "error: unrecognized option '--bogus=1'"},
+    {"longer than any option", {"--help-me"}, "error: unrecognized option '--help-me'"},
+    {"a value without a name", {"--=2"}, "error: unrecognized option '--=2'"},
+    {"an unknown short option", {"-x"}, "error: invalid option -- 'x'"},
+    {"an ambiguous abbreviation",
+     {"--l", "2"},
+     "error: option '--l' is ambiguous; possibilities: '--list' '--longest'"},
+    {"a missing value", {"--phrases", "2", "--top"}, "error: option '--top' requires an argument"},
+    {"a value for an option without one",
+     {"--list=2"},
+     "error: option '--list' doesn't allow an argument"},
+    {"the first of two errors", {"--bogus", "-x"}, "error: unrecognized option '--bogus'"},
+    {"an unknown option in the file slot",
+     {"--list", "2426", "-x"},
+     "error: invalid option -- 'x'"},
+    {"an operand for the program in the terminal", {"extra"}, "error: extra operand 'extra'"},
+    {"an option of a mode without it",
+     {"--longest"},
+     "error: option '--longest' goes with '--list'"},
+    {"an option of another mode",
+     {"--number", "ciao", "--top=3"},
+     "error: option '--top' goes with '--phrases'"},
+    {"a list option for phrases",
+     {"--phrases", "2", "--longest"},
+     "error: option '--longest' goes with '--list'"},
+    {"two modes",
+     {"--list", "2", "--number"},
+     "error: options '--list' and '--number' cannot be used together"},
+    {"list: no number", {"--list"}, "error: missing operand"},
+    {"list: no number, only options", {"--list", "--longest"}, "error: missing operand"},
+    {"list: an extra operand", {"--list", "2", "a", "b"}, "error: extra operand 'b'"},
+    {"list: a number with a letter",
+     {"--list", "12a"},
+     "error: the number must be 0 to 15 digits: '12a'"},
+    {"list: 16 digits",
+     {"--list", "1234567890123456"},
+     "error: the number must be 0 to 15 digits: '1234567890123456'"},
+    {"list: standard input as the words file",
+     {"--list", "2", "-"},
+     "error: the words file cannot be standard input; './-' names a file '-'"},
+    {"number: no word", {"--number"}, "error: missing operand"},
+    {"number: two words", {"--number", "a", "b"}, "error: extra operand 'b'"},
+    {"phrases: no number", {"--phrases"}, "error: missing operand"},
+    {"phrases: standard input and a number",
+     {"--phrases", "-", "2"},
+     "error: '-' reads the numbers from standard input: no NUMBER goes with it"},
+    {"phrases: top 0",
+     {"--phrases", "--top=0", "2"},
+     "error: invalid --top '0' (a whole number from 1)"},
+    {"phrases: top with letters",
+     {"--phrases", "--top=3x", "2"},
+     "error: invalid --top '3x' (a whole number from 1)"},
+    {"phrases: top too large",
+     {"--phrases", "--top=99999999999999999999999", "2"},
+     "error: invalid --top '99999999999999999999999' (a whole number from 1)"},
+    {"phrases: max-digits negative",
+     {"--phrases", "--max-digits=-1", "2"},
+     "error: invalid --max-digits '-1' (a whole number)"},
+    {"phrases: max-digits empty",
+     {"--phrases", "--max-digits=", "2"},
+     "error: invalid --max-digits '' (a whole number)"},
+    {"phrases: an unknown digit rule",
+     {"--phrases", "--digits=some", "2"},
+     "error: invalid argument 'some' for '--digits' (any, none or fallback)"},
+    {"phrases: all and count",
+     {"--phrases", "--all", "--count", "2"},
+     "error: options '--all' and '--count' cannot be used together"},
+    {"phrases: top and all",
+     {"--phrases", "--top=3", "--all", "2"},
+     "error: options '--top' and '--all' cannot be used together"},
+    {"phrases: count and top",
+     {"--phrases", "--count", "--top=3", "2"},
+     "error: options '--count' and '--top' cannot be used together"},
+    {"phrases: an option as the word list",
+     {"--phrases", "--word-list", "--all", "2"},
+     "error: option '--word-list' needs a file name, not '--all'; './--all' names that file"},
+    {"phrases: standard input as the keymap",
+     {"--phrases", "--keymap", "-", "2"},
+     "error: option '--keymap' needs a file name, not '-'; './-' names that file"},
+    {"phrases: an empty word list",
+     {"--phrases", "--word-list=", "2"},
+     "error: option '--word-list' needs a file name, not ''"},
+};
+INSTANTIATE_TEST_SUITE_P(CommandLineUsageErrors, CommandLineCases, testing::ValuesIn(kUsageErrors),
+                         testing_support::CaseName());
+
+// getopt_long keeps its place between calls: each parse starts afresh, also after one that
+// stopped in the middle of a cluster of short options.
+TEST(CommandLine, ParsesAgainAndAgain) {
+  EXPECT_EQ(parsed({"-xh"}), "help");
+  EXPECT_EQ(parsed({"--list", "2"}), "list 2");
+  EXPECT_EQ(parsed({"-x"}), "error: invalid option -- 'x'");
+  EXPECT_EQ(parsed({"--list", "2"}), "list 2");
+}
+
+// Options after operands stay options when POSIXLY_CORRECT is set, so that "--longest" there is
+// never taken as the words file.
+TEST(CommandLine, OptionsAfterOperandsWhateverTheEnvironment) {
+  ::setenv("POSIXLY_CORRECT", "1", 1);
+  const std::string withPosixOrder = parsed({"--list", "2", "--longest"});
+  const std::string withAFile = parsed({"--list", "2", "w.txt", "-x"});
+  ::unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(withPosixOrder, "list 2 longest");
+  EXPECT_EQ(withAFile, "error: invalid option -- 'x'");
+}
+
+TEST(CommandLine, AUsageErrorSaysWhereToLook) {
+  std::ostringstream errors;
+  reportUsageError(parseCommandLine(std::vector<std::string>{"--bogus"}), errors);
+  EXPECT_EQ(errors.str(),
+            "digilex: unrecognized option '--bogus'\n"
+            "Try 'digilex --help' for more information.\n");
+}
+
+// Keeps what is written; fails every write with `failure` when it is not 0.
+class StringWriter final : public words::TextWriter {
+ public:
+  explicit StringWriter(int failure = 0) : failure_(failure) {}
+  bool write(std::string_view text) override {
+    if (failure_ != 0) throw words::WriteError(failure_);
+    text_ += text;
+    return true;
+  }
+  bool flush() override {
+    if (failure_ != 0) throw words::WriteError(failure_);
+    return true;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  int failure_;
+  std::string text_;
+};
+
+// Every mode's output on a full disk or a closed descriptor: a write error, status 2.
+TEST(CommandLine, AWriteErrorOfEveryModeIsReportedWithStatus2) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"}, {"--version"}, {"--number", "ciao"}, {"--number", ""}};
+  for (const int failure : {ENOSPC, EBADF}) {
+    for (const std::vector<std::string>& arguments : commands) {
+      StringWriter out(failure);
+      std::ostringstream errors;
+      EXPECT_EQ(runCommand(parseCommandLine(arguments), "/nonexistent", 0, out, errors), 2)
+          << arguments[0];
+      EXPECT_EQ(errors.str(),
+                "digilex: write error: " + std::generic_category().message(failure) + "\n")
+          << arguments[0];
+    }
+  }
+}
+
+TEST(CommandLine, RunsHelpVersionAndUsageErrors) {
+  struct Run {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string errors;
+  };
+  const Run runs[] = {
+      {{"--help"}, 0, helpText(), ""},
+      {{"--version"}, 0, versionText("digilex"), ""},
+      {{"--number", "ciao"}, 0, "2426\n", ""},
+      {{"--bogus"},
+       2,
+       "",
+       "digilex: unrecognized option '--bogus'\nTry 'digilex --help' for more information.\n"},
+      {{"--list", "2", "/nonexistent/words.txt"},
+       2,
+       "",
+       "digilex: /nonexistent/words.txt: No such file or directory\n"},
+  };
+  for (const Run& run : runs) {
+    StringWriter out;
+    std::ostringstream errors;
+    EXPECT_EQ(runCommand(parseCommandLine(run.arguments), "/nonexistent", 0, out, errors),
+              run.status)
+        << run.arguments[0];
+    EXPECT_EQ(out.text(), run.out) << run.arguments[0];
+    EXPECT_EQ(errors.str(), run.errors) << run.arguments[0];
+  }
+}
+
+}  // namespace
+}  // namespace digilex::cli

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The shell completions made from the table of options, as each shell runs them: bash's function
+# driven through COMP_WORDS and COMP_CWORD, fish's through `complete -C`; zsh's is checked for
+# its syntax. A shell that is not installed is skipped with a message.
+#   completions_test.sh COMPLETIONS-DIR
+source "$(dirname "$0")/checks.sh"
+dir="$(cd "$1" && pwd)"
+expect_file "$dir/digilex.bash" "the bash completion"
+expect_file "$dir/_digilex" "the zsh completion"
+expect_file "$dir/digilex.fish" "the fish completion"
+
+# Files to complete, in a folder of their own.
+mkdir -p "$scratch/files"
+touch "$scratch/files/words.txt" "$scratch/files/pmap.txt"
+cd "$scratch/files" || exit 1
+
+# bash_completions WORD...: what the bash completion offers for the last word, sorted, on one
+# line. The words are as bash splits them ("--digits" "=" "f" for --digits=f).
+bash_completions() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _digilex 2>/dev/null
+    ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$dir/digilex.bash" "$@"
+}
+
+# Each case: the words, a "|", then what is offered.
+while IFS='|' read -r line expected; do
+  read -ra words <<<"$line"
+  [[ "$line" == *" " ]] && words+=("")
+  expect_eq "$(bash_completions "${words[@]}")" "$expected" "bash: [$line]"
+done <<'CASES'
+digilex --|--help --list --number --phrases --version 
+digilex --ph|--phrases 
+digilex --phrases --d|--digits 
+digilex --phrases --digits |any fallback none 
+digilex --phrases --digits = f|fallback 
+digilex --phrases --digits =|any fallback none 
+digilex --phrases --digits=n|--digits=none 
+digilex --phrases --keymap p|phonecode pmap.txt 
+digilex --phrases --keymap = e|e161 
+digilex --phrases --word-list w|words.txt 
+digilex --phrases --top |
+digilex --phrases 2426 --t|--top 
+digilex --list --l|--longest 
+digilex --list |
+digilex --list 2426 w|words.txt 
+digilex --list --longest 2426 |pmap.txt words.txt 
+digilex 2426 --list |pmap.txt words.txt 
+digilex --list 2426 words.txt |
+digilex --list -- 2426 w|words.txt 
+digilex --number --|--help --version 
+digilex --number |
+CASES
+
+if command -v fish >/dev/null; then
+  fish -n "$dir/digilex.fish"
+  expect_eq "$?" 0 "fish -n"
+  while IFS='|' read -r line expected; do
+    offered="$(fish --no-config -c "source '$dir/digilex.fish'; complete -C '$line'" 2>&1 |
+      cut -f1 | sort | tr '\n' ' ')"
+    expect_eq "$offered" "$expected" "fish: [$line]"
+  done <<'CASES'
+digilex --|--help --list --number --phrases --version 
+digilex --phrases --digits |any fallback none 
+digilex --phrases --keymap p|phonecode pmap.txt 
+digilex --phrases --word-list=w|--word-list=words.txt 
+digilex --list --l|--longest 
+digilex --list 2426 w|words.txt 
+digilex --number --|--help --version 
+CASES
+else
+  echo "fish is not installed: its completion is not checked (apt-get install fish)"
+fi
+
+if command -v zsh >/dev/null; then
+  zsh -n "$dir/_digilex"
+  expect_eq "$?" 0 "zsh -n"
+  registered="$(HOME="$scratch" zsh -f -c "fpath=('$dir' \$fpath); autoload -U compinit
+    compinit -u -d '$scratch/zcompdump'; print -r -- \$_comps[digilex]" 2>&1)"
+  expect_eq "$registered" "_digilex" "zsh's compinit takes the completion for digilex"
+else
+  echo "zsh is not installed: its completion is not checked (apt-get install zsh)"
+fi
+
+finish
