@@ -14,6 +14,7 @@
 #include "screen/code_page_437.h"
 #include "screen/pc_keys.h"
 #include "terminal/key_decoder.h"
+#include "terminal/key_sequences.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ const std::array<bool, 256> kPcScanCodes = [] {
     }
   }
   for (int c = 0; c < 128; ++c) known[altScanCode(static_cast<char>(c))] = true;
-  known[static_cast<unsigned char>(kAltBackspaceScanCode)] = true;
+  for (int c = 0; c <= 0x7F; ++c) {
+    if (const auto key = digilex::terminal::altControlKey(static_cast<char>(c))) {
+      known[static_cast<unsigned char>((*key)[1])] = true;
+    }
+  }
   known[0] = false;  // "no code"
   return known;
 }();
@@ -144,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(count(InputEvent::Kind::Break) == std::count(stream.begin(), stream.end(), '\x03'));
   check(count(InputEvent::Kind::Halt) == std::count(stream.begin(), stream.end(), '\x13'));
 
-  // An ESC byte followed by a pause or by a control byte is always the ESC key, and no other
-  // ESC byte is.
+  // An ESC byte followed by a pause, by Ctrl+C, Ctrl+S or another ESC is always the ESC key, and
+  // no other ESC byte is: ESC and another control byte is Alt with that key.
   std::vector<std::size_t> pausesAt;
   for (const Cut& cut : cuts) {
     if (cut.pause) pausesAt.push_back(cut.at);
@@ -155,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < stream.size(); ++i) {
     if (stream[i] != '\x1b') continue;
     const bool pauseNext = std::binary_search(pausesAt.begin(), pausesAt.end(), i + 1);
-    if (pauseNext || static_cast<unsigned char>(stream[i + 1]) < 0x20) ++lonelyEscapes;
+    if (pauseNext || stream[i + 1] == '\x03' || stream[i + 1] == '\x13' || stream[i + 1] == '\x1b')
+      ++lonelyEscapes;
   }
   check(std::count(events.begin(), events.end(), InputEvent::keyEvent("\x1b")) == lonelyEscapes);
 

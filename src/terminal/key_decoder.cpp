@@ -157,14 +157,18 @@ bool KeyDecoder::decodeText(unsigned char byte, std::vector<InputEvent>& events)
 }
 
 bool KeyDecoder::decodeAfterEscape(unsigned char byte, std::vector<InputEvent>& events) {
-  if (isControl(byte)) {
-    // The ESC key, then the control byte's own meaning (a second ESC begins anew).
+  if (byte == kCtrlC || byte == kCtrlS || byte == kEscape) {
+    // The ESC key, then the break or the halt key, never lost; a second ESC begins anew.
     emit(screen::kEscapeKey, events);
     drop();
     return false;
   }
-  if (byte == kDelete) {
-    emit(screen::extendedKey(screen::kAltBackspaceScanCode), events);
+  if (isControl(byte) || byte == kDelete) {
+    // Alt with a control key, in one keystroke: Alt+Enter, Alt+Tab, Alt+Backspace, or a
+    // combination the PC has no code for (Alt+Ctrl with a letter).
+    if (std::optional<std::string> key = altControlKey(static_cast<char>(byte))) {
+      emit(std::move(*key), events);
+    }
     drop();
     return true;
   }

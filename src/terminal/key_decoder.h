@@ -16,7 +16,11 @@ using screen::InputEvent;
 // - Ctrl+C (3) is the break key and Ctrl+S (19) the halt key wherever they come, also inside a
 //   sequence, which they end. No control byte (below 32) is ever taken as part of a sequence
 //   (but BEL ending a terminal reply): it ends the sequence, which is dropped, and counts on
-//   its own. ESC followed by a control byte is the ESC key, then that byte.
+//   its own.
+// - ESC followed by a control byte is Alt with that control key, one keystroke: Alt+Enter (CR
+//   or LF), Alt+Tab and Alt+Backspace (BS or DEL) become character 0 and the PC's scan code;
+//   the others (Alt+Ctrl with a letter, Alt+Ctrl+Space) have no PC code and are dropped. ESC
+//   followed by Ctrl+C, Ctrl+S or another ESC is the ESC key, then that byte.
 // - Enter is 13 (CR, and LF, which some links send for it), Backspace 8 (DEL or BS), Tab 9, a
 //   lone ESC 27; the other control bytes have no key and are dropped.
 // - Text is UTF-8 and becomes code page 437. A byte that is not UTF-8 is dropped alone; a

@@ -242,4 +242,19 @@ std::optional<std::string> altKey(char c) {
   return screen::extendedKey(static_cast<char>(scanCode));
 }
 
+std::optional<std::string> altControlKey(char c) {
+  switch (c) {
+    case '\r':
+    case '\n':
+      return screen::extendedKey(kAltEnterScanCode);
+    case '\t':
+      return screen::extendedKey(kAltTabScanCode);
+    case '\b':
+    case '\x7f':
+      return screen::extendedKey(screen::kAltBackspaceScanCode);
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace digilex::terminal

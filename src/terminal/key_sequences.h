@@ -23,4 +23,12 @@ std::optional<std::string> linuxConsoleFunctionKey(char final);
 // ESC `c`: Alt with the key of the ASCII character `c`.
 std::optional<std::string> altKey(char c);
 
+// The scan codes the PC gives with character 0 for Alt and a control key.
+inline constexpr char kAltEnterScanCode = 28;
+inline constexpr char kAltTabScanCode = static_cast<char>(0xA5);
+
+// ESC `c`, `c` a control byte or DEL: Alt with Enter (CR, LF), Tab or Backspace (BS, DEL). None
+// for the others (Alt and Ctrl with a letter, Alt+Ctrl+Space): the PC has no code for them.
+std::optional<std::string> altControlKey(char c);
+
 }  // namespace digilex::terminal

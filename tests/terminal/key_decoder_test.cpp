@@ -93,8 +93,26 @@ const std::vector<DecodeCase> kCases = {
     {"a lone escape", {"\x1b"}, {kEsc}},
     {"two escapes", {"\x1b\x1b"}, {kEsc, kEsc}},
     {"escape before an arrow", {"\x1b\x1b[A"}, {kEsc, ext(72)}},
-    {"escape before enter is escape and enter", {"\x1b\r"}, {kEsc, kEnter}},
-    {"escape before tab is escape and tab", {"\x1b\t"}, {kEsc, key("\t")}},
+    {"an escape before an alt key", {"\x1b\x1b\r"}, {kEsc, ext(28)}},
+
+    // Alt with a control key: one keystroke, never the ESC key.
+    {"alt with enter", {"\x1b\r"}, {ext(28)}},
+    {"alt with a line feed is alt with enter", {"\x1b\n"}, {ext(28)}},
+    {"alt with tab", {"\x1b\t"}, {ext(0xA5)}},
+    {"alt with backspace as ctrl h", {"\x1b\x08"}, {ext(14)}},
+    {"alt and ctrl with letters are dropped",
+     {"\x1b\x01\x1b\x02\x1b\x0b\x1b\x0c\x1b\x0e\x1b\x1a"
+      "a"},
+     {key("a")}},
+    {"alt ctrl and space is dropped", {std::string("\x1b\x00", 2) + "b"}, {key("b")}},
+    {"alt with the other control bytes is dropped",
+     {"\x1b\x04\x1b\x07\x1b\x11\x1b\x1c\x1b\x1d\x1b\x1e\x1b\x1f"
+      "c"},
+     {key("c")}},
+    {"alt keys one after another",
+     {"\x1b\r\x1b\t\x1b\r\x1b[A"},
+     {ext(28), ext(0xA5), ext(28), ext(72)}},
+    {"alt with enter after a terminal reply cut short", {"\x1b]0;t\x1b\r"}, {ext(28)}},
 
     // The other control keys.
     {"enter", {"\r"}, {kEnter}},
