@@ -57,8 +57,11 @@ TerminalBackend::TerminalBackend() {
                   colourDepthOf(colours, capabilities_.directColour, coloursWanted()), encoding);
   window_ = readWindowSize();
 
-  steps_.take([this] { input_.emplace(kKeyboardFd, escapeDelayFrom(std::getenv("ESCDELAY"))); },
-              [this] { input_.reset(); });
+  steps_.take(
+      [this] {
+        input_.emplace(kKeyboardFd, escapeDelayFrom(std::getenv("ESCDELAY")), capabilities_.keys);
+      },
+      [this] { input_.reset(); });
   // Before the terminal is the program's, so that no way out leaves it taken over; put back
   // once it has been given back.
   steps_.take([this] { signals_.emplace(modes_, input_->wakeFd()); }, [this] { signals_.reset(); });
