@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "terminal/terminal_glyphs.h"
+#include "terminal/terminal_write.h"
 
 namespace digilex::terminal {
 
@@ -29,17 +30,6 @@ constexpr int kKeyboardFd = STDIN_FILENO;
 bool coloursWanted() {
   const char* noColour = std::getenv("NO_COLOR");
   return noColour == nullptr || *noColour == '\0';
-}
-
-// All of `bytes`, however many writes it takes; a terminal that is gone takes nothing more.
-void writeAll(int fd, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    written += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -96,7 +86,8 @@ WindowSize TerminalBackend::readWindowSize() const {
 }
 
 void TerminalBackend::send() {
-  writeAll(modes_.fd, writer_->output());
+  // A terminal that has ended takes nothing more; the next read reports its end.
+  writeToTerminal(modes_.fd, writer_->output().data(), writer_->output().size());
   writer_->clearOutput();
 }
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "terminal/terminal_write.h"
+
 namespace digilex::terminal {
 
 namespace {
@@ -55,27 +57,17 @@ struct InstalledHandler {
 std::vector<InstalledHandler> gHandlers;  // changed only outside the handlers
 std::terminate_handler gPreviousTerminate = nullptr;
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal is gone: nothing more can be done
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
 void giveTerminalBack() {
   if (gTakenOver.exchange(0) == 0) return;
   const int savedErrno = errno;
-  writeAll(gFd, gGiveBack, gGiveBackLength);
+  writeToTerminal(gFd, gGiveBack, gGiveBackLength);  // a terminal gone takes nothing
   ::tcsetattr(gFd, TCSADRAIN, &gSavedModes);
   errno = savedErrno;
 }
 
 void takeTerminalOver() {
   ::tcsetattr(gFd, TCSADRAIN, &gProgramModes);
-  writeAll(gFd, gTakeOver, gTakeOverLength);
+  writeToTerminal(gFd, gTakeOver, gTakeOverLength);
   gTakenOver.store(1);
 }
 
