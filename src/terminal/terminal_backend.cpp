@@ -38,9 +38,7 @@ TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");  // the glyphs follow the locale's character set
   const TextEncoding encoding = encodingOfCharset(nl_langinfo(CODESET));
   capabilities_ = loadTerminalCapabilities(kTerminalFd);
-  termios saved{};
-  if (::tcgetattr(kTerminalFd, &saved) != 0) throwSystemError("cannot read the terminal's modes");
-  modes_ = terminalModes(kTerminalFd, saved, capabilities_);
+  modes_ = terminalModes(kTerminalFd, kKeyboardFd, capabilities_);
   alternateScreen_ = !capabilities_.enterAlternate.empty();
   const int colours = capabilities_.setForeground.empty() ? 0 : capabilities_.colours;
   writer_.emplace(capabilities_,
@@ -57,10 +55,14 @@ TerminalBackend::TerminalBackend() {
   steps_.take([this] { signals_.emplace(modes_, input_->wakeFd()); }, [this] { signals_.reset(); });
   steps_.take(
       [this] {
-        if (::tcsetattr(modes_.fd, TCSADRAIN, &modes_.program) != 0)
+        if (!setProgramModes(modes_.screen, modes_.keyboard)) {
+          const int error = errno;
+          putBackModes(modes_.screen, modes_.keyboard);  // the one that was set
+          errno = error;
           throwSystemError("cannot set the terminal's modes");
+        }
       },
-      [this] { ::tcsetattr(modes_.fd, TCSADRAIN, &modes_.saved); });
+      [this] { putBackModes(modes_.screen, modes_.keyboard); });
   steps_.take(
       [this] {
         writer_->append(modes_.takeOver);
@@ -79,7 +81,7 @@ TerminalBackend::~TerminalBackend() {
 
 WindowSize TerminalBackend::readWindowSize() const {
   winsize size{};
-  if (::ioctl(modes_.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+  if (::ioctl(modes_.screen.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     return {size.ws_row, size.ws_col};
   return {capabilities_.describedRows > 0 ? capabilities_.describedRows : 24,
           capabilities_.describedColumns > 0 ? capabilities_.describedColumns : 80};
@@ -87,7 +89,7 @@ WindowSize TerminalBackend::readWindowSize() const {
 
 void TerminalBackend::send() {
   // A terminal that has ended takes nothing more; the next read reports its end.
-  writeToTerminal(modes_.fd, writer_->output().data(), writer_->output().size());
+  writeToTerminal(modes_.screen.fd, writer_->output().data(), writer_->output().size());
   writer_->clearOutput();
 }
 

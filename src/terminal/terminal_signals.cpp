@@ -34,10 +34,9 @@ constexpr int kEndingSignals[] = {
 
 // Everything below is read by the signal handlers, so it is kept in plain static storage and
 // only async-signal-safe calls touch the terminal.
-int gFd = -1;
+DeviceModes gScreen;
+DeviceModes gKeyboard;
 int gWakeFd = -1;
-termios gSavedModes{};
-termios gProgramModes{};
 char gTakeOver[512];
 std::size_t gTakeOverLength = 0;
 char gGiveBack[512];
@@ -60,14 +59,14 @@ std::terminate_handler gPreviousTerminate = nullptr;
 void giveTerminalBack() {
   if (gTakenOver.exchange(0) == 0) return;
   const int savedErrno = errno;
-  writeToTerminal(gFd, gGiveBack, gGiveBackLength);  // a terminal gone takes nothing
-  ::tcsetattr(gFd, TCSADRAIN, &gSavedModes);
+  writeToTerminal(gScreen.fd, gGiveBack, gGiveBackLength);  // a terminal gone takes nothing
+  putBackModes(gScreen, gKeyboard);
   errno = savedErrno;
 }
 
 void takeTerminalOver() {
-  ::tcsetattr(gFd, TCSADRAIN, &gProgramModes);
-  writeToTerminal(gFd, gTakeOver, gTakeOverLength);
+  setProgramModes(gScreen, gKeyboard);
+  writeToTerminal(gScreen.fd, gTakeOver, gTakeOverLength);
   gTakenOver.store(1);
 }
 
@@ -141,10 +140,9 @@ void install(int signal, void (*handler)(int), bool keepIgnored) {
 
 TerminalSignals::TerminalSignals(const TerminalModes& modes, int wakeFd) {
   if (gInstalled.exchange(true)) throw std::logic_error("the terminal's signals are taken already");
-  gFd = modes.fd;
+  gScreen = modes.screen;
+  gKeyboard = modes.keyboard;
   gWakeFd = wakeFd;
-  gSavedModes = modes.saved;
-  gProgramModes = modes.program;
   copySequence(modes.takeOver, gTakeOver, gTakeOverLength);
   copySequence(modes.giveBack, gGiveBack, gGiveBackLength);
   gBreakKey = gSuspend = gResized = gResumed = false;

@@ -11,45 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "terminal/pseudo_terminal.h"
+
 namespace digilex::terminal {
 namespace {
 
-// A pseudo-terminal: the program's side (`terminal`) and the window's (`window`), which the test
-// reads as a terminal window would.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    window_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(window_, 0);
-    EXPECT_EQ(::grantpt(window_), 0);
-    EXPECT_EQ(::unlockpt(window_), 0);
-    terminal_ = ::open(::ptsname(window_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(terminal_, 0);
-    termios modes{};
-    ::tcgetattr(terminal_, &modes);
-    cfmakeraw(&modes);  // the bytes as written
-    ::tcsetattr(terminal_, TCSANOW, &modes);
-  }
-  ~PseudoTerminal() {
-    closeWindow();
-    ::close(terminal_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-  int terminal() const { return terminal_; }
-  int window() const { return window_; }
-  void closeWindow() {
-    if (window_ >= 0) ::close(window_);
-    window_ = -1;
-  }
-  // As a shell or a parent may leave it: every write and read returns at once.
-  void setNonBlocking() { ::fcntl(terminal_, F_SETFL, ::fcntl(terminal_, F_GETFL) | O_NONBLOCK); }
-
- private:
-  int window_ = -1;
-  int terminal_ = -1;
-};
+using testing::PseudoTerminal;
 
 std::string frameOf(std::size_t size) {
   std::string frame;
@@ -62,6 +29,7 @@ std::string frameOf(std::size_t size) {
 // window reads it: the writes that meet a full buffer wait for room, and the whole frame arrives.
 TEST(TerminalWrite, ANonBlockingTerminalGetsTheWholeFrameFromASlowWindow) {
   PseudoTerminal pty;
+  pty.makeRaw();
   pty.setNonBlocking();
   const std::string frame = frameOf(256 * 1024);
   bool whole = false;
