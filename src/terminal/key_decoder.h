@@ -45,6 +45,9 @@ using screen::InputEvent;
 //   "O", "P", "]", "X") is Alt with that key; anything else held is dropped.
 class KeyDecoder {
  public:
+  // The longest key string of a description that is taken, after its ESC.
+  static constexpr std::size_t kLongestDescribedKey = 16;
+
   // `described`: the key strings of the terminal's description (see keyCapabilities()); the
   // first of two that are the same string is taken.
   explicit KeyDecoder(const std::vector<DescribedKey>& described = {});
@@ -95,11 +98,6 @@ class KeyDecoder {
   // Parameters longer than this cannot be a key's; past it the sequence is only read to its end.
   static constexpr std::size_t kLongestKeyParameters = 16;
 
- public:
-  // The longest key string of a description that is taken, after its ESC.
-  static constexpr std::size_t kLongestDescribedKey = 16;
-
- private:
   std::vector<DescribedKey> described_;  // sorted by their strings
   std::string describedBytes_;           // the bytes from ESC that begin one of them
 
