@@ -1,6 +1,9 @@
-// The key decoder on any byte stream, split into reads and pauses where the fuzzer chooses.
-// Input: the stream, then (read from the end) the number of cuts and, for each, its place and
-// whether the ESC delay passes there.
+// The key decoder on any byte stream, split into reads and pauses where the fuzzer chooses, with
+// or without the key strings of a terminal's description.
+// Input: the stream, then (read from the end) one byte that gives the number of cuts (its value
+// modulo 33) and the description (its value divided by 33, modulo 4: none, a VT52's, one that
+// clashes with the built-in sequences, or one made of the stream's own ESC sequences), then for
+// each cut its place and whether the ESC delay passes there.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -14,10 +17,12 @@
 #include "screen/code_page_437.h"
 #include "screen/pc_keys.h"
 #include "terminal/key_decoder.h"
+#include "terminal/key_sequences.h"
 
 namespace {
 
 using digilex::screen::InputEvent;
+using digilex::terminal::DescribedKey;
 using digilex::terminal::KeyDecoder;
 
 void check(bool holds) {
@@ -35,7 +40,11 @@ const std::array<bool, 256> kPcScanCodes = [] {
     }
   }
   for (int c = 0; c < 128; ++c) known[altScanCode(static_cast<char>(c))] = true;
-  known[static_cast<unsigned char>(kAltBackspaceScanCode)] = true;
+  for (int c = 0; c <= 0x7F; ++c) {
+    if (const auto key = digilex::terminal::altControlKey(static_cast<char>(c))) {
+      known[static_cast<unsigned char>((*key)[1])] = true;
+    }
+  }
   known[0] = false;  // "no code"
   return known;
 }();
@@ -50,14 +59,63 @@ bool isPcKey(const InputEvent& event) {
          kPcScanCodes[static_cast<unsigned char>(event.key[1])];
 }
 
+std::string pcKey(int scanCode) {
+  return digilex::screen::extendedKey(static_cast<char>(scanCode));
+}
+
+// What a VT52's description says of its keys.
+const std::vector<DescribedKey> kVt52 = {
+    {"\x1b"
+     "A",
+     pcKey(72)},
+    {"\x1b"
+     "B",
+     pcKey(80)},
+    {"\x1b"
+     "C",
+     pcKey(77)},
+    {"\x1b"
+     "D",
+     pcKey(75)},
+    {"\x1bP", pcKey(59)},
+    {"\x1bQ", pcKey(60)},
+    {"\x1bR", pcKey(61)},
+    {"\x1b?t", pcKey(63)},
+    {"\x1b?u", pcKey(64)},
+};
+
+// Strings that clash with the built-in sequences, with ESC and a letter and with each other, and
+// some that cannot be taken.
+const std::vector<DescribedKey> kClashing = {
+    {"\x1b[A", pcKey(80)}, {"\x1b[A", pcKey(72)},   {"\x1bxy", pcKey(59)}, {"\x1bO", pcKey(63)},
+    {"\x1bOP", pcKey(60)}, {"\x1b[1;5", pcKey(61)}, {"\x1b]0", pcKey(62)}, {"\x1b[M", pcKey(64)},
+    {"\x1b\r", pcKey(68)}, {"\x1b\x03", pcKey(68)}, {"\x1b", pcKey(68)},   {"\x1b[200~", "\r"},
+};
+
+// A description made of the stream's own ESC sequences: each ESC with up to six of the bytes
+// after it (as many as the byte after them says), an F key for each.
+std::vector<DescribedKey> describedFrom(std::string_view stream) {
+  std::vector<DescribedKey> keys;
+  for (std::size_t at = stream.find('\x1b'); at != std::string_view::npos;
+       at = stream.find('\x1b', at + 1)) {
+    const std::size_t end = std::min(stream.size(), at + 7);
+    const std::size_t length =
+        1 + (end < stream.size() ? static_cast<unsigned char>(stream[end]) % 6 : 6);
+    keys.push_back({std::string(stream.substr(at, std::min(length + 1, stream.size() - at))),
+                    pcKey(59 + static_cast<int>(keys.size() % 10))});
+  }
+  return keys;
+}
+
 struct Cut {
   std::size_t at;
   bool pause;  // the ESC delay passes here: the decoder is flushed
 };
 
 // Decodes `stream` read in the pieces between `cuts`, flushing at each pause and at the end.
-std::vector<InputEvent> decode(std::string_view stream, const std::vector<Cut>& cuts) {
-  KeyDecoder decoder;
+std::vector<InputEvent> decode(std::string_view stream, const std::vector<Cut>& cuts,
+                               const std::vector<DescribedKey>& described) {
+  KeyDecoder decoder(described);
   std::vector<InputEvent> events;
   std::size_t from = 0;
   for (const Cut& cut : cuts) {
@@ -117,7 +175,9 @@ std::vector<InputEvent> readText(std::string_view stream, const std::vector<std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
-  const auto cutCount = provider.ConsumeIntegralInRange<std::size_t>(0, 32);
+  const auto choice = provider.ConsumeIntegral<std::uint8_t>();
+  const std::size_t cutCount = choice % 33;
+  const int descriptionChoice = choice / 33 % 4;
   std::vector<std::uint16_t> places;
   std::vector<bool> pauses;
   for (std::size_t k = 0; k < cutCount; ++k) {
@@ -131,7 +191,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.at < b.at; });
 
-  const std::vector<InputEvent> events = decode(stream, cuts);
+  std::vector<DescribedKey> described;
+  if (descriptionChoice == 1) described = kVt52;
+  if (descriptionChoice == 2) described = kClashing;
+  if (descriptionChoice == 3) described = describedFrom(stream);
+
+  const std::vector<InputEvent> events = decode(stream, cuts, described);
 
   // Every event is a key the PC has, the break key or the halt key.
   for (const InputEvent& event : events) check(isPcKey(event));
@@ -144,8 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(count(InputEvent::Kind::Break) == std::count(stream.begin(), stream.end(), '\x03'));
   check(count(InputEvent::Kind::Halt) == std::count(stream.begin(), stream.end(), '\x13'));
 
-  // An ESC byte followed by a pause or by a control byte is always the ESC key, and no other
-  // ESC byte is.
+  // An ESC byte followed by a pause, by Ctrl+C, Ctrl+S or another ESC is always the ESC key, and
+  // no other ESC byte is: ESC and another control byte is Alt with that key.
   std::vector<std::size_t> pausesAt;
   for (const Cut& cut : cuts) {
     if (cut.pause) pausesAt.push_back(cut.at);
@@ -155,7 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < stream.size(); ++i) {
     if (stream[i] != '\x1b') continue;
     const bool pauseNext = std::binary_search(pausesAt.begin(), pausesAt.end(), i + 1);
-    if (pauseNext || static_cast<unsigned char>(stream[i + 1]) < 0x20) ++lonelyEscapes;
+    if (pauseNext || stream[i + 1] == '\x03' || stream[i + 1] == '\x13' || stream[i + 1] == '\x1b')
+      ++lonelyEscapes;
   }
   check(std::count(events.begin(), events.end(), InputEvent::keyEvent("\x1b")) == lonelyEscapes);
 
@@ -168,8 +234,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pause) onlyPauses.push_back({at, true});
     everyByte.push_back({at, pause});
   }
-  check(decode(stream, onlyPauses) == events);
-  check(decode(stream, everyByte) == events);
+  check(decode(stream, onlyPauses, described) == events);
+  check(decode(stream, everyByte, described) == events);
+
+  // The description's strings one after another are their keys, however the reads are split and
+  // whether or not the ESC delay passes between two of them.
+  const KeyDecoder describing(described);
+  const std::vector<DescribedKey>& taken = describing.describedKeys();
+  if (!taken.empty()) {
+    std::string strings;
+    std::vector<Cut> between;
+    std::vector<InputEvent> keys;
+    for (std::size_t at = 0; at < stream.size() && at < 64; ++at) {
+      const DescribedKey& key = taken[static_cast<unsigned char>(stream[at]) % taken.size()];
+      strings += key.sequence;
+      between.push_back({strings.size(), (stream[at] & 0x40) != 0});
+      keys.push_back(InputEvent::keyEvent(key.key));
+    }
+    std::vector<Cut> anywhere = between;
+    for (const Cut& cut : cuts) anywhere.push_back({cut.at % (strings.size() + 1), false});
+    std::sort(anywhere.begin(), anywhere.end(),
+              [](const Cut& a, const Cut& b) { return a.at < b.at; });
+    check(decode(strings, anywhere, described) == keys);
+  }
 
   // Text without ESC gives the keys of its characters.
   if (stream.find('\x1b') == std::string::npos) {

@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -42,6 +43,34 @@ std::string single(char code) {
 
 }  // namespace
 
+KeyDecoder::KeyDecoder(const std::vector<DescribedKey>& described) {
+  for (const DescribedKey& key : described) {
+    const std::string& sequence = key.sequence;
+    const bool usable = sequence.size() >= 2 && sequence.size() <= kLongestDescribedKey + 1 &&
+                        sequence[0] == '\x1b' && !key.key.empty() &&
+                        std::all_of(sequence.begin() + 1, sequence.end(),
+                                    [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (usable) described_.push_back(key);
+  }
+  const auto bySequence = [](const DescribedKey& a, const DescribedKey& b) {
+    return a.sequence < b.sequence;
+  };
+  std::stable_sort(described_.begin(), described_.end(), bySequence);
+  described_.erase(std::unique(described_.begin(), described_.end(),
+                               [](const DescribedKey& a, const DescribedKey& b) {
+                                 return a.sequence == b.sequence;
+                               }),
+                   described_.end());
+  // A string that begins another one comes just before it, or before one that it also begins.
+  std::vector<DescribedKey> kept;
+  for (std::size_t i = 0; i < described_.size(); ++i) {
+    const bool beginsNext =
+        i + 1 < described_.size() && described_[i + 1].sequence.starts_with(described_[i].sequence);
+    if (!beginsNext) kept.push_back(std::move(described_[i]));
+  }
+  described_ = std::move(kept);
+}
+
 void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& events) {
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -52,6 +81,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& events) {
 }
 
 void KeyDecoder::flush(std::vector<InputEvent>& events) {
+  if (state_ == State::Described) readDescribedBytesByTheRules(events);
   switch (state_) {
     case State::Escape:
     case State::StringEscape:  // not yet the end of a terminal string: the ESC key
@@ -77,6 +107,8 @@ bool KeyDecoder::decodeByte(unsigned char byte, std::vector<InputEvent>& events)
       return decodeText(byte, events);
     case State::Escape:
       return decodeAfterEscape(byte, events);
+    case State::Described:
+      return decodeDescribed(byte, events);
     case State::ControlSequence:
       return decodeControlSequence(byte, events);
     case State::LinuxFunctionKey:
@@ -112,8 +144,8 @@ bool KeyDecoder::decodeByte(unsigned char byte, std::vector<InputEvent>& events)
       }
       // Not the string's end: the string is dropped and the ESC begins what follows.
       drop();
-      state_ = State::Escape;
-      return decodeAfterEscape(byte, events);
+      beginEscape();
+      return decodeByte(byte, events);
     case State::Utf8:
       return decodeUtf8(byte, events);
   }
@@ -130,7 +162,7 @@ bool KeyDecoder::decodeText(unsigned char byte, std::vector<InputEvent>& events)
       events.push_back(InputEvent::haltEvent());
       return true;
     case kEscape:
-      state_ = State::Escape;
+      beginEscape();
       return true;
     case kBackspace:
     case kDelete:
@@ -156,15 +188,56 @@ bool KeyDecoder::decodeText(unsigned char byte, std::vector<InputEvent>& events)
   return true;
 }
 
+void KeyDecoder::beginEscape() {
+  if (described_.empty()) {
+    state_ = State::Escape;
+    return;
+  }
+  state_ = State::Described;
+  describedBytes_.assign(1, static_cast<char>(kEscape));
+}
+
+bool KeyDecoder::decodeDescribed(unsigned char byte, std::vector<InputEvent>& events) {
+  describedBytes_ += static_cast<char>(byte);
+  const auto at = std::lower_bound(
+      described_.begin(), described_.end(), describedBytes_,
+      [](const DescribedKey& key, const std::string& bytes) { return key.sequence < bytes; });
+  if (at != described_.end() && at->sequence == describedBytes_) {
+    emit(at->key, events);
+    drop();
+    return true;
+  }
+  if (at != described_.end() && at->sequence.starts_with(describedBytes_)) return true;
+  readDescribedBytesByTheRules(events);
+  return true;
+}
+
+// The bytes held do not make a string of the description: they are read again, from their ESC,
+// as the other rules read them. All but the last are printable, so none of them begins a string
+// of the description again but the last, when it is an ESC.
+void KeyDecoder::readDescribedBytesByTheRules(std::vector<InputEvent>& events) {
+  const std::string bytes = std::move(describedBytes_);
+  drop();
+  state_ = State::Escape;
+  for (std::size_t at = 1; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (!decodeByte(byte, events)) decodeByte(byte, events);
+  }
+}
+
 bool KeyDecoder::decodeAfterEscape(unsigned char byte, std::vector<InputEvent>& events) {
-  if (isControl(byte)) {
-    // The ESC key, then the control byte's own meaning (a second ESC begins anew).
+  if (byte == kCtrlC || byte == kCtrlS || byte == kEscape) {
+    // The ESC key, then the break or the halt key, never lost; a second ESC begins anew.
     emit(screen::kEscapeKey, events);
     drop();
     return false;
   }
-  if (byte == kDelete) {
-    emit(screen::extendedKey(screen::kAltBackspaceScanCode), events);
+  if (isControl(byte) || byte == kDelete) {
+    // Alt with a control key, in one keystroke: Alt+Enter, Alt+Tab, Alt+Backspace, or a
+    // combination the PC has no code for (Alt+Ctrl with a letter).
+    if (std::optional<std::string> key = altControlKey(static_cast<char>(byte))) {
+      emit(std::move(*key), events);
+    }
     drop();
     return true;
   }
@@ -309,6 +382,7 @@ void KeyDecoder::drop() {
   characterLength_ = 0;
   altCharacter_ = false;
   reportLeft_ = 0;
+  describedBytes_.clear();
 }
 
 }  // namespace digilex::terminal

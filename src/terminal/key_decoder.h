@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/console_backend.h"
+#include "terminal/key_sequences.h"
 
 namespace digilex::terminal {
 
@@ -16,7 +17,11 @@ using screen::InputEvent;
 // - Ctrl+C (3) is the break key and Ctrl+S (19) the halt key wherever they come, also inside a
 //   sequence, which they end. No control byte (below 32) is ever taken as part of a sequence
 //   (but BEL ending a terminal reply): it ends the sequence, which is dropped, and counts on
-//   its own. ESC followed by a control byte is the ESC key, then that byte.
+//   its own.
+// - ESC followed by a control byte is Alt with that control key, one keystroke: Alt+Enter (CR
+//   or LF), Alt+Tab and Alt+Backspace (BS or DEL) become character 0 and the PC's scan code;
+//   the others (Alt+Ctrl with a letter, Alt+Ctrl+Space) have no PC code and are dropped. ESC
+//   followed by Ctrl+C, Ctrl+S or another ESC is the ESC key, then that byte.
 // - Enter is 13 (CR, and LF, which some links send for it), Backspace 8 (DEL or BS), Tab 9, a
 //   lone ESC 27; the other control bytes have no key and are dropped.
 // - Text is UTF-8 and becomes code page 437. A byte that is not UTF-8 is dropped alone; a
@@ -25,6 +30,11 @@ using screen::InputEvent;
 // - The cursor, editing and function keys of xterm, rxvt and the Linux console, with Shift,
 //   Ctrl and Alt, become character 0 and the PC's scan code; ESC before a letter, a digit or a
 //   punctuation key is Alt with that key. A combination the PC has no code for is dropped.
+// - The terminal's own key strings, from its description, go before all of that: a string of
+//   the description is its key however the rules above would read it (on a VT52, ESC A is Up,
+//   not Alt+A). Only strings of ESC and up to kLongestDescribedKey printable ASCII bytes are
+//   taken, so that no control byte is ever part of one; one that begins another is left out.
+//   Bytes that begin a string but do not go on with it are read by the rules above.
 // - Mouse reports, terminal replies (OSC, DCS, APC, PM, SOS) and every other control sequence
 //   are read to their end and dropped; a byte that cannot continue one ends it and counts on
 //   its own. No more than a few bytes of a sequence are kept, however long it runs.
@@ -35,6 +45,16 @@ using screen::InputEvent;
 //   "O", "P", "]", "X") is Alt with that key; anything else held is dropped.
 class KeyDecoder {
  public:
+  // The longest key string of a description that is taken, after its ESC.
+  static constexpr std::size_t kLongestDescribedKey = 16;
+
+  // `described`: the key strings of the terminal's description (see keyCapabilities()); the
+  // first of two that are the same string is taken.
+  explicit KeyDecoder(const std::vector<DescribedKey>& described = {});
+
+  // The description's strings that are taken, by string.
+  const std::vector<DescribedKey>& describedKeys() const { return described_; }
+
   // Decodes bytes read from the terminal, appending the events they complete. Bytes that may
   // still begin a longer sequence (ESC, a partial control sequence, a split UTF-8 character)
   // are held until more bytes arrive or flush() is called.
@@ -49,6 +69,7 @@ class KeyDecoder {
   enum class State {
     Text,              // between keys
     Escape,            // after ESC
+    Described,         // after ESC: the bytes so far begin one of the description's strings
     ControlSequence,   // after ESC [: parameters up to the final byte
     LinuxFunctionKey,  // after ESC [ [
     MouseReport,       // after ESC [ M: the three bytes of the report
@@ -61,7 +82,10 @@ class KeyDecoder {
   // Decodes one byte; false when it ended what was held and must be decoded again on its own.
   bool decodeByte(unsigned char byte, std::vector<InputEvent>& events);
   bool decodeText(unsigned char byte, std::vector<InputEvent>& events);
+  void beginEscape();
   bool decodeAfterEscape(unsigned char byte, std::vector<InputEvent>& events);
+  bool decodeDescribed(unsigned char byte, std::vector<InputEvent>& events);
+  void readDescribedBytesByTheRules(std::vector<InputEvent>& events);
   bool decodeControlSequence(unsigned char byte, std::vector<InputEvent>& events);
   bool endControlSequence(unsigned char final, std::vector<InputEvent>& events);
   bool decodeSingleShift(unsigned char byte, std::vector<InputEvent>& events);
@@ -73,6 +97,9 @@ class KeyDecoder {
 
   // Parameters longer than this cannot be a key's; past it the sequence is only read to its end.
   static constexpr std::size_t kLongestKeyParameters = 16;
+
+  std::vector<DescribedKey> described_;  // sorted by their strings
+  std::string describedBytes_;           // the bytes from ESC that begin one of them
 
   State state_ = State::Text;
   char introducer_ = 0;     // the byte after ESC that began the sequence

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -240,6 +241,61 @@ std::optional<std::string> altKey(char c) {
   const std::uint8_t scanCode = screen::altScanCode(c);
   if (scanCode == 0) return std::nullopt;
   return screen::extendedKey(static_cast<char>(scanCode));
+}
+
+std::optional<std::string> altControlKey(char c) {
+  switch (c) {
+    case '\r':
+    case '\n':
+      return screen::extendedKey(kAltEnterScanCode);
+    case '\t':
+      return screen::extendedKey(kAltTabScanCode);
+    case '\b':
+    case '\x7f':
+      return screen::extendedKey(screen::kAltBackspaceScanCode);
+    default:
+      return std::nullopt;
+  }
+}
+
+const std::vector<KeyCapability>& keyCapabilities() {
+  static const std::vector<KeyCapability> capabilities = [] {
+    struct Named {
+      const char* plain;  // the standard capability
+      const char* shift;  // the standard one with Shift, or the extended name's stem
+      const char* stem;   // the extended names: stem and xterm's modifier parameter, 2 to 8
+      ExtendedKey key;
+    };
+    const Named keys[] = {
+        {"kcuu1", "kri", "kUP", ExtendedKey::Up},
+        {"kcud1", "kind", "kDN", ExtendedKey::Down},
+        {"kcub1", "kLFT", "kLFT", ExtendedKey::Left},
+        {"kcuf1", "kRIT", "kRIT", ExtendedKey::Right},
+        {"khome", "kHOM", "kHOM", ExtendedKey::Home},
+        {"kend", "kEND", "kEND", ExtendedKey::End},
+        {"kpp", "kPRV", "kPRV", ExtendedKey::PageUp},
+        {"knp", "kNXT", "kNXT", ExtendedKey::PageDown},
+        {"kich1", "kIC", "kIC", ExtendedKey::Insert},
+        {"kdch1", "kDC", "kDC", ExtendedKey::Delete},
+    };
+    std::vector<KeyCapability> all;
+    for (const Named& named : keys) all.push_back({named.plain, extended(named.key, {})});
+    all.push_back({"kcbt", extended(ExtendedKey::BackTab, {})});
+    for (int f = 1; f <= 12; ++f) {
+      const auto key = static_cast<ExtendedKey>(static_cast<int>(ExtendedKey::F1) + f - 1);
+      all.push_back({"kf" + std::to_string(f), extended(key, {})});
+    }
+    all.push_back({"kent", std::string(1, screen::kEnterCode)});
+    for (const Named& named : keys) {
+      all.push_back({named.shift, extended(named.key, ShiftKeys{true, false, false})});
+      for (int parameter = 2; parameter <= 8; ++parameter) {
+        const std::string code = extended(named.key, *modifiers(parameter));
+        if (!code.empty()) all.push_back({named.stem + std::to_string(parameter), code});
+      }
+    }
+    return all;
+  }();
+  return capabilities;
 }
 
 }  // namespace digilex::terminal

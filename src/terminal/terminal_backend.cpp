@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "terminal/terminal_glyphs.h"
+#include "terminal/terminal_write.h"
 
 namespace digilex::terminal {
 
@@ -31,43 +32,37 @@ bool coloursWanted() {
   return noColour == nullptr || *noColour == '\0';
 }
 
-// All of `bytes`, however many writes it takes; a terminal that is gone takes nothing more.
-void writeAll(int fd, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    written += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 TerminalBackend::TerminalBackend() {
   std::setlocale(LC_ALL, "");  // the glyphs follow the locale's character set
   const TextEncoding encoding = encodingOfCharset(nl_langinfo(CODESET));
   capabilities_ = loadTerminalCapabilities(kTerminalFd);
-  termios saved{};
-  if (::tcgetattr(kTerminalFd, &saved) != 0) throwSystemError("cannot read the terminal's modes");
-  modes_ = terminalModes(kTerminalFd, saved, capabilities_);
+  modes_ = terminalModes(kTerminalFd, kKeyboardFd, capabilities_);
   alternateScreen_ = !capabilities_.enterAlternate.empty();
   const int colours = capabilities_.setForeground.empty() ? 0 : capabilities_.colours;
   writer_.emplace(capabilities_,
                   colourDepthOf(colours, capabilities_.directColour, coloursWanted()), encoding);
   window_ = readWindowSize();
 
-  steps_.take([this] { input_.emplace(kKeyboardFd, escapeDelayFrom(std::getenv("ESCDELAY"))); },
-              [this] { input_.reset(); });
+  steps_.take(
+      [this] {
+        input_.emplace(kKeyboardFd, escapeDelayFrom(std::getenv("ESCDELAY")), capabilities_.keys);
+      },
+      [this] { input_.reset(); });
   // Before the terminal is the program's, so that no way out leaves it taken over; put back
   // once it has been given back.
   steps_.take([this] { signals_.emplace(modes_, input_->wakeFd()); }, [this] { signals_.reset(); });
   steps_.take(
       [this] {
-        if (::tcsetattr(modes_.fd, TCSADRAIN, &modes_.program) != 0)
+        if (!setProgramModes(modes_.screen, modes_.keyboard)) {
+          const int error = errno;
+          putBackModes(modes_.screen, modes_.keyboard);  // the one that was set
+          errno = error;
           throwSystemError("cannot set the terminal's modes");
+        }
       },
-      [this] { ::tcsetattr(modes_.fd, TCSADRAIN, &modes_.saved); });
+      [this] { putBackModes(modes_.screen, modes_.keyboard); });
   steps_.take(
       [this] {
         writer_->append(modes_.takeOver);
@@ -86,14 +81,15 @@ TerminalBackend::~TerminalBackend() {
 
 WindowSize TerminalBackend::readWindowSize() const {
   winsize size{};
-  if (::ioctl(modes_.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+  if (::ioctl(modes_.screen.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     return {size.ws_row, size.ws_col};
   return {capabilities_.describedRows > 0 ? capabilities_.describedRows : 24,
           capabilities_.describedColumns > 0 ? capabilities_.describedColumns : 80};
 }
 
 void TerminalBackend::send() {
-  writeAll(modes_.fd, writer_->output());
+  // A terminal that has ended takes nothing more; the next read reports its end.
+  writeToTerminal(modes_.screen.fd, writer_->output().data(), writer_->output().size());
   writer_->clearOutput();
 }
 

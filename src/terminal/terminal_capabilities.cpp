@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace digilex::terminal {
 
@@ -14,6 +15,13 @@ std::string stringCapability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return withoutPadding(value);
+}
+
+// A key's string as the description gives it: the decoder compares it with the bytes read.
+std::string keyString(const std::string& name) {
+  const char* value = tigetstr(name.c_str());
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
 }
 
 int numberCapability(const char* name) {
@@ -120,6 +128,10 @@ TerminalCapabilities loadTerminalCapabilities(int fd) {
   terminal.lateWrap = flagCapability("xenl");
   terminal.describedRows = numberCapability("lines");
   terminal.describedColumns = numberCapability("cols");
+  for (const KeyCapability& capability : keyCapabilities()) {
+    std::string sequence = keyString(capability.name);
+    if (!sequence.empty()) terminal.keys.push_back({std::move(sequence), capability.key});
+  }
   del_curterm(cur_term);                 // everything needed is copied out
   if (terminal.cursorAddress.empty()) {  // a screen that cannot be drawn cell by cell
     throw std::runtime_error(std::string("the terminal of type \"") + type +

@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "terminal/key_sequences.h"
 
 namespace digilex::terminal {
 
@@ -36,6 +39,9 @@ struct TerminalCapabilities {
   bool lateWrap = false;      // xenl: ... only with the next glyph (no scroll at the corner)
   int describedRows = 0;      // lines and cols, 0 when not given
   int describedColumns = 0;
+  // The strings the keys send in keypad mode (kcuu1, kf1...), for the key decoder; the keys the
+  // description gives no string are left out.
+  std::vector<DescribedKey> keys;
 
   // The sequences with their parameters filled in.
   std::string moveTo(int row, int column) const;

@@ -35,7 +35,8 @@ Millis escapeDelayFrom(const char* environmentValue) {
   return Millis(value);
 }
 
-TerminalInput::TerminalInput(int fd, Millis escapeDelay) : fd_(fd), escapeDelay_(escapeDelay) {
+TerminalInput::TerminalInput(int fd, Millis escapeDelay, const std::vector<DescribedKey>& keys)
+    : fd_(fd), escapeDelay_(escapeDelay), decoder_(keys) {
   if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "cannot make the wake-up pipe");
 }

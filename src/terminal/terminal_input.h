@@ -29,8 +29,9 @@ Millis escapeDelayFrom(const char* environmentValue);
 // only input, the wake-up pipe (the signals and `wake`) and the ESC delay end it.
 class TerminalInput {
  public:
-  // Throws std::system_error when the wake-up pipe cannot be made.
-  TerminalInput(int fd, Millis escapeDelay);
+  // `keys`: the key strings of the terminal's description, for the decoder. Throws
+  // std::system_error when the wake-up pipe cannot be made.
+  TerminalInput(int fd, Millis escapeDelay, const std::vector<DescribedKey>& keys = {});
   ~TerminalInput();
   TerminalInput(const TerminalInput&) = delete;
   TerminalInput& operator=(const TerminalInput&) = delete;

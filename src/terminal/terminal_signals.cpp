@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "terminal/terminal_write.h"
+
 namespace digilex::terminal {
 
 namespace {
@@ -32,10 +34,9 @@ constexpr int kEndingSignals[] = {
 
 // Everything below is read by the signal handlers, so it is kept in plain static storage and
 // only async-signal-safe calls touch the terminal.
-int gFd = -1;
+DeviceModes gScreen;
+DeviceModes gKeyboard;
 int gWakeFd = -1;
-termios gSavedModes{};
-termios gProgramModes{};
 char gTakeOver[512];
 std::size_t gTakeOverLength = 0;
 char gGiveBack[512];
@@ -55,27 +56,17 @@ struct InstalledHandler {
 std::vector<InstalledHandler> gHandlers;  // changed only outside the handlers
 std::terminate_handler gPreviousTerminate = nullptr;
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal is gone: nothing more can be done
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
 void giveTerminalBack() {
   if (gTakenOver.exchange(0) == 0) return;
   const int savedErrno = errno;
-  writeAll(gFd, gGiveBack, gGiveBackLength);
-  ::tcsetattr(gFd, TCSADRAIN, &gSavedModes);
+  writeToTerminal(gScreen.fd, gGiveBack, gGiveBackLength);  // a terminal gone takes nothing
+  putBackModes(gScreen, gKeyboard);
   errno = savedErrno;
 }
 
 void takeTerminalOver() {
-  ::tcsetattr(gFd, TCSADRAIN, &gProgramModes);
-  writeAll(gFd, gTakeOver, gTakeOverLength);
+  setProgramModes(gScreen, gKeyboard);
+  writeToTerminal(gScreen.fd, gTakeOver, gTakeOverLength);
   gTakenOver.store(1);
 }
 
@@ -149,10 +140,9 @@ void install(int signal, void (*handler)(int), bool keepIgnored) {
 
 TerminalSignals::TerminalSignals(const TerminalModes& modes, int wakeFd) {
   if (gInstalled.exchange(true)) throw std::logic_error("the terminal's signals are taken already");
-  gFd = modes.fd;
+  gScreen = modes.screen;
+  gKeyboard = modes.keyboard;
   gWakeFd = wakeFd;
-  gSavedModes = modes.saved;
-  gProgramModes = modes.program;
   copySequence(modes.takeOver, gTakeOver, gTakeOverLength);
   copySequence(modes.giveBack, gGiveBack, gGiveBackLength);
   gBreakKey = gSuspend = gResized = gResumed = false;

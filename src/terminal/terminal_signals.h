@@ -13,9 +13,10 @@ struct SignalRequests {
 };
 
 // All of the program's signal handling, for as long as it holds the terminal:
-// - every signal whose default action ends the process gives the terminal back (the modes
-//   found at start-up and `giveBack`) and then ends the process by that same signal, with its
-//   default action; so does an exception that nothing catches;
+// - every signal whose default action ends the process gives the terminal back (`giveBack`
+//   and the modes found at start-up, on the screen's terminal and the keyboard's) and then ends the
+//   process by that same signal, with its default action; so does an exception that nothing
+//   catches;
 // - SIGINT, SIGTSTP, SIGWINCH and SIGCONT only note the request and write a byte to `wakeFd`,
 //   so that the program answers them at its next read of the terminal, never in the middle of
 //   its output.

@@ -93,8 +93,26 @@ const std::vector<DecodeCase> kCases = {
     {"a lone escape", {"\x1b"}, {kEsc}},
     {"two escapes", {"\x1b\x1b"}, {kEsc, kEsc}},
     {"escape before an arrow", {"\x1b\x1b[A"}, {kEsc, ext(72)}},
-    {"escape before enter is escape and enter", {"\x1b\r"}, {kEsc, kEnter}},
-    {"escape before tab is escape and tab", {"\x1b\t"}, {kEsc, key("\t")}},
+    {"an escape before an alt key", {"\x1b\x1b\r"}, {kEsc, ext(28)}},
+
+    // Alt with a control key: one keystroke, never the ESC key.
+    {"alt with enter", {"\x1b\r"}, {ext(28)}},
+    {"alt with a line feed is alt with enter", {"\x1b\n"}, {ext(28)}},
+    {"alt with tab", {"\x1b\t"}, {ext(0xA5)}},
+    {"alt with backspace as ctrl h", {"\x1b\x08"}, {ext(14)}},
+    {"alt and ctrl with letters are dropped",
+     {"\x1b\x01\x1b\x02\x1b\x0b\x1b\x0c\x1b\x0e\x1b\x1a"
+      "a"},
+     {key("a")}},
+    {"alt ctrl and space is dropped", {std::string("\x1b\x00", 2) + "b"}, {key("b")}},
+    {"alt with the other control bytes is dropped",
+     {"\x1b\x04\x1b\x07\x1b\x11\x1b\x1c\x1b\x1d\x1b\x1e\x1b\x1f"
+      "c"},
+     {key("c")}},
+    {"alt keys one after another",
+     {"\x1b\r\x1b\t\x1b\r\x1b[A"},
+     {ext(28), ext(0xA5), ext(28), ext(72)}},
+    {"alt with enter after a terminal reply cut short", {"\x1b]0;t\x1b\r"}, {ext(28)}},
 
     // The other control keys.
     {"enter", {"\r"}, {kEnter}},
@@ -367,6 +385,201 @@ TEST_P(KeyDecoding, GivesTheSameKeysHoweverTheReadsAreSplit) {
 
 INSTANTIATE_TEST_SUITE_P(KeyDecoder, KeyDecoding, testing::ValuesIn(kCases),
                          testing_support::CaseName());
+
+// The key strings of a terminal's description, as the terminal backend gives them to the
+// decoder.
+using Description = std::vector<DescribedKey>;
+
+// What a VT52's description says of its keys.
+const Description kVt52 = {
+    {"\x1b"
+     "A",
+     ext(72).key},
+    {"\x1b"
+     "B",
+     ext(80).key},
+    {"\x1b"
+     "C",
+     ext(77).key},
+    {"\x1b"
+     "D",
+     ext(75).key},
+    {"\x1bP", ext(59).key},
+    {"\x1bQ", ext(60).key},
+    {"\x1bR", ext(61).key},
+    {"\x1b?t", ext(63).key},
+    {"\x1b?u", ext(64).key},
+};
+
+// A description whose strings clash with the built-in sequences, with ESC and a letter, and with
+// each other, and some that cannot be taken.
+const Description kClashing = {
+    {"\x1b[A", ext(80).key},  // Down where xterm has Up
+    {"\x1b[A", ext(72).key},  // the same string again: the first is taken
+    {"\x1bxy", ext(59).key},
+    {"\x1bO", ext(63).key},  // begins the next one: left out
+    {"\x1bOP", ext(60).key},
+    {"\x1b\r", ext(68).key},                              // a control byte
+    {"\x1b\x03", ext(68).key},                            // the break key
+    {"\x1b", ext(68).key},                                // ESC alone
+    {"A", ext(68).key},                                   // no ESC
+    {"\x1b\xc3\xa9", ext(68).key},                        // beyond ASCII
+    {"\x1b[" + std::string(15, '1') + "~", ext(68).key},  // longer than any key's
+    {"\x1b[" + std::string(14, '1') + "~", ext(67).key},  // as long as a key's may be
+    {"\x1b[9~", ""},                                      // no key
+};
+
+struct DescribedCase {
+  const char* name;
+  const Description* description;
+  std::vector<std::string> reads;
+  std::vector<InputEvent> events;
+};
+
+std::vector<InputEvent> decodeWith(const Description& description,
+                                   const std::vector<std::string>& reads) {
+  KeyDecoder decoder(description);
+  std::vector<InputEvent> events;
+  for (const std::string& read : reads) decoder.feed(read, events);
+  decoder.flush(events);
+  return events;
+}
+
+const std::vector<DescribedCase> kDescribedCases = {
+    {"vt52 arrows",
+     &kVt52,
+     {"\x1b"
+      "A\x1b"
+      "B\x1b"
+      "C\x1b"
+      "D"},
+     {ext(72), ext(80), ext(77), ext(75)}},
+    {"vt52 function keys",
+     &kVt52,
+     {"\x1bP\x1bQ\x1bR\x1b?t\x1b?u"},
+     {ext(59), ext(60), ext(61), ext(63), ext(64)}},
+    {"vt52 alt with the other letters",
+     &kVt52,
+     {"\x1bx\x1b"
+      "a\x1b"
+      "E"},
+     {ext(45), ext(30), ext(18)}},
+    {"vt52 the built-in sequences still count",
+     &kVt52,
+     {"\x1b[A\x1bOB\x1b[1;5C"},
+     {ext(72), ext(80), ext(116)}},
+    {"vt52 a string begun and not gone on with",
+     &kVt52,
+     {"\x1b?"
+      "a"},
+     {key("a")}},
+    {"vt52 a string begun then an arrow",
+     &kVt52,
+     {"\x1b?\x1b"
+      "A"},
+     {ext(72)}},
+    {"vt52 break inside a string begun",
+     &kVt52,
+     {"\x1b?\x03"
+      "t"},
+     {kBreak, key("t")}},
+    {"vt52 a lone escape", &kVt52, {"\x1b"}, {kEsc}},
+    {"vt52 two escapes then up",
+     &kVt52,
+     {"\x1b\x1b"
+      "A"},
+     {kEsc, ext(72)}},
+    {"vt52 escape and break", &kVt52, {"\x1b\x03"}, {kEsc, kBreak}},
+    {"vt52 alt with enter", &kVt52, {"\x1b\r"}, {ext(28)}},
+    {"vt52 up after a terminal string cut short",
+     &kVt52,
+     {"\x1b]0;t\x1b"
+      "A"},
+     {ext(72)}},
+    {"vt52 up ends a control sequence",
+     &kVt52,
+     {"\x1b[1\x1b"
+      "A"},
+     {ext(72)}},
+    {"vt52 a string then text",
+     &kVt52,
+     {"\x1b"
+      "Ab"},
+     {ext(72), key("b")}},
+    {"a clash with a built-in sequence goes by the description", &kClashing, {"\x1b[A"}, {ext(80)}},
+    {"a longer built-in sequence is not cut by a string",
+     &kClashing,
+     {"\x1b[1;5A\x1b[B"},
+     {ext(141), ext(80)}},
+    {"a clash with alt and a letter", &kClashing, {"\x1bxy"}, {ext(59)}},
+    {"alt with the letter when the string does not go on",
+     &kClashing,
+     {"\x1bxz\x1bx"},
+     {ext(45), key("z"), ext(45)}},
+    {"a string that begins another is left out", &kClashing, {"\x1bOP\x1bO"}, {ext(60), ext(24)}},
+    {"strings with control bytes are not taken",
+     &kClashing,
+     {"\x1b\r\x1b\x03"},
+     {ext(28), kEsc, kBreak}},
+    {"strings beyond ascii are not taken",
+     &kClashing,
+     {"\x1b\xc3\xa9"
+      "k"},
+     {key("k")}},
+    {"a string as long as a key's", &kClashing, {"\x1b[" + std::string(14, '1') + "~"}, {ext(67)}},
+    {"a string longer than a key's is not taken",
+     &kClashing,
+     {"\x1b[" + std::string(15, '1') + "~" + "k"},
+     {key("k")}},
+};
+
+class DescribedKeyDecoding : public testing::TestWithParam<DescribedCase> {};
+
+TEST_P(DescribedKeyDecoding, GivesTheDescriptionsKeys) {
+  const DescribedCase& c = GetParam();
+  EXPECT_EQ(describe(decodeWith(*c.description, c.reads)), describe(c.events))
+      << "bytes:" << hex(c.reads);
+}
+
+TEST_P(DescribedKeyDecoding, GivesTheSameKeysHoweverTheReadsAreSplit) {
+  const DescribedCase& c = GetParam();
+  std::string whole;
+  for (const std::string& read : c.reads) whole += read;
+  for (std::size_t at = 0; at <= whole.size(); ++at) {
+    const std::vector<std::string> reads = {whole.substr(0, at), whole.substr(at)};
+    EXPECT_EQ(describe(decodeWith(*c.description, reads)), describe(c.events))
+        << "bytes:" << hex(reads);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyDecoder, DescribedKeyDecoding, testing::ValuesIn(kDescribedCases),
+                         testing_support::CaseName());
+
+TEST(KeyDecoderDescription, TakesEachUsableStringOnce) {
+  const KeyDecoder decoder(kClashing);
+  std::string taken;
+  for (const DescribedKey& described : decoder.describedKeys()) {
+    taken += hex({described.sequence}) + " =" + describe({key(described.key)}) + "\n";
+  }
+  EXPECT_EQ(taken, hex({"\x1bOP"}) + " =" + describe({ext(60)}) + "\n" +
+                       hex({"\x1b[" + std::string(14, '1') + "~"}) + " =" + describe({ext(67)}) +
+                       "\n" + hex({"\x1b[A"}) + " =" + describe({ext(80)}) + "\n" +
+                       hex({"\x1bxy"}) + " =" + describe({ext(59)}) + "\n");
+}
+
+TEST(KeyDecoderHolding, HoldsABegunStringOfTheDescription) {
+  KeyDecoder decoder(kVt52);
+  std::vector<InputEvent> events;
+  decoder.feed("\x1b?", events);
+  EXPECT_TRUE(decoder.holding());
+  decoder.feed("t", events);
+  EXPECT_FALSE(decoder.holding());
+  decoder.feed("\x1b", events);
+  EXPECT_TRUE(decoder.holding());
+  decoder.flush(events);
+  EXPECT_FALSE(decoder.holding());
+  EXPECT_EQ(describe(events), describe({ext(63), kEsc}));
+}
 
 TEST(KeyDecoderHolding, HoldsWhatMoreBytesCouldComplete) {
   struct Step {

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
 #include "terminal/fake_terminal.h"
+#include "terminal/pseudo_terminal.h"
 
 namespace digilex::terminal {
 namespace {
@@ -42,11 +47,67 @@ TEST(TerminalModes, TheProgramReadsEveryKeyAsTypedButCtrlZStillSuspends) {
 
 TEST(TerminalModes, TheRecordTakesTheTerminalOverAndGivesItBack) {
   const TerminalModes modes = terminalModes(7, shellModes(), testing::xtermLikeTerminal());
-  EXPECT_EQ(modes.fd, 7);
-  EXPECT_EQ(modes.saved.c_lflag, shellModes().c_lflag);
-  EXPECT_EQ(modes.program.c_lflag, programModes(shellModes()).c_lflag);
+  for (const DeviceModes& device : {modes.screen, modes.keyboard}) {
+    EXPECT_EQ(device.fd, 7);
+    EXPECT_EQ(device.saved.c_lflag, shellModes().c_lflag);
+    EXPECT_EQ(device.program.c_lflag, programModes(shellModes()).c_lflag);
+  }
   EXPECT_EQ(modes.takeOver, "\x1b[?1049h\x1b)0\x1b[?1h\x1b=\x1b[?25l");
   EXPECT_EQ(modes.giveBack, "\x1b(B\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l");
+}
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc);
+}
+
+// The keys read from one terminal, the screen written to another: each gets the modes of its
+// part, and both are given back as they were.
+TEST(TerminalModes, TheKeyboardAndTheScreenOnTwoTerminalsGetTheirOwnModes) {
+  testing::PseudoTerminal keyboard;
+  testing::PseudoTerminal screen;
+  const termios keyboardBefore = keyboard.modesNow();
+  const termios screenBefore = screen.modesNow();
+  ASSERT_TRUE(keyboardBefore.c_lflag & ICANON) << "a new terminal edits lines";
+  const TerminalModes modes =
+      terminalModes(screen.terminal(), keyboard.terminal(), testing::xtermLikeTerminal());
+  ASSERT_TRUE(setProgramModes(modes.screen, modes.keyboard));
+  const termios keyboardNow = keyboard.modesNow();
+  EXPECT_TRUE(sameModes(keyboardNow, programModes(keyboardBefore)));
+  EXPECT_FALSE(keyboardNow.c_lflag & (ICANON | ECHO)) << "the keys as typed, without echo";
+  const termios screenNow = screen.modesNow();
+  EXPECT_FALSE(screenNow.c_lflag & ECHO) << "keys typed at the screen do not draw over it";
+  EXPECT_EQ(screenNow.c_oflag, screenBefore.c_oflag) << "the output as found";
+  EXPECT_EQ(screenNow.c_iflag, screenBefore.c_iflag) << "its keys are not the program's";
+  putBackModes(modes.screen, modes.keyboard);
+  EXPECT_TRUE(sameModes(keyboard.modesNow(), keyboardBefore));
+  EXPECT_TRUE(sameModes(screen.modesNow(), screenBefore));
+}
+
+// Two descriptors of one terminal (standard input and output): the program's modes, set once,
+// not undone by the screen's.
+TEST(TerminalModes, TwoDescriptorsOfOneTerminalGetTheProgramsModes) {
+  testing::PseudoTerminal terminal;
+  const int output = terminal.openTerminal();
+  ASSERT_GE(output, 0);
+  const termios before = terminal.modesNow();
+  const TerminalModes modes =
+      terminalModes(output, terminal.terminal(), testing::xtermLikeTerminal());
+  ASSERT_TRUE(setProgramModes(modes.screen, modes.keyboard));
+  EXPECT_TRUE(sameModes(terminal.modesNow(), programModes(before)));
+  putBackModes(modes.screen, modes.keyboard);
+  EXPECT_TRUE(sameModes(terminal.modesNow(), before));
+  ::close(output);
+}
+
+TEST(TerminalModes, ADescriptorThatIsNoTerminalCannotBeTakenOver) {
+  testing::PseudoTerminal screen;
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  EXPECT_THROW(terminalModes(screen.terminal(), pipeEnds[0], testing::xtermLikeTerminal()),
+               std::runtime_error);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 // The padding of slow terminals would reach the terminal as text.

@@ -33,7 +33,7 @@ class TerminalSignalsTest : public testing::Test {
   TerminalSignalsTest() {
     EXPECT_EQ(::pipe2(terminal_, O_CLOEXEC | O_NONBLOCK), 0);
     EXPECT_EQ(::pipe2(wake_, O_CLOEXEC | O_NONBLOCK), 0);
-    modes.fd = terminal_[1];
+    modes.screen.fd = terminal_[1];
     modes.takeOver = "<take over>";
     modes.giveBack = "<give back>";
   }
