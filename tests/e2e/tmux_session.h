@@ -219,7 +219,7 @@ class TmuxSession {
   // tmux server is ended (which hangs up on the shell and the program in it) and the folder,
   // socket and all, removed. Those of running processes, this one's included, stay.
   static void clearSessionsOfEndedProcesses() {
-    static const std::regex name(std::string(kFolderPrefix) + "([0-9]+)-[A-Za-z0-9]{6}");
+    static const std::regex name(std::string(kFolderPrefix) + "([0-9]{1,9})-[A-Za-z0-9]{6}");
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     if (error) return;
