@@ -4,11 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,15 +40,20 @@ inline std::string quoted(const std::string& text) {
 // a home folder of its own. The program runs inside a shell that records the terminal modes
 // before and after it and its exit status, then stays open so the last picture can be read.
 // `shellSetUp` runs first in that shell (ulimit, trap), so the program inherits what it sets.
+// Everything of a session is in its own folder, the tmux server's socket too, and goes with it
+// when the session ends; what a test process that died left behind, the next session clears.
 class TmuxSession {
  public:
   explicit TmuxSession(int width = 80, int height = 25, std::string extraEnvironment = "",
                        const std::string& shellSetUp = "") {
-    std::string pattern = (std::filesystem::temp_directory_path() / "digilex-e2e-XXXXXX").string();
+    clearSessionsOfEndedProcesses();
+    std::string pattern = (std::filesystem::temp_directory_path() /
+                           (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX"))
+                              .string();
     dir_ = ::mkdtemp(pattern.data());
     home_ = dir_ / "home";
     std::filesystem::create_directories(home_);
-    socket_ = "digilex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++);
+    socket_ = dir_ / "tmux.socket";
     const std::string inner =
         "echo $$ > " + quoted((dir_ / "shell-pid").string()) + "; " + shellSetUp +
         (shellSetUp.empty() ? "" : "; ") + "stty -g > " + quoted((dir_ / "modes-before").string()) +
@@ -69,6 +76,7 @@ class TmuxSession {
     tmux("kill-server");
     endLeftOverProcesses();
     std::error_code ignored;
+    std::filesystem::remove(socket_, ignored);
     std::filesystem::remove_all(dir_, ignored);
   }
 
@@ -76,6 +84,8 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   const std::filesystem::path& home() const { return home_; }
+  // The tmux server's socket, in the session's folder.
+  const std::filesystem::path& socketPath() const { return socket_; }
 
   // tmux key names (Enter, Escape, Up, C-c) or, with `literal`, text typed as it stands.
   void send(const std::string& keys, bool literal = false) {
@@ -202,9 +212,33 @@ class TmuxSession {
   }
 
  private:
-  static int& counter() {
-    static int value = 0;
-    return value;
+  // A session's folder: this prefix, the test process's id, a dash and six characters.
+  static constexpr const char* kFolderPrefix = "digilex-e2e-";
+
+  // The folders of sessions whose test process has ended (a crash, a kill at a timeout): their
+  // tmux server is ended (which hangs up on the shell and the program in it) and the folder,
+  // socket and all, removed. Those of running processes, this one's included, stay.
+  static void clearSessionsOfEndedProcesses() {
+    static const std::regex name(std::string(kFolderPrefix) + "([0-9]{1,9})-[A-Za-z0-9]{6}");
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    std::vector<std::filesystem::path> ended;
+    for (std::filesystem::directory_iterator entry(temporary, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::smatch match;
+      const std::string folder = entry->path().filename().string();
+      if (!std::regex_match(folder, match, name)) continue;
+      const long pid = std::stol(match[1].str());
+      if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        ended.push_back(entry->path());
+    }
+    for (const std::filesystem::path& folder : ended) {
+      const std::filesystem::path socket = folder / "tmux.socket";
+      if (std::filesystem::exists(socket, error))
+        shellOutput("tmux -S " + quoted(socket.string()) + " kill-server 2>/dev/null");
+      std::filesystem::remove_all(folder, error);
+    }
   }
   // The shell's part of a stop (status 148, SIGTSTP, seen only with job control): it records
   // its terminal's modes, waits for continueInForeground() and brings the program back with fg.
@@ -231,12 +265,12 @@ class TmuxSession {
     return all.str();
   }
   std::string tmux(const std::string& arguments) {
-    return shellOutput("tmux -u -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return shellOutput("tmux -u -S " + quoted(socket_.string()) + " " + arguments + " 2>/dev/null");
   }
 
   std::filesystem::path dir_;
   std::filesystem::path home_;
-  std::string socket_;
+  std::filesystem::path socket_;
 };
 
 }  // namespace digilex::e2e
