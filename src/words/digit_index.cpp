@@ -1,0 +1,96 @@
+#include "words/digit_index.h"
+
+#include <optional>
+#include <utility>
+
+#include "screen/code_page_437.h"
+#include "words/letter_folding.h"
+
+namespace digilex::words {
+
+namespace {
+
+constexpr std::int8_t kSkipped = -2;  // not a letter
+constexpr std::int8_t kOnNoKey = -1;  // a letter no key carries
+
+// The digit of each ASCII character for the keymap, or kSkipped or kOnNoKey.
+std::array<std::int8_t, 128> asciiDigits(const Keymap& keymap) {
+  std::array<std::int8_t, 128> digits{};
+  for (char32_t c = 0; c < digits.size(); ++c) {
+    const std::optional<char32_t> letter = foldedLetter(c);
+    digits[c] = letter ? static_cast<std::int8_t>(keymap.digitOf(*letter)) : kSkipped;
+  }
+  return digits;
+}
+
+// Appends the digits of `word` to `digits`; false when a letter is on no key.
+bool appendDigits(std::string_view word, const Keymap& keymap,
+                  const std::array<std::int8_t, 128>& ascii, std::string& digits) {
+  for (std::size_t at = 0; at < word.size();) {
+    const auto byte = static_cast<unsigned char>(word[at]);
+    std::int8_t digit;
+    if (byte < 0x80) {
+      digit = ascii[byte];
+      ++at;
+    } else {
+      const std::optional<char32_t> c = screen::nextUtf8(word, at);
+      const std::optional<char32_t> letter = c ? foldedLetter(*c) : std::nullopt;
+      digit = letter ? static_cast<std::int8_t>(keymap.digitOf(*letter)) : kSkipped;
+    }
+    if (digit == kOnNoKey) return false;
+    if (digit >= 0) digits += static_cast<char>('0' + digit);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string phraseDigitsOf(std::string_view word, const Keymap& keymap) {
+  std::string digits;
+  if (!appendDigits(word, keymap, asciiDigits(keymap), digits)) digits.clear();
+  return digits;
+}
+
+DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
+    : words_(std::move(words)), keymap_(keymap) {
+  const std::array<std::int8_t, 128> ascii = asciiDigits(keymap_);
+  nodes_.reserve(words_.size() * 2 + 1);
+  nodes_.emplace_back();
+  // The node of each word, or kNone for a word left out.
+  std::vector<Node> ends(words_.size(), kNone);
+  std::string digits;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    digits.clear();
+    if (!appendDigits(words_[i], keymap_, ascii, digits) || digits.empty() ||
+        digits.size() > kMaxPhraseDigits) {
+      continue;
+    }
+    Node node = kRoot;
+    for (const char d : digits) {
+      const auto digit = static_cast<std::size_t>(d - '0');
+      Node next = nodes_[node].children[digit];
+      if (next == kNone) {
+        next = static_cast<Node>(nodes_.size());
+        nodes_[node].children[digit] = next;
+        nodes_.emplace_back();
+      }
+      node = next;
+    }
+    ends[i] = node;
+    ++nodes_[node].wordsEnd;  // a count for now
+  }
+  // Each node's words in one stretch of order_, the stretches in node order.
+  std::uint32_t start = 0;
+  for (NodeData& node : nodes_) {
+    const std::uint32_t count = node.wordsEnd;
+    node.wordsBegin = start;
+    node.wordsEnd = start;
+    start += count;
+  }
+  order_.resize(start);
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (ends[i] != kNone) order_[nodes_[ends[i]].wordsEnd++] = static_cast<std::uint32_t>(i);
+  }
+}
+
+}  // namespace digilex::words

@@ -1,0 +1,138 @@
+#include "words/phrase_numbers.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "screen/code_page_437.h"
+#include "words/digit_index.h"
+
+namespace digilex::words {
+
+NumberKind readNumber(std::string_view text, std::string& digits) {
+  digits.clear();
+  bool tooMany = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (digits.size() == kMaxPhraseDigits) {
+        tooMany = true;
+      } else {
+        digits += c;
+      }
+    } else if (kNumberSeparators.find(c) == std::string_view::npos) {
+      return NumberKind::kNotANumber;
+    }
+  }
+  if (tooMany) return NumberKind::kTooManyDigits;
+  return digits.empty() ? NumberKind::kNoDigit : NumberKind::kNumber;
+}
+
+std::string shownText(std::string_view text, std::size_t limit) {
+  std::string shown;
+  const bool cut = text.size() > limit;
+  if (cut) text = text.substr(0, limit);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::optional<char32_t> c = screen::nextUtf8(text, at);
+    if (c && byte >= 0x20 && byte != 0x7F && !(*c >= 0x80 && *c < 0xA0)) {
+      shown.append(text.substr(start, at - start));
+      continue;
+    }
+    for (std::size_t k = start; k < at; ++k) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      const auto b = static_cast<unsigned char>(text[k]);
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    }
+  }
+  if (cut) shown += "...";
+  return shown;
+}
+
+LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kBlock]) {}
+
+bool LineReader::fill() {
+  if (atEnd_) return false;
+  if (begin_ != 0) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.get() + end_, kBlock - end_);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "reading the numbers");
+    }
+    if (got == 0) {
+      atEnd_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+bool LineReader::next(std::string_view& line, bool& tooLong) {
+  tooLong = false;
+  std::size_t searched = begin_;
+  for (;;) {
+    const char* data = buffer_.get();
+    const void* lf = std::memchr(data + searched, '\n', end_ - searched);
+    if (lf != nullptr) {
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+      std::size_t length = at - begin_;
+      if (length > kMaxLine) {
+        tooLong = true;
+        length = kMaxLine;
+      } else if (length > 0 && data[at - 1] == '\r') {
+        --length;
+      }
+      line = std::string_view(data + begin_, length);
+      begin_ = at + 1;
+      return true;
+    }
+    if (end_ - begin_ > kMaxLine) {
+      // Too long: its start is kept at the front, the rest is passed up to its LF.
+      if (begin_ != 0) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, kMaxLine + 1);
+        begin_ = 0;
+      }
+      end_ = kMaxLine + 1;
+      for (;;) {
+        if (!fill()) {
+          line = std::string_view(buffer_.get(), kMaxLine);
+          tooLong = true;
+          begin_ = end_;
+          return true;
+        }
+        const void* found = std::memchr(buffer_.get() + kMaxLine + 1, '\n', end_ - kMaxLine - 1);
+        if (found != nullptr) {
+          const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+          line = std::string_view(buffer_.get(), kMaxLine);
+          tooLong = true;
+          begin_ = at + 1;
+          return true;
+        }
+        end_ = kMaxLine + 1;
+      }
+    }
+    searched = end_;
+    const std::size_t kept = begin_;
+    if (!fill()) {
+      if (begin_ == end_) return false;
+      std::size_t length = end_ - begin_;
+      if (buffer_[end_ - 1] == '\r') --length;
+      line = std::string_view(buffer_.get() + begin_, length);
+      begin_ = end_;
+      return true;
+    }
+    searched -= kept;  // fill() moved the line to the front
+  }
+}
+
+}  // namespace digilex::words

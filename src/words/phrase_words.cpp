@@ -1,0 +1,136 @@
+#include "words/phrase_words.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <system_error>
+
+#include "screen/code_page_437.h"
+
+namespace digilex::words {
+
+namespace {
+
+bool wellFormedUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+    } else if (!screen::nextUtf8(text, at)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// FNV-1a: short words, and no allocation.
+std::uint32_t hashOf(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool PhraseWords::seen(std::string_view word) {
+  if (slots_.size() < 2 * (spans_.size() + 1)) {
+    std::vector<std::uint32_t> grown(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    const std::size_t mask = grown.size() - 1;
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+      std::size_t slot = hashOf((*this)[i]) & mask;
+      while (grown[slot] != 0) slot = (slot + 1) & mask;
+      grown[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    slots_ = std::move(grown);
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hashOf(word) & mask;
+  while (slots_[slot] != 0) {
+    if ((*this)[slots_[slot] - 1] == word) return true;
+    slot = (slot + 1) & mask;
+  }
+  slots_[slot] = static_cast<std::uint32_t>(spans_.size() + 1);
+  return false;
+}
+
+void PhraseWords::add(std::string_view word) {
+  if (word.empty()) return;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7F) return;
+  }
+  // The hash slot is taken for the span added right below.
+  if (seen(word)) return;
+  spans_.push_back(
+      {static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(word.size())});
+  text_ += word;
+}
+
+void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (list.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    list.remove_prefix(kByteOrderMark.size());
+  }
+  std::size_t lineNumber = 0;
+  while (!list.empty()) {
+    ++lineNumber;
+    const std::size_t end = list.find('\n');
+    const std::string_view line = trimmed(list.substr(0, end));
+    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+    if (line.empty()) continue;
+    if (!wellFormedUtf8(line)) {
+      if (notUtf8.count++ == 0) notUtf8.first = lineNumber;
+      continue;
+    }
+    words.add(line);
+  }
+}
+
+void addListFileWords(const std::filesystem::path& file, PhraseWords& words,
+                      NotUtf8Lines& notUtf8) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
+  std::string text;
+  std::size_t size = 0;
+  for (;;) {
+    if (text.size() - size < 64 * 1024)
+      text.resize(text.size() < 1024 * 1024 ? 1024 * 1024 : text.size() * 2);
+    const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      throw std::system_error(error, std::generic_category(), file.string());
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text.resize(size);
+  addListWords(text, words, notUtf8);
+}
+
+void addWordsFileWords(ByteSource& source, PhraseWords& words) {
+  WordsFileReader reader(source);
+  std::string item;
+  std::string utf8;
+  while (!reader.atEnd() && reader.readItem(item)) {
+    if (item.size() >= WordsFileReader::kKeptLength) continue;
+    utf8.clear();
+    for (const char c : item) {
+      screen::appendUtf8(utf8, screen::glyphOf(static_cast<std::uint8_t>(c)));
+    }
+    words.add(utf8);
+  }
+}
+
+}  // namespace digilex::words
