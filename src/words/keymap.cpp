@@ -11,6 +11,7 @@
 
 #include "screen/code_page_437.h"
 #include "words/letter_folding.h"
+#include "words/shown_text.h"
 
 namespace digilex::words {
 
@@ -28,7 +29,7 @@ std::string lineError(std::size_t line, const std::string& what) {
 }
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return "\"" + shownText(text) + "\"";
 }
 
 // The text of a file of at most kMaxKeymapBytes bytes.

@@ -21,10 +21,6 @@ inline constexpr std::string_view kNumberSeparators = "-/.()+ \t";
 // Reads `text` as a number: its digits into `digits` (replaced), and what it is.
 NumberKind readNumber(std::string_view text, std::string& digits);
 
-// `text` as a message may show it: at most `limit` bytes of it, "..." after when cut, and each
-// byte that is a control character or not part of UTF-8 as \xNN.
-std::string shownText(std::string_view text, std::size_t limit = 80);
-
 // The lines of a file descriptor, read in large blocks: LF ends a line, a CR before it is
 // dropped, the last line may have no LF. A line longer than kMaxLine bytes is given as its first
 // kMaxLine bytes with `tooLong` set, the rest of it skipped unread into memory.

@@ -17,6 +17,7 @@
 #include "words/phrase_numbers.h"
 #include "words/phrase_search.h"
 #include "words/phrase_words.h"
+#include "words/shown_text.h"
 #include "words/words_file.h"
 
 namespace digilex::words {
