@@ -54,8 +54,14 @@ std::string phraseDigitsOf(std::string_view word, const Keymap& keymap) {
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     : words_(std::move(words)), keymap_(keymap) {
   const std::array<std::int8_t, 128> ascii = asciiDigits(keymap_);
-  nodes_.reserve(words_.size() * 2 + 1);
-  nodes_.emplace_back();
+  // First a trie of plain nodes in the order they are made.
+  struct Plain {
+    std::array<Node, 10> children{};
+    std::uint32_t words = 0;
+  };
+  std::vector<Plain> plain;
+  plain.reserve(words_.size() * 2 + 1);
+  plain.emplace_back();
   // The node of each word, or kNone for a word left out.
   std::vector<Node> ends(words_.size(), kNone);
   std::string digits;
@@ -68,28 +74,47 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     Node node = kRoot;
     for (const char d : digits) {
       const auto digit = static_cast<std::size_t>(d - '0');
-      Node next = nodes_[node].children[digit];
+      Node next = plain[node].children[digit];
       if (next == kNone) {
-        next = static_cast<Node>(nodes_.size());
-        nodes_[node].children[digit] = next;
-        nodes_.emplace_back();
+        next = static_cast<Node>(plain.size());
+        plain[node].children[digit] = next;
+        plain.emplace_back();
       }
       node = next;
     }
     ends[i] = node;
-    ++nodes_[node].wordsEnd;  // a count for now
+    ++plain[node].words;
+  }
+  // Then the same nodes packed in breadth-first order.
+  std::vector<Node> placeOf(plain.size(), kNone);
+  std::vector<Node> byPlace;
+  byPlace.reserve(plain.size());
+  byPlace.push_back(kRoot);
+  packed_.resize(plain.size());
+  for (std::size_t at = 0; at < byPlace.size(); ++at) {
+    const Plain& node = plain[byPlace[at]];
+    Packed& packed = packed_[at];
+    packed.firstChild = static_cast<Node>(byPlace.size());
+    packed.hasWords = node.words != 0 ? 1 : 0;
+    for (std::size_t digit = 0; digit < 10; ++digit) {
+      if (node.children[digit] == kNone) continue;
+      packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
+      placeOf[node.children[digit]] = static_cast<Node>(byPlace.size());
+      byPlace.push_back(node.children[digit]);
+    }
   }
   // Each node's words in one stretch of order_, the stretches in node order.
+  wordsBegin_.resize(packed_.size() + 1);
   std::uint32_t start = 0;
-  for (NodeData& node : nodes_) {
-    const std::uint32_t count = node.wordsEnd;
-    node.wordsBegin = start;
-    node.wordsEnd = start;
-    start += count;
+  for (std::size_t at = 0; at < byPlace.size(); ++at) {
+    wordsBegin_[at] = start;
+    start += plain[byPlace[at]].words;
   }
+  wordsBegin_[byPlace.size()] = start;
   order_.resize(start);
+  std::vector<std::uint32_t> filled(wordsBegin_.begin(), wordsBegin_.end() - 1);
   for (std::size_t i = 0; i < ends.size(); ++i) {
-    if (ends[i] != kNone) order_[nodes_[ends[i]].wordsEnd++] = static_cast<std::uint32_t>(i);
+    if (ends[i] != kNone) order_[filled[placeOf[ends[i]]]++] = static_cast<std::uint32_t>(i);
   }
 }
 

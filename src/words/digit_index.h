@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -33,12 +34,16 @@ class DigitIndex {
   static constexpr Node kNone = 0;  // as a child: there is none (the root is no one's child)
 
   Node child(Node node, int digit) const {
-    return nodes_[node].children[static_cast<std::size_t>(digit)];
+    const Packed& packed = packed_[node];
+    const std::uint32_t bit = 1u << digit;
+    if ((packed.children & bit) == 0) return kNone;
+    return packed.firstChild + kBitsSet[packed.children & (bit - 1)];
   }
+  // Whether any word spells the path to `node`.
+  bool hasWords(Node node) const { return packed_[node].hasWords != 0; }
   // The words that spell the path to `node`, in list order, as indices of word().
   std::span<const std::uint32_t> wordsAt(Node node) const {
-    return std::span(order_).subspan(nodes_[node].wordsBegin,
-                                     nodes_[node].wordsEnd - nodes_[node].wordsBegin);
+    return std::span(order_).subspan(wordsBegin_[node], wordsBegin_[node + 1] - wordsBegin_[node]);
   }
   std::string_view word(std::uint32_t index) const { return words_[index]; }
   // How many words the index holds.
@@ -46,14 +51,26 @@ class DigitIndex {
   const Keymap& keymap() const { return keymap_; }
 
  private:
-  struct NodeData {
-    std::array<Node, 10> children{};
-    std::uint32_t wordsBegin = 0;
-    std::uint32_t wordsEnd = 0;
+  // How many bits of each 10-bit mask are set: a table, as not every processor counts them in
+  // one instruction.
+  static constexpr std::array<std::uint8_t, 1024> kBitsSet = [] {
+    std::array<std::uint8_t, 1024> bits{};
+    for (std::size_t mask = 0; mask < bits.size(); ++mask) {
+      bits[mask] = static_cast<std::uint8_t>(std::popcount(mask));
+    }
+    return bits;
+  }();
+  // A node in 8 bytes, the nodes in breadth-first order so that the children of a node stand
+  // side by side and the short digit strings, met most, share few cache lines.
+  struct Packed {
+    std::uint32_t firstChild = 0;
+    std::uint16_t children = 0;  // bit d: there is a child for digit d
+    std::uint16_t hasWords = 0;
   };
   PhraseWords words_;
   Keymap keymap_;
-  std::vector<NodeData> nodes_;
+  std::vector<Packed> packed_;
+  std::vector<std::uint32_t> wordsBegin_;  // per node, one more at the end
   std::vector<std::uint32_t> order_;  // word indices, grouped by node, each group in list order
 };
 

@@ -24,70 +24,65 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules)
   bounds_.resize((kMaxPhraseDigits + 1) * 2);
 }
 
-bool PhraseSearch::digitMayStand(std::size_t place, int state) const {
-  switch (rules_.digits) {
-    case DigitRule::kAny:
-      return true;
-    case DigitRule::kNone:
-      return false;
-    case DigitRule::kFallback:
-      return state != kAfterDigit && matchesBegin_[place] == matchesBegin_[place + 1];
-  }
-  return false;
-}
-
 void PhraseSearch::setNumber(std::string_view digits) {
   digits_.assign(digits);
   const std::size_t n = digits_.size();
   const Keymap& keymap = index_.keymap();
-  matches_.clear();
   for (std::size_t place = 0; place < n; ++place) {
-    matchesBegin_[place] = static_cast<std::uint32_t>(matches_.size());
     lettered_[place] = keymap.carriesLetters(digits_[place] - '0');
-    DigitIndex::Node node = DigitIndex::kRoot;
-    for (std::size_t at = place; at < n; ++at) {
-      node = index_.child(node, digits_[at] - '0');
-      if (node == DigitIndex::kNone) break;
-      if (!index_.wordsAt(node).empty()) {
-        matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node});
-      }
-    }
   }
-  matchesBegin_[n] = static_cast<std::uint32_t>(matches_.size());
-
-  // The bounds from the end back.
-  const int states = rules_.digits == DigitRule::kFallback ? 2 : 1;
+  matches_.clear();
+  matched_ = 0;
+  known_ = {0, 0};
   for (int state = 0; state < 2; ++state) bounds_[n * 2 + state] = Bound{0, 0, 0};
-  for (std::size_t place = n; place-- > 0;) {
-    for (int state = 0; state < states; ++state) {
-      Bound best;
-      if (!lettered_[place]) {
-        best = bound(place + 1, state);
-      } else {
-        for (std::uint32_t m = matchesBegin_[place]; m < matchesBegin_[place + 1]; ++m) {
-          const Bound& rest = bound(place + matches_[m].length, kAfterWord);
-          if (rest.digits == kUnreachable) continue;
-          const Bound candidate{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
-                                std::max(rest.longest, matches_[m].length)};
-          if (best.digits == kUnreachable || better(candidate, best)) best = candidate;
-        }
-        if (digitMayStand(place, state)) {
-          const Bound& rest = bound(place + 1, stateAfterDigit());
-          if (rest.digits != kUnreachable) {
-            const Bound candidate{static_cast<std::uint8_t>(rest.digits + 1), rest.words,
-                                  rest.longest};
-            if (best.digits == kUnreachable || better(candidate, best)) best = candidate;
-          }
-        }
-      }
-      bounds_[place * 2 + state] = best;
-    }
-  }
 }
 
-bool PhraseSearch::any() const {
-  return canEnd(0, kAfterWord, 0);
+void PhraseSearch::findMatches(std::size_t place) {
+  if (((matched_ >> place) & 1) != 0) return;
+  matched_ |= std::uint64_t{1} << place;
+  matchesBegin_[place] = static_cast<std::uint32_t>(matches_.size());
+  DigitIndex::Node node = DigitIndex::kRoot;
+  for (std::size_t at = place; at < digits_.size(); ++at) {
+    node = index_.child(node, digits_[at] - '0');
+    if (node == DigitIndex::kNone) break;
+    if (index_.hasWords(node)) {
+      matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node});
+    }
+  }
+  matchesEnd_[place] = static_cast<std::uint32_t>(matches_.size());
 }
+
+void PhraseSearch::findBound(std::size_t place, int state) {
+  Bound best;
+  if (!lettered_[place]) {
+    best = bound(place + 1, state);
+  } else {
+    findMatches(place);
+    // Copied: the bounds further on may find more matches, which moves matches_.
+    const std::uint32_t begin = matchesBegin_[place];
+    const std::uint32_t end = matchesEnd_[place];
+    for (std::uint32_t m = begin; m < end; ++m) {
+      const std::uint8_t length = matches_[m].length;
+      const Bound& rest = bound(place + length, kAfterWord);
+      if (rest.digits == kUnreachable) continue;
+      const Bound candidate{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
+                            std::max(rest.longest, length)};
+      if (best.digits == kUnreachable || better(candidate, best)) best = candidate;
+    }
+    if (digitMayStand(place, state)) {
+      const Bound& rest = bound(place + 1, stateAfterDigit());
+      if (rest.digits != kUnreachable) {
+        const Bound candidate{static_cast<std::uint8_t>(rest.digits + 1), rest.words,
+                              rest.longest};
+        if (best.digits == kUnreachable || better(candidate, best)) best = candidate;
+      }
+    }
+  }
+  bounds_[place * 2 + static_cast<std::size_t>(state)] = best;
+  known_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
+}
+
+bool PhraseSearch::any() { return canEnd(0, kAfterWord, 0); }
 
 bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
                         const std::function<bool(std::string_view text)>& found) {
@@ -108,7 +103,7 @@ bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
     text_.resize(length);
     if (!goOn) return false;
   }
-  for (std::uint32_t m = matchesBegin_[place]; m < matchesBegin_[place + 1]; ++m) {
+  for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
     const std::size_t next = place + matches_[m].length;
     if (!canEnd(next, kAfterWord, used)) continue;
     for (const std::uint32_t word : index_.wordsAt(matches_[m].node)) {
@@ -151,7 +146,8 @@ BigCount PhraseSearch::count() {
           here = at(place + 1, state, left);
           continue;
         }
-        for (std::uint32_t m = matchesBegin_[place]; m < matchesBegin_[place + 1]; ++m) {
+        findMatches(place);
+        for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
           here.addTimes(at(place + matches_[m].length, kAfterWord, left),
                         static_cast<std::uint32_t>(index_.wordsAt(matches_[m].node).size()));
         }
@@ -227,7 +223,7 @@ void PhraseSearch::forEachBest(std::size_t n,
     if (digitMayStand(place, here.state) && canEnd(place + 1, stateAfterDigit(), here.used + 1u)) {
       push(here, place + 1, stateAfterDigit(), here.used + 1u, here.words, here.longest, digit);
     }
-    for (std::uint32_t m = matchesBegin_[place]; m < matchesBegin_[place + 1]; ++m) {
+    for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
       const std::size_t next = place + matches_[m].length;
       if (!canEnd(next, kAfterWord, here.used)) continue;
       for (const std::uint32_t word : index_.wordsAt(matches_[m].node)) {

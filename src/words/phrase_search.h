@@ -38,7 +38,7 @@ class PhraseSearch {
   void setNumber(std::string_view digits);
 
   // Whether the number has a phrase.
-  bool any() const;
+  bool any();
 
   // Every phrase of the number, each once, in this order: at each place the digit standing for
   // itself first, then the words by their length, words of the same digits in list order.
@@ -72,11 +72,24 @@ class PhraseSearch {
   static constexpr int kAfterWord = 0;
   static constexpr int kAfterDigit = 1;
 
-  bool digitMayStand(std::size_t place, int state) const;
+  // The words that fit from `place`, found the first time they are asked for: a number's
+  // places that no phrase reaches are never looked up.
+  void findMatches(std::size_t place);
+  bool digitMayStand(std::size_t place, int state) {
+    if (rules_.digits != DigitRule::kFallback) return rules_.digits == DigitRule::kAny;
+    findMatches(place);
+    return state != kAfterDigit && matchesBegin_[place] == matchesEnd_[place];
+  }
   int stateAfterDigit() const { return rules_.digits == DigitRule::kFallback ? kAfterDigit : 0; }
-  const Bound& bound(std::size_t place, int state) const { return bounds_[place * 2 + state]; }
+  // The bound from `place` in `state`, worked out the first time it is asked for.
+  const Bound& bound(std::size_t place, int state) {
+    const std::size_t at = place * 2 + static_cast<std::size_t>(state);
+    if (place < digits_.size() && ((known_[state] >> place) & 1) == 0) findBound(place, state);
+    return bounds_[at];
+  }
+  void findBound(std::size_t place, int state);
   // Whether a phrase can go on from `place` in `state` with `used` digits standing so far.
-  bool canEnd(std::size_t place, int state, std::size_t used) const {
+  bool canEnd(std::size_t place, int state, std::size_t used) {
     const Bound& b = bound(place, state);
     return b.digits != kUnreachable && used + b.digits <= limit_;
   }
@@ -89,7 +102,10 @@ class PhraseSearch {
   std::string digits_;
   std::array<bool, kMaxPhraseDigits> lettered_{};
   std::vector<Match> matches_;
-  std::array<std::uint32_t, kMaxPhraseDigits + 1> matchesBegin_{};
+  std::array<std::uint32_t, kMaxPhraseDigits> matchesBegin_{};
+  std::array<std::uint32_t, kMaxPhraseDigits> matchesEnd_{};
+  std::uint64_t matched_ = 0;                // bit p: the matches of place p are found
+  std::array<std::uint64_t, 2> known_{};     // bit p of [state]: that bound is worked out
   std::vector<Bound> bounds_;
   std::string text_;  // the phrase so far while walking
 };
