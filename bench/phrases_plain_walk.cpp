@@ -20,7 +20,8 @@ struct Node {
 
 // E=0, JNQ=1, RWX=2, DSY=3, FT=4, AM=5, CIV=6, BKU=7, LOP=8, GHZ=9.
 int digitOf(char c) {
-  static const std::string kKeys[] = {"e", "jnq", "rwx", "dsy", "ft", "am", "civ", "bku", "lop", "ghz"};
+  static const std::string kKeys[] = {"e",  "jnq", "rwx", "dsy", "ft",
+                                      "am", "civ", "bku", "lop", "ghz"};
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   for (int digit = 0; digit < 10; ++digit) {
     if (kKeys[digit].find(c) != std::string::npos) return digit;

@@ -45,15 +45,22 @@ bool appendDigits(std::string_view word, const Keymap& keymap,
 
 }  // namespace
 
+WordSpeller::WordSpeller(const Keymap& keymap) : keymap_(keymap), ascii_(asciiDigits(keymap)) {}
+
+bool WordSpeller::spell(std::string_view word, std::string& digits) const {
+  digits.clear();
+  return appendDigits(word, keymap_, ascii_, digits) && !digits.empty();
+}
+
 std::string phraseDigitsOf(std::string_view word, const Keymap& keymap) {
   std::string digits;
-  if (!appendDigits(word, keymap, asciiDigits(keymap), digits)) digits.clear();
+  if (!WordSpeller(keymap).spell(word, digits)) digits.clear();
   return digits;
 }
 
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     : words_(std::move(words)), keymap_(keymap) {
-  const std::array<std::int8_t, 128> ascii = asciiDigits(keymap_);
+  const WordSpeller speller(keymap_);
   // First a trie of plain nodes in the order they are made.
   struct Plain {
     std::array<Node, 10> children{};
@@ -66,9 +73,7 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
   std::vector<Node> ends(words_.size(), kNone);
   std::string digits;
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    digits.clear();
-    if (!appendDigits(words_[i], keymap_, ascii, digits) || digits.empty() ||
-        digits.size() > kMaxPhraseDigits) {
+    if (!speller.spell(words_[i], digits) || digits.size() > kMaxPhraseDigits) {
       continue;
     }
     Node node = kRoot;

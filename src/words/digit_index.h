@@ -22,6 +22,18 @@ inline constexpr std::size_t kMaxPhraseDigits = 64;
 // has no letter.
 std::string phraseDigitsOf(std::string_view word, const Keymap& keymap);
 
+// The same for many words with one keymap, its ASCII letters looked up in a table.
+class WordSpeller {
+ public:
+  explicit WordSpeller(const Keymap& keymap);
+  // The digits of `word` into `digits` (replaced); false when it cannot be spelled.
+  bool spell(std::string_view word, std::string& digits) const;
+
+ private:
+  const Keymap& keymap_;
+  std::array<std::int8_t, 128> ascii_;
+};
+
 // The words of a list by the digits they spell: a trie over the digits, each node with the
 // words that spell exactly its path, in list order. Words that cannot be spelled (see
 // phraseDigitsOf) or have more than kMaxPhraseDigits digits are left out.

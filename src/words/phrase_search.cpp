@@ -72,8 +72,7 @@ void PhraseSearch::findBound(std::size_t place, int state) {
     if (digitMayStand(place, state)) {
       const Bound& rest = bound(place + 1, stateAfterDigit());
       if (rest.digits != kUnreachable) {
-        const Bound candidate{static_cast<std::uint8_t>(rest.digits + 1), rest.words,
-                              rest.longest};
+        const Bound candidate{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest};
         if (best.digits == kUnreachable || better(candidate, best)) best = candidate;
       }
     }
@@ -82,7 +81,9 @@ void PhraseSearch::findBound(std::size_t place, int state) {
   known_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
 }
 
-bool PhraseSearch::any() { return canEnd(0, kAfterWord, 0); }
+bool PhraseSearch::any() {
+  return canEnd(0, kAfterWord, 0);
+}
 
 bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
                         const std::function<bool(std::string_view text)>& found) {

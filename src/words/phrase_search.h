@@ -104,8 +104,8 @@ class PhraseSearch {
   std::vector<Match> matches_;
   std::array<std::uint32_t, kMaxPhraseDigits> matchesBegin_{};
   std::array<std::uint32_t, kMaxPhraseDigits> matchesEnd_{};
-  std::uint64_t matched_ = 0;                // bit p: the matches of place p are found
-  std::array<std::uint64_t, 2> known_{};     // bit p of [state]: that bound is worked out
+  std::uint64_t matched_ = 0;             // bit p: the matches of place p are found
+  std::array<std::uint64_t, 2> known_{};  // bit p of [state]: that bound is worked out
   std::vector<Bound> bounds_;
   std::string text_;  // the phrase so far while walking
 };

@@ -75,7 +75,8 @@ void PhraseWords::add(std::string_view word) {
   text_ += word;
 }
 
-void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8) {
+void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
+                  const WordFilter& keep) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (list.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     list.remove_prefix(kByteOrderMark.size());
@@ -91,12 +92,12 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
       if (notUtf8.count++ == 0) notUtf8.first = lineNumber;
       continue;
     }
-    words.add(line);
+    if (!keep || keep(line)) words.add(line);
   }
 }
 
-void addListFileWords(const std::filesystem::path& file, PhraseWords& words,
-                      NotUtf8Lines& notUtf8) {
+void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
+                      const WordFilter& keep) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
   std::string text;
@@ -116,10 +117,10 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words,
   }
   ::close(fd);
   text.resize(size);
-  addListWords(text, words, notUtf8);
+  addListWords(text, words, notUtf8, keep);
 }
 
-void addWordsFileWords(ByteSource& source, PhraseWords& words) {
+void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep) {
   WordsFileReader reader(source);
   std::string item;
   std::string utf8;
@@ -129,7 +130,7 @@ void addWordsFileWords(ByteSource& source, PhraseWords& words) {
     for (const char c : item) {
       screen::appendUtf8(utf8, screen::glyphOf(static_cast<std::uint8_t>(c)));
     }
-    words.add(utf8);
+    if (!keep || keep(utf8)) words.add(utf8);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,14 +47,19 @@ struct NotUtf8Lines {
 // The words of the lines of a plain UTF-8 list: one word a line, LF or CR LF, blanks around the
 // word and a byte order mark at the start ignored, empty lines skipped. Lines that are not UTF-8
 // are left out and counted in `notUtf8`.
-void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8);
+// `keep`, when given, tells which words are wanted (the others are left out before anything is
+// done with them).
+using WordFilter = std::function<bool(std::string_view word)>;
+void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
+                  const WordFilter& keep = {});
 
 // The same from a file; throws std::system_error when it cannot be read.
-void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8);
+void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
+                      const WordFilter& keep = {});
 
 // The words of the words file of "A", read by its item rules, each converted from code page 437
 // to UTF-8. The reader keeps only the first WordsFileReader::kKeptLength characters of an item,
 // so an item that long is left out (it may have been longer). Throws what the reader throws.
-void addWordsFileWords(ByteSource& source, PhraseWords& words);
+void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep = {});
 
 }  // namespace digilex::words

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "words/digit_index.h"
@@ -38,13 +39,42 @@ constexpr std::size_t kPendingOutput = 1024 * 1024;
 // More workers than this gain nothing: the writing is done one batch at a time.
 constexpr unsigned kMostWorkers = 4;
 
-std::optional<PhraseWords> readWords(const PhrasesRequest& request,
+// The digit strings that the numbers of the command line hold, from every place: a word that
+// spells none of them fits nowhere, so it is left out before it costs anything. None when the
+// numbers come from standard input, or are so many that looking them up would not pay.
+std::optional<std::unordered_set<std::string>> piecesOfNumbers(const PhrasesRequest& request) {
+  constexpr std::size_t kMostPieces = 100'000;
+  std::unordered_set<std::string> pieces;
+  std::string digits;
+  for (const std::string& number : request.numbers) {
+    if (number == "-") return std::nullopt;
+    if (readNumber(number, digits) != NumberKind::kNumber) continue;
+    for (std::size_t from = 0; from < digits.size(); ++from) {
+      for (std::size_t length = 1; from + length <= digits.size(); ++length) {
+        pieces.insert(digits.substr(from, length));
+      }
+    }
+    if (pieces.size() > kMostPieces) return std::nullopt;
+  }
+  return pieces;
+}
+
+std::optional<PhraseWords> readWords(const PhrasesRequest& request, const Keymap& keymap,
                                      const std::filesystem::path& driveC, std::ostream& errors) {
+  const std::optional<std::unordered_set<std::string>> pieces = piecesOfNumbers(request);
+  const WordSpeller speller(keymap);
+  std::string digits;
+  WordFilter keep;
+  if (pieces) {
+    keep = [&](std::string_view word) {
+      return speller.spell(word, digits) && pieces->contains(digits);
+    };
+  }
   PhraseWords words;
   try {
     if (request.wordList) {
       NotUtf8Lines notUtf8;
-      addListFileWords(*request.wordList, words, notUtf8);
+      addListFileWords(*request.wordList, words, notUtf8, keep);
       if (notUtf8.count != 0) {
         errors << "digilex: " << request.wordList->string() << ": " << notUtf8.count
                << (notUtf8.count == 1 ? " line is" : " lines are")
@@ -53,7 +83,7 @@ std::optional<PhraseWords> readWords(const PhrasesRequest& request,
     } else {
       const std::unique_ptr<WordsFile> file =
           WordsFile::open(resolveDosPath(kWordsFileDosPath, driveC));
-      addWordsFileWords(*file, words);
+      addWordsFileWords(*file, words, keep);
     }
   } catch (const WordsFileError& error) {
     errors << "digilex: " << error.hostPath() << ": " << error.what() << "\n";
@@ -376,7 +406,7 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     errors << "digilex: " << error.what() << "\n";
     return kError;
   }
-  std::optional<PhraseWords> words = readWords(request, driveC, errors);
+  std::optional<PhraseWords> words = readWords(request, *keymap, driveC, errors);
   if (!words) return kError;
   const DigitIndex index(std::move(*words), *keymap);
 

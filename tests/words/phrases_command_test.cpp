@@ -271,6 +271,40 @@ TEST_F(PhrasesCommand, GivesThePhonecodeTasksExpectedOutput) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The numbers of the command line read only the words that fit them; those of standard input
+// read all. Both must give the same phrases.
+TEST_F(PhrasesCommand, GivesTheSameForTheCommandLineAsForStandardInput) {
+  std::mt19937 random(11);
+  std::string list;
+  for (int i = 0; i < 400; ++i) {
+    const std::size_t length = 1 + random() % 4;
+    for (std::size_t k = 0; k < length; ++k) list += static_cast<char>('a' + random() % 26);
+    list += '\n';
+  }
+  std::vector<std::string> numbers;
+  std::string input;
+  for (int i = 0; i < 40; ++i) {
+    std::string number;
+    const std::size_t length = 1 + random() % 10;
+    for (std::size_t k = 0; k < length; ++k) number += static_cast<char>('2' + random() % 8);
+    numbers.push_back(number);
+    input += number + "\n";
+  }
+  for (const DigitRule rule : {DigitRule::kAny, DigitRule::kNone, DigitRule::kFallback}) {
+    for (const PhraseListing listing :
+         {PhraseListing::kAll, PhraseListing::kCount, PhraseListing::kBest}) {
+      PhrasesRequest request = withList(list, numbers);
+      request.digits = rule;
+      request.listing = listing;
+      const Result given = runWith(request);
+      request.numbers = {"-"};
+      const Result read = runWith(request, input);
+      EXPECT_EQ(given.out, read.out);
+      EXPECT_FALSE(given.out.empty());
+    }
+  }
+}
+
 TEST(DigitRuleNames, AreTheRulesOfTheCommandLine) {
   EXPECT_EQ(digitRuleNamed("any"), DigitRule::kAny);
   EXPECT_EQ(digitRuleNamed("none"), DigitRule::kNone);
