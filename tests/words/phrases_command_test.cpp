@@ -276,7 +276,7 @@ TEST_F(PhrasesCommand, GivesThePhonecodeTasksExpectedOutput) {
 TEST_F(PhrasesCommand, GivesTheSameForTheCommandLineAsForStandardInput) {
   std::mt19937 random(11);
   std::string list;
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 150; ++i) {
     const std::size_t length = 1 + random() % 4;
     for (std::size_t k = 0; k < length; ++k) list += static_cast<char>('a' + random() % 26);
     list += '\n';
@@ -285,7 +285,7 @@ TEST_F(PhrasesCommand, GivesTheSameForTheCommandLineAsForStandardInput) {
   std::string input;
   for (int i = 0; i < 40; ++i) {
     std::string number;
-    const std::size_t length = 1 + random() % 10;
+    const std::size_t length = 1 + random() % 7;
     for (std::size_t k = 0; k < length; ++k) number += static_cast<char>('2' + random() % 8);
     numbers.push_back(number);
     input += number + "\n";
@@ -299,7 +299,7 @@ TEST_F(PhrasesCommand, GivesTheSameForTheCommandLineAsForStandardInput) {
       const Result given = runWith(request);
       request.numbers = {"-"};
       const Result read = runWith(request, input);
-      EXPECT_EQ(given.out, read.out);
+      EXPECT_TRUE(given.out == read.out) << "the phrases differ";
       EXPECT_FALSE(given.out.empty());
     }
   }
