@@ -1,5 +1,6 @@
 #include "words/digit_index.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -61,66 +62,96 @@ std::string phraseDigitsOf(std::string_view word, const Keymap& keymap) {
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     : words_(std::move(words)), keymap_(keymap) {
   const WordSpeller speller(keymap_);
-  // First a trie of plain nodes in the order they are made.
-  struct Plain {
-    std::array<Node, 10> children{};
-    std::uint32_t words = 0;
+  // The words that can be spelled, in list order, and their digits side by side.
+  struct Entry {
+    std::uint32_t digitsAt;
+    std::uint32_t word;
+    std::uint32_t length;
   };
-  std::vector<Plain> plain;
-  plain.reserve(words_.size() * 2 + 1);
-  plain.emplace_back();
-  // The node of each word, or kNone for a word left out.
-  std::vector<Node> ends(words_.size(), kNone);
+  std::vector<Entry> entries;
+  entries.reserve(words_.size());
+  std::string allDigits;
   std::string digits;
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    if (!speller.spell(words_[i], digits) || digits.size() > kMaxPhraseDigits) {
+    if (!speller.spell(words_[i], digits) || digits.size() > kMaxPhraseDigits) continue;
+    entries.push_back({static_cast<std::uint32_t>(allDigits.size()), static_cast<std::uint32_t>(i),
+                       static_cast<std::uint32_t>(digits.size())});
+    allDigits += digits;
+  }
+  // The trie is made breadth first, as a radix sort of the words by their digits: each node
+  // holds a stretch of the entries, its own words first (their digits end there), then those of
+  // its children, split off by the next digit. The split is stable, so each node's words stay
+  // in list order; the children are numbered as they are queued, which is breadth first.
+  std::vector<Entry> spare(entries.size());
+  struct Pending {
+    std::uint32_t begin, end, depth;
+  };
+  std::vector<Pending> queue;
+  const std::size_t guess = entries.size() * 3 + 1;
+  queue.reserve(guess);
+  packed_.reserve(guess);
+  wordsBegin_.reserve(guess);
+  wordsEnd_.reserve(guess);
+  queue.push_back({0, static_cast<std::uint32_t>(entries.size()), 0});
+  std::vector<std::uint8_t> buckets(entries.size());
+  for (std::size_t node = 0; node < queue.size(); ++node) {
+    const Pending here = queue[node];
+    if (here.end - here.begin == 1) {
+      // One word left under this node, as in most of the deep ones: no split.
+      const Entry& entry = entries[here.begin];
+      Packed packed;
+      packed.firstChild = static_cast<Node>(queue.size());
+      if (entry.length == here.depth) {
+        packed.hasWords = 1;
+      } else {
+        const int digit = allDigits[entry.digitsAt + here.depth] - '0';
+        packed.children = static_cast<std::uint16_t>(1u << digit);
+        queue.push_back({here.begin, here.end, here.depth + 1});
+      }
+      packed_.push_back(packed);
+      wordsBegin_.push_back(here.begin);
+      wordsEnd_.push_back(here.begin + packed.hasWords);
       continue;
     }
-    Node node = kRoot;
-    for (const char d : digits) {
-      const auto digit = static_cast<std::size_t>(d - '0');
-      Node next = plain[node].children[digit];
-      if (next == kNone) {
-        next = static_cast<Node>(plain.size());
-        plain[node].children[digit] = next;
-        plain.emplace_back();
+    std::array<std::uint32_t, 11> counts{};
+    for (std::uint32_t at = here.begin; at < here.end; ++at) {
+      const Entry& entry = entries[at];
+      const std::uint8_t bucket =
+          entry.length == here.depth
+              ? 0
+              : static_cast<std::uint8_t>(allDigits[entry.digitsAt + here.depth] - '0' + 1);
+      buckets[at] = bucket;
+      ++counts[bucket];
+    }
+    Packed packed;
+    packed.firstChild = static_cast<Node>(queue.size());
+    packed.hasWords = counts[0] != 0 ? 1 : 0;
+    if (counts[0] != here.end - here.begin) {
+      std::array<std::uint32_t, 11> next{};
+      std::uint32_t start = here.begin;
+      for (std::size_t b = 0; b < counts.size(); ++b) {
+        next[b] = start;
+        start += counts[b];
       }
-      node = next;
+      for (std::uint32_t at = here.begin; at < here.end; ++at) {
+        spare[next[buckets[at]]++] = entries[at];
+      }
+      std::copy(spare.begin() + here.begin, spare.begin() + here.end, entries.begin() + here.begin);
+      std::uint32_t childStart = here.begin + counts[0];
+      for (std::size_t digit = 0; digit < 10; ++digit) {
+        const std::uint32_t count = counts[digit + 1];
+        if (count == 0) continue;
+        packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
+        queue.push_back({childStart, childStart + count, here.depth + 1});
+        childStart += count;
+      }
     }
-    ends[i] = node;
-    ++plain[node].words;
+    packed_.push_back(packed);
+    wordsBegin_.push_back(here.begin);
+    wordsEnd_.push_back(here.begin + counts[0]);
   }
-  // Then the same nodes packed in breadth-first order.
-  std::vector<Node> placeOf(plain.size(), kNone);
-  std::vector<Node> byPlace;
-  byPlace.reserve(plain.size());
-  byPlace.push_back(kRoot);
-  packed_.resize(plain.size());
-  for (std::size_t at = 0; at < byPlace.size(); ++at) {
-    const Plain& node = plain[byPlace[at]];
-    Packed& packed = packed_[at];
-    packed.firstChild = static_cast<Node>(byPlace.size());
-    packed.hasWords = node.words != 0 ? 1 : 0;
-    for (std::size_t digit = 0; digit < 10; ++digit) {
-      if (node.children[digit] == kNone) continue;
-      packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
-      placeOf[node.children[digit]] = static_cast<Node>(byPlace.size());
-      byPlace.push_back(node.children[digit]);
-    }
-  }
-  // Each node's words in one stretch of order_, the stretches in node order.
-  wordsBegin_.resize(packed_.size() + 1);
-  std::uint32_t start = 0;
-  for (std::size_t at = 0; at < byPlace.size(); ++at) {
-    wordsBegin_[at] = start;
-    start += plain[byPlace[at]].words;
-  }
-  wordsBegin_[byPlace.size()] = start;
-  order_.resize(start);
-  std::vector<std::uint32_t> filled(wordsBegin_.begin(), wordsBegin_.end() - 1);
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    if (ends[i] != kNone) order_[filled[placeOf[ends[i]]]++] = static_cast<std::uint32_t>(i);
-  }
+  order_.resize(entries.size());
+  for (std::size_t at = 0; at < entries.size(); ++at) order_[at] = entries[at].word;
 }
 
 }  // namespace digilex::words

@@ -55,7 +55,7 @@ class DigitIndex {
   bool hasWords(Node node) const { return packed_[node].hasWords != 0; }
   // The words that spell the path to `node`, in list order, as indices of word().
   std::span<const std::uint32_t> wordsAt(Node node) const {
-    return std::span(order_).subspan(wordsBegin_[node], wordsBegin_[node + 1] - wordsBegin_[node]);
+    return std::span(order_).subspan(wordsBegin_[node], wordsEnd_[node] - wordsBegin_[node]);
   }
   std::string_view word(std::uint32_t index) const { return words_[index]; }
   // How many words the index holds.
@@ -82,7 +82,9 @@ class DigitIndex {
   PhraseWords words_;
   Keymap keymap_;
   std::vector<Packed> packed_;
-  std::vector<std::uint32_t> wordsBegin_;  // per node, one more at the end
+  // Per node, where its words are in order_.
+  std::vector<std::uint32_t> wordsBegin_;
+  std::vector<std::uint32_t> wordsEnd_;
   std::vector<std::uint32_t> order_;  // word indices, grouped by node, each group in list order
 };
 
