@@ -11,46 +11,36 @@ namespace digilex::words {
 
 namespace {
 
-constexpr std::int8_t kSkipped = -2;  // not a letter
-constexpr std::int8_t kOnNoKey = -1;  // a letter no key carries
-
 // The digit of each ASCII character for the keymap, or kSkipped or kOnNoKey.
 std::array<std::int8_t, 128> asciiDigits(const Keymap& keymap) {
   std::array<std::int8_t, 128> digits{};
   for (char32_t c = 0; c < digits.size(); ++c) {
     const std::optional<char32_t> letter = foldedLetter(c);
-    digits[c] = letter ? static_cast<std::int8_t>(keymap.digitOf(*letter)) : kSkipped;
+    digits[c] = letter ? static_cast<std::int8_t>(keymap.digitOf(*letter))
+                       : static_cast<std::int8_t>(WordSpeller::kSkipped);
   }
   return digits;
 }
 
 // Appends the digits of `word` to `digits`; false when a letter is on no key.
-bool appendDigits(std::string_view word, const Keymap& keymap,
-                  const std::array<std::int8_t, 128>& ascii, std::string& digits) {
-  for (std::size_t at = 0; at < word.size();) {
-    const auto byte = static_cast<unsigned char>(word[at]);
-    std::int8_t digit;
-    if (byte < 0x80) {
-      digit = ascii[byte];
-      ++at;
-    } else {
-      const std::optional<char32_t> c = screen::nextUtf8(word, at);
-      const std::optional<char32_t> letter = c ? foldedLetter(*c) : std::nullopt;
-      digit = letter ? static_cast<std::int8_t>(keymap.digitOf(*letter)) : kSkipped;
-    }
-    if (digit == kOnNoKey) return false;
-    if (digit >= 0) digits += static_cast<char>('0' + digit);
-  }
-  return true;
-}
-
 }  // namespace
 
 WordSpeller::WordSpeller(const Keymap& keymap) : keymap_(keymap), ascii_(asciiDigits(keymap)) {}
 
+int WordSpeller::digitOfOther(std::string_view word, std::size_t& at) const {
+  const std::optional<char32_t> c = screen::nextUtf8(word, at);
+  const std::optional<char32_t> letter = c ? foldedLetter(*c) : std::nullopt;
+  return letter ? keymap_.digitOf(*letter) : kSkipped;
+}
+
 bool WordSpeller::spell(std::string_view word, std::string& digits) const {
   digits.clear();
-  return appendDigits(word, keymap_, ascii_, digits) && !digits.empty();
+  for (std::size_t at = 0; at < word.size();) {
+    const int digit = digitAt(word, at);
+    if (digit == kOnNoKey) return false;
+    if (digit >= 0) digits += static_cast<char>('0' + digit);
+  }
+  return !digits.empty();
 }
 
 std::string phraseDigitsOf(std::string_view word, const Keymap& keymap) {

@@ -29,7 +29,22 @@ class WordSpeller {
   // The digits of `word` into `digits` (replaced); false when it cannot be spelled.
   bool spell(std::string_view word, std::string& digits) const;
 
+  // The digit of the character at `at` of UTF-8 `word`, moving past it: 0 to 9, or kSkipped
+  // (no letter), or kOnNoKey (a letter no key carries).
+  static constexpr int kSkipped = -2;
+  static constexpr int kOnNoKey = -1;
+  int digitAt(std::string_view word, std::size_t& at) const {
+    const auto byte = static_cast<unsigned char>(word[at]);
+    if (byte < 0x80) {
+      ++at;
+      return ascii_[byte];
+    }
+    return digitOfOther(word, at);
+  }
+
  private:
+  int digitOfOther(std::string_view word, std::size_t& at) const;
+
   const Keymap& keymap_;
   std::array<std::int8_t, 128> ascii_;
 };

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 
 #include "words/digit_index.h"
@@ -39,37 +38,59 @@ constexpr std::size_t kPendingOutput = 1024 * 1024;
 // More workers than this gain nothing: the writing is done one batch at a time.
 constexpr unsigned kMostWorkers = 4;
 
-// The digit strings that the numbers of the command line hold, from every place: a word that
-// spells none of them fits nowhere, so it is left out before it costs anything. None when the
-// numbers come from standard input, or are so many that looking them up would not pay.
-std::optional<std::unordered_set<std::string>> piecesOfNumbers(const PhrasesRequest& request) {
-  constexpr std::size_t kMostPieces = 100'000;
-  std::unordered_set<std::string> pieces;
-  std::string digits;
-  for (const std::string& number : request.numbers) {
-    if (number == "-") return std::nullopt;
-    if (readNumber(number, digits) != NumberKind::kNumber) continue;
-    for (std::size_t from = 0; from < digits.size(); ++from) {
-      for (std::size_t length = 1; from + length <= digits.size(); ++length) {
-        pieces.insert(digits.substr(from, length));
+// Every piece of the numbers of the command line (their digits from any place to any other), as
+// a trie: a word that spells none of them fits nowhere, so it is left out as soon as its first
+// letters tell, before it costs anything more.
+class NumberPieces {
+ public:
+  // None when the numbers come from standard input, or are so many that it would not pay.
+  static std::optional<NumberPieces> of(const PhrasesRequest& request) {
+    constexpr std::size_t kMostNodes = 200'000;
+    NumberPieces pieces;
+    std::string digits;
+    for (const std::string& number : request.numbers) {
+      if (number == "-") return std::nullopt;
+      if (readNumber(number, digits) != NumberKind::kNumber) continue;
+      for (std::size_t from = 0; from < digits.size(); ++from) {
+        std::uint32_t node = 0;
+        for (std::size_t at = from; at < digits.size(); ++at) {
+          const std::size_t slot = node * 10 + static_cast<std::size_t>(digits[at] - '0');
+          if (pieces.next_[slot] == 0) {
+            pieces.next_[slot] = static_cast<std::uint32_t>(pieces.next_.size() / 10);
+            pieces.next_.resize(pieces.next_.size() + 10, 0);
+          }
+          node = pieces.next_[slot];
+        }
+        if (pieces.next_.size() / 10 > kMostNodes) return std::nullopt;
       }
     }
-    if (pieces.size() > kMostPieces) return std::nullopt;
+    return pieces;
   }
-  return pieces;
-}
+
+  // Whether `word` spells a piece of a number.
+  bool spellsAPiece(std::string_view word, const WordSpeller& speller) const {
+    std::uint32_t node = 0;
+    for (std::size_t at = 0; at < word.size();) {
+      const int digit = speller.digitAt(word, at);
+      if (digit == WordSpeller::kOnNoKey) return false;
+      if (digit < 0) continue;
+      node = next_[node * 10 + static_cast<std::size_t>(digit)];
+      if (node == 0) return false;
+    }
+    return node != 0;
+  }
+
+ private:
+  NumberPieces() : next_(10, 0) {}
+  std::vector<std::uint32_t> next_;  // ten a node, the root first; 0: no such piece
+};
 
 std::optional<PhraseWords> readWords(const PhrasesRequest& request, const Keymap& keymap,
                                      const std::filesystem::path& driveC, std::ostream& errors) {
-  const std::optional<std::unordered_set<std::string>> pieces = piecesOfNumbers(request);
+  const std::optional<NumberPieces> pieces = NumberPieces::of(request);
   const WordSpeller speller(keymap);
-  std::string digits;
   WordFilter keep;
-  if (pieces) {
-    keep = [&](std::string_view word) {
-      return speller.spell(word, digits) && pieces->contains(digits);
-    };
-  }
+  if (pieces) keep = [&](std::string_view word) { return pieces->spellsAPiece(word, speller); };
   PhraseWords words;
   try {
     if (request.wordList) {
