@@ -1,4 +1,5 @@
 // The phrases mode on its own: the options of `digilex --phrases`, read plainly, and the run.
+#include <signal.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     }
   }
   if (request.numbers.empty()) return usage();
+  ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the phrases quietly
   const char* home = std::getenv("HOME");
   digilex::words::FileDescriptorWriter out(STDOUT_FILENO);
   return digilex::words::runPhrases(request, home != nullptr ? home : "/", STDIN_FILENO, out,

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "screen/code_page_437.h"
 
@@ -63,7 +66,8 @@ bool PhraseWords::seen(std::string_view word) {
 }
 
 void PhraseWords::add(std::string_view word) {
-  if (word.empty()) return;
+  // The offsets are 32 bits: a list of more than 4 GB of words is cut there.
+  if (word.empty() || text_.size() + word.size() > UINT32_MAX) return;
   for (const char c : word) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte == 0x7F) return;
@@ -75,19 +79,21 @@ void PhraseWords::add(std::string_view word) {
   text_ += word;
 }
 
-void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
-                  const WordFilter& keep) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (list.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    list.remove_prefix(kByteOrderMark.size());
-  }
-  std::size_t lineNumber = 0;
-  while (!list.empty()) {
+namespace {
+
+// No word is this long; a longer line of a list is left out unread.
+constexpr std::size_t kLongestListLine = 4096;
+
+// The lines of `text`, which ends at a line's end (or the list's), numbered on from
+// `lineNumber`.
+void addLines(std::string_view text, std::size_t& lineNumber, PhraseWords& words,
+              NotUtf8Lines& notUtf8, const WordFilter& keep) {
+  while (!text.empty()) {
     ++lineNumber;
-    const std::size_t end = list.find('\n');
-    const std::string_view line = trimmed(list.substr(0, end));
-    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
-    if (line.empty()) continue;
+    const std::size_t end = text.find('\n');
+    const std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.size() > kLongestListLine) continue;
     if (!wellFormedUtf8(line)) {
       if (notUtf8.count++ == 0) notUtf8.first = lineNumber;
       continue;
@@ -96,28 +102,68 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
   }
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
+                  const WordFilter& keep) {
+  if (list.starts_with(kByteOrderMark)) list.remove_prefix(kByteOrderMark.size());
+  std::size_t lineNumber = 0;
+  addLines(list, lineNumber, words, notUtf8, keep);
+}
+
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
                       const WordFilter& keep) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
-  std::string text;
-  std::size_t size = 0;
+  // Read in blocks, whole lines handed on, so that memory holds the words and one block
+  // whatever the file is (a device that never ends, a line without end).
+  constexpr std::size_t kBlock = 1024 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  std::size_t kept = 0;  // the start of a line carried over from the block before
+  std::size_t lineNumber = 0;
+  bool first = true;
+  bool passingLongLine = false;
   for (;;) {
-    if (text.size() - size < 64 * 1024)
-      text.resize(text.size() < 1024 * 1024 ? 1024 * 1024 : text.size() * 2);
-    const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+    const ssize_t got = ::read(fd, buffer.get() + kept, kBlock - kept);
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
       throw std::system_error(error, std::generic_category(), file.string());
     }
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
+    std::string_view text(buffer.get(), kept + static_cast<std::size_t>(got));
+    if (std::exchange(first, false) && text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
+    if (got == 0) {
+      if (!passingLongLine) addLines(text, lineNumber, words, notUtf8, keep);
+      break;
+    }
+    if (passingLongLine) {
+      const std::size_t end = text.find('\n');
+      if (end == std::string_view::npos) {
+        kept = 0;
+        continue;
+      }
+      passingLongLine = false;
+      ++lineNumber;
+      text.remove_prefix(end + 1);
+    }
+    const std::size_t lastEnd = text.rfind('\n');
+    const std::string_view whole =
+        lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
+    addLines(whole, lineNumber, words, notUtf8, keep);
+    std::string_view rest = text.substr(whole.size());
+    if (rest.size() > kLongestListLine) {
+      passingLongLine = true;
+      rest = {};
+    }
+    std::memmove(buffer.get(), rest.data(), rest.size());
+    kept = rest.size();
   }
   ::close(fd);
-  text.resize(size);
-  addListWords(text, words, notUtf8, keep);
 }
 
 void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep) {

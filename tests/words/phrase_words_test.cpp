@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/case_names.h"
+#include "support/temporary_home.h"
 #include "words/digit_index.h"
 
 namespace digilex::words {
@@ -81,6 +84,49 @@ INSTANTIATE_TEST_SUITE_P(
                    return words;
                  }()}),
     testing_support::CaseName());
+
+// A list file is read in blocks; it gives what the same bytes give at once.
+TEST(PlainListFiles, GiveWhatTheirBytesGive) {
+  const std::string block(1024 * 1024, 'x');
+  const std::string longLine(5000, 'y');
+  struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"a byte order mark and CR LF", "\xEF\xBB\xBFuno\r\ndue\r\n", {"uno", "due"}},
+      {"a last line without LF", "uno\ndue", {"uno", "due"}},
+      {"a line across the end of a block",
+       std::string(1024 * 1024 - 3, '\n') + "uno\ndue\n",
+       {"uno", "due"}},
+      {"a line too long for a word, in the middle", "uno\n" + longLine + "\ndue\n", {"uno", "due"}},
+      {"a line of megabytes across blocks", "uno\n" + block + block + "\ndue", {"uno", "due"}},
+      {"a line of megabytes at the end, without LF", "uno\n" + block + block, {"uno"}},
+      {"nothing", "", {}},
+  };
+  testing_support::TemporaryHome home;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = home.path() / "list";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    PhraseWords fromFile;
+    NotUtf8Lines notUtf8;
+    addListFileWords(file, fromFile, notUtf8);
+    EXPECT_EQ(wordsOf(fromFile), c.words);
+    PhraseWords fromBytes;
+    addListWords(c.bytes, fromBytes, notUtf8);
+    EXPECT_EQ(wordsOf(fromBytes), c.words);
+  }
+  // The line numbers go on across blocks.
+  const std::filesystem::path file = home.path() / "list";
+  std::ofstream(file, std::ios::binary) << std::string(1024 * 1024, '\n') << "a\xff\n"
+                                        << longLine << "\nb\xff\n";
+  PhraseWords words;
+  NotUtf8Lines notUtf8;
+  addListFileWords(file, words, notUtf8);
+  EXPECT_EQ(notUtf8.count, 2u);
+  EXPECT_EQ(notUtf8.first, 1024u * 1024u + 1u);
+}
 
 struct ItemsCase {
   const char* name;
