@@ -45,23 +45,30 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 bool PhraseWords::seen(std::string_view word) {
+  // A slot holds a word's hash above and its index + 1 below (0: free), so that a text is
+  // compared only when the hashes agree, and growing needs no hash worked out again.
   if (slots_.size() < 2 * (spans_.size() + 1)) {
-    std::vector<std::uint32_t> grown(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    std::vector<std::uint64_t> grown(slots_.empty() ? 1024 : slots_.size() * 2, 0);
     const std::size_t mask = grown.size() - 1;
-    for (std::size_t i = 0; i < spans_.size(); ++i) {
-      std::size_t slot = hashOf((*this)[i]) & mask;
+    for (const std::uint64_t entry : slots_) {
+      if (entry == 0) continue;
+      std::size_t slot = (entry >> 32) & mask;
       while (grown[slot] != 0) slot = (slot + 1) & mask;
-      grown[slot] = static_cast<std::uint32_t>(i + 1);
+      grown[slot] = entry;
     }
     slots_ = std::move(grown);
   }
+  const std::uint64_t hash = hashOf(word);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hashOf(word) & mask;
+  std::size_t slot = hash & mask;
   while (slots_[slot] != 0) {
-    if ((*this)[slots_[slot] - 1] == word) return true;
+    if ((slots_[slot] >> 32) == hash &&
+        (*this)[static_cast<std::uint32_t>(slots_[slot]) - 1] == word) {
+      return true;
+    }
     slot = (slot + 1) & mask;
   }
-  slots_[slot] = static_cast<std::uint32_t>(spans_.size() + 1);
+  slots_[slot] = hash << 32 | (spans_.size() + 1);
   return false;
 }
 

@@ -34,8 +34,8 @@ class PhraseWords {
 
   std::string text_;
   std::vector<Span> spans_;
-  // Open addressing over spans_ by the text's hash; a slot holds a span's index + 1, 0 if free.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing over spans_ by the text's hash.
+  std::vector<std::uint64_t> slots_;
 };
 
 // What reading a plain list left out for not being UTF-8.
