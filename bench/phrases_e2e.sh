@@ -2,7 +2,8 @@
 # The phrases mode over the phonecode task's dictionary and a million numbers of its shape
 # (bench/phrases_numbers.py, seeded), against the plain trie walk (bench/phrases_plain_walk.cpp)
 # in the same run, RUNS times each, taking turns; the two must print the same phrases. Then the
-# count of a 64-digit number over the Italian list, the whole command, RUNS times.
+# count of a 64-digit number over the Italian list, the whole command, 4 x RUNS times, against
+# wc -l of the same list.
 #
 # usage: bench/phrases_e2e.sh [COMMAND...]
 #   COMMAND   the phrases mode (default: build/digilex --phrases)
@@ -77,12 +78,20 @@ if [[ ! -f $italian ]]; then
   exit 0
 fi
 number=2345678923456789234567892345678923456789234567892345678923456789
+# Its yardstick in the same run: wc -l reading the same list.
 times=()
-for ((run = 1; run <= runs; run++)); do
+reference=()
+for ((run = 1; run <= runs * 4; run++)); do
+  start=$EPOCHREALTIME
+  "${pin[@]}" wc -l "$italian" >/dev/null
+  reference+=("$(echo "($EPOCHREALTIME - $start) * 1000" | bc)")
   start=$EPOCHREALTIME
   "${pin[@]}" "${command[@]}" --count --word-list "$italian" "$number" >"$work/count.out"
   times+=("$(echo "($EPOCHREALTIME - $start) * 1000" | bc)")
 done
 read -r count_min count_median < <(stats "${times[@]}")
-echo "--count of a 64-digit number over the Italian list, the whole command: min $count_min ms" \
-  " median $count_median ms ($(cut -d' ' -f2 "$work/count.out") phrases)"
+read -r wc_min wc_median < <(stats "${reference[@]}")
+echo "--count of a 64-digit number over the Italian list, the whole command, $((runs * 4)) runs:"
+echo "  wc -l of the list min $wc_min ms  median $wc_median ms"
+echo "  phrases --count   min $count_min ms  median $count_median ms" \
+  "($(cut -d' ' -f2 "$work/count.out") phrases)"
