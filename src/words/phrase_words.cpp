@@ -126,7 +126,7 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
   if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
   // Read in blocks, whole lines handed on, so that memory holds the words and one block
   // whatever the file is (a device that never ends, a line without end).
-  constexpr std::size_t kBlock = 1024 * 1024;
+  constexpr std::size_t kBlock = 64 * 1024;
   std::unique_ptr<char[]> buffer(new char[kBlock]);
   std::size_t kept = 0;  // the start of a line carried over from the block before
   std::size_t lineNumber = 0;
