@@ -67,6 +67,10 @@ bool LineReader::fill() {
   }
 }
 
+bool LineReader::lineAtHand() const {
+  return std::memchr(buffer_.get() + begin_, '\n', end_ - begin_) != nullptr;
+}
+
 bool LineReader::next(std::string_view& line, bool& tooLong) {
   tooLong = false;
   std::size_t searched = begin_;

@@ -35,6 +35,10 @@ class LineReader {
   // the read fails.
   bool next(std::string_view& line, bool& tooLong);
 
+  // Whether next() can give a line without reading: false when it would wait for the input
+  // (a person typing, a slow pipe), or find its end.
+  bool lineAtHand() const;
+
  private:
   bool fill();
 

@@ -166,16 +166,19 @@ class OrderedOutput {
     std::lock_guard lock(mutex_);
     return failed_;
   }
+  // Writes out what the writer holds; false once nobody reads any more.
   bool flush() {
     std::lock_guard lock(mutex_);
-    if (stopped_) return !failed_;
+    if (stopped_) return false;
     try {
-      out_.flush();
+      if (!out_.flush()) stopped_ = true;
     } catch (const std::system_error& error) {
       errors_ << "digilex: writing the phrases: " << error.what() << "\n";
       failed_ = true;
+      stopped_ = true;
     }
-    return !failed_;
+    if (stopped_) turnCame_.notify_all();
+    return !stopped_;
   }
 
  private:
@@ -266,6 +269,9 @@ struct Batch {
     bool tooLong;
   };
   std::vector<Line> lines;
+  // The input had no more lines at hand: the output is flushed once the batch is written, so
+  // that a person typing numbers sees each one's phrases.
+  bool flush = false;
 };
 
 // Prints a batch, its turn `batch.index`; false when stopped.
@@ -283,6 +289,7 @@ bool printBatch(const Batch& batch, NumberPrinter& printer, OrderedOutput& outpu
     }
   }
   if (goOn) goOn = output.write(batch.index, text, messages);
+  if (goOn && batch.flush) goOn = output.flush();
   output.endTurn(batch.index);
   return goOn;
 }
@@ -338,6 +345,10 @@ class InputRun {
     std::string_view line;
     bool tooLong = false;
     while (batch.lines.size() < kBatchLines && batch.bytes.size() < kBatchBytes) {
+      if (!batch.lines.empty() && !lines.lineAtHand()) {
+        batch.flush = true;
+        return true;
+      }
       if (!lines.next(line, tooLong)) return false;
       ++lineNumber;
       batch.lines.push_back({batch.bytes.size(), line.size(), lineNumber, tooLong});
@@ -454,7 +465,7 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     output.endTurn(batch);
     ++batch;
   }
-  if (!output.flush()) return kError;
+  output.flush();
   if (outcome.error || output.failed()) return kError;
   return outcome.found ? kFound : kNothingFound;
 }

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/case_names.h"
@@ -198,6 +202,56 @@ TEST_F(PhrasesCommand, StopsQuietlyWhenNobodyReadsAndNeverHoldsAllPhrases) {
   const Result result = runWith(request, "", 3);
   EXPECT_GT(result.out.size(), 1000000u);
   EXPECT_EQ(result.errors, "");
+}
+
+// Keeps what is flushed, for another thread to wait on.
+class FlushedWriter final : public TextWriter {
+ public:
+  bool write(std::string_view text) override {
+    std::lock_guard lock(mutex_);
+    pending_ += text;
+    return true;
+  }
+  bool flush() override {
+    std::lock_guard lock(mutex_);
+    flushed_ += pending_;
+    pending_.clear();
+    changed_.notify_all();
+    return true;
+  }
+  // Waits up to a few seconds for `text` to be flushed.
+  bool waitFor(const std::string& text) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5),
+                             [&] { return flushed_.find(text) != std::string::npos; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string pending_;
+  std::string flushed_;
+};
+
+// Someone typing numbers sees the phrases of each before typing the next.
+TEST_F(PhrasesCommand, AnswersEachNumberAsItComes) {
+  PhrasesRequest request = withList("ad\nbe\n", {"-"});
+  request.digits = DigitRule::kNone;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  FlushedWriter out;
+  std::ostringstream errors;
+  int status = -1;
+  std::thread run([&] { status = runPhrases(request, home_.path(), pipeFds[0], out, errors); });
+  ASSERT_EQ(::write(pipeFds[1], "23\n", 3), 3);
+  EXPECT_TRUE(out.waitFor("23: ad\n23: be\n")) << "no answer before the next number";
+  ASSERT_EQ(::write(pipeFds[1], "(23)\n", 5), 5);
+  EXPECT_TRUE(out.waitFor("(23): ad\n(23): be\n")) << "no answer before the next number";
+  ::close(pipeFds[1]);
+  run.join();
+  ::close(pipeFds[0]);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors.str(), "");
 }
 
 // A long input is printed by several workers side by side: the output stays in input order.
