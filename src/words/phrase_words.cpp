@@ -167,7 +167,7 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
       passingLongLine = true;
       rest = {};
     }
-    std::memmove(buffer.get(), rest.data(), rest.size());
+    if (!rest.empty()) std::memmove(buffer.get(), rest.data(), rest.size());
     kept = rest.size();
   }
   ::close(fd);
