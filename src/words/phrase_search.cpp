@@ -169,7 +169,8 @@ void PhraseSearch::forEachBest(std::size_t n,
   struct Begun {
     std::uint8_t place, state, used, words, longest;
     Bound bound;
-    std::uint32_t textOffset, textLength;
+    std::size_t textOffset;  // the texts of many phrases begun can pass 4 GB
+    std::uint32_t textLength;
   };
   std::vector<Begun> begun;
   std::string texts;
@@ -187,10 +188,14 @@ void PhraseSearch::forEachBest(std::size_t n,
   std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, decltype(worse)> queue(worse);
   const auto push = [&](const Begun& from, std::size_t place, int state, std::size_t used,
                         std::size_t words, std::size_t longest, std::string_view token) {
-    Begun next{static_cast<std::uint8_t>(place),         static_cast<std::uint8_t>(state),
-               static_cast<std::uint8_t>(used),          static_cast<std::uint8_t>(words),
-               static_cast<std::uint8_t>(longest),       {},
-               static_cast<std::uint32_t>(texts.size()), 0};
+    Begun next{static_cast<std::uint8_t>(place),
+               static_cast<std::uint8_t>(state),
+               static_cast<std::uint8_t>(used),
+               static_cast<std::uint8_t>(words),
+               static_cast<std::uint8_t>(longest),
+               {},
+               texts.size(),
+               0};
     const Bound& rest = bound(place, state);
     next.bound =
         Bound{static_cast<std::uint8_t>(used + rest.digits),
