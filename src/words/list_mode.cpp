@@ -26,8 +26,6 @@ namespace {
 
 constexpr int kNothingFound = 1;
 constexpr int kError = 2;
-// The words file of "A", as the program names it.
-constexpr std::string_view kWordsFileDosPath = "c:\\digilex\\parole.txt";
 
 // A temporary file's trouble, for the message: the folder, and the host's error.
 struct SpillError {
@@ -139,11 +137,6 @@ bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
   return !lines.empty();
 }
 
-// The system's wording of a words-file error: "No such file or directory".
-std::string reasonOf(const WordsFileError& error) {
-  return error.hostErrno() != 0 ? std::strerror(error.hostErrno()) : error.what();
-}
-
 }  // namespace
 
 void forEachFittingWord(ByteSource& source, std::string_view number,
@@ -209,7 +202,7 @@ int runList(const ListRequest& request, const std::filesystem::path& driveC, Tex
     out.flush();
     return any ? 0 : kNothingFound;
   } catch (const WordsFileError& error) {
-    errors << "digilex: " << error.hostPath() << ": " << reasonOf(error) << "\n";
+    errors << "digilex: " << error.hostPath() << ": " << systemWording(error) << "\n";
   } catch (const SpillError& error) {
     errors << "digilex: " << error.folder << ": " << std::strerror(error.errnoValue) << "\n";
   }

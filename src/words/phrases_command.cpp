@@ -27,8 +27,6 @@ namespace {
 constexpr int kFound = 0;
 constexpr int kNothingFound = 1;
 constexpr int kError = 2;
-// The words file of "A", as the program names it.
-constexpr std::string_view kWordsFileDosPath = "c:\\digilex\\parole.txt";
 // A batch of numbers handed to a worker: about this many bytes of input or lines.
 constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr std::size_t kBatchLines = 2048;
@@ -107,7 +105,7 @@ std::optional<PhraseWords> readWords(const PhrasesRequest& request, const Keymap
       addWordsFileWords(*file, words, keep);
     }
   } catch (const WordsFileError& error) {
-    errors << "digilex: " << error.hostPath() << ": " << error.what() << "\n";
+    errors << "digilex: " << error.hostPath() << ": " << systemWording(error) << "\n";
     return std::nullopt;
   } catch (const std::system_error& error) {
     errors << "digilex: " << error.what() << "\n";

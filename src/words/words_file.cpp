@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -112,6 +113,10 @@ std::size_t WordsFile::read(char* buffer, std::size_t size) {
     if (errno != EINTR)
       throw WordsFileError::fromErrno(errno, WordsFileError::Step::Reading, hostPath_);
   }
+}
+
+std::string systemWording(const WordsFileError& error) {
+  return error.hostErrno() != 0 ? std::strerror(error.hostErrno()) : error.what();
 }
 
 }  // namespace digilex::words

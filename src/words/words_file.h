@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "words/dos_path.h"
@@ -42,6 +43,13 @@ class WordsFileError : public std::runtime_error {
   std::string hostPath_;
   int hostErrno_;
 };
+
+// The words file of "A" as the program names it; the modes without a terminal read it too.
+inline constexpr std::string_view kWordsFileDosPath = "c:\\digilex\\parole.txt";
+
+// The system's wording of a words-file error ("No such file or directory"), as the modes without
+// a terminal report it; the program's own text where the host gave no error.
+std::string systemWording(const WordsFileError& error);
 
 // The words file opened on the host, read sequentially in blocks. Closed when destroyed.
 class WordsFile final : public ByteSource {

@@ -4,22 +4,22 @@
 #   phrases_keymaps_test.sh BUILD-DIR
 source "$(dirname "$0")/checks.sh"
 build_dir="$1"
-phrases="$build_dir/digilex_phrases"
+program="$build_dir/digilex"
 printf 'Torf\nfort\nTor\n' >"$scratch/list"
 
 run() {  # PROGRAM ARGUMENTS...: prints the output, then the status
   local program="$1"
   shift
-  "$program" --word-list "$scratch/list" --digits none --all "$@" 2>&1
+  "$program" --phrases --word-list "$scratch/list" --digits none --all "$@" 2>&1
   echo "status $?"
 }
 
 expected=$'4824: Torf\n4824: fort\nstatus 0'
-expect_eq "$(run "$phrases" --keymap phonecode 4824)" "$expected" "phonecode from the build folder"
-expect_eq "$(run "$phrases" --keymap e161 8673)" $'8673: Torf\nstatus 0' "e161"
-expect_eq "$(run "$phrases" --keymap "$(dirname "$0")/../../keymaps/phonecode" 4824)" "$expected" \
+expect_eq "$(run "$program" --keymap phonecode 4824)" "$expected" "phonecode from the build folder"
+expect_eq "$(run "$program" --keymap e161 8673)" $'8673: Torf\nstatus 0' "e161"
+expect_eq "$(run "$program" --keymap "$(dirname "$0")/../../keymaps/phonecode" 4824)" "$expected" \
   "phonecode as a file"
-expect_eq "$(run "$phrases" --keymap nosuch 4824)" \
+expect_eq "$(run "$program" --keymap nosuch 4824)" \
   $'digilex: no keymap named "nosuch" (a keymap file is named by a path with a slash: ./nosuch)\nstatus 2' \
   "an unknown name"
 
@@ -27,13 +27,11 @@ cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
 expect_eq "$?" 0 "cmake --install --prefix"
 expect_file "$scratch/prefix/share/digilex/keymaps/e161" "the installed e161"
 expect_file "$scratch/prefix/share/digilex/keymaps/phonecode" "the installed phonecode"
-# A program in the prefix's bin finds the installed keymaps (no build folder beside it).
-mkdir -p "$scratch/prefix/bin"
-cp "$phrases" "$scratch/prefix/bin/digilex_phrases"
-expect_eq "$(run "$scratch/prefix/bin/digilex_phrases" --keymap phonecode 4824)" "$expected" \
+# The installed program finds the installed keymaps (no build folder beside it).
+expect_eq "$(run "$scratch/prefix/bin/digilex" --keymap phonecode 4824)" "$expected" \
   "phonecode installed"
 rm "$scratch/prefix/share/digilex/keymaps/e161"
-expect_eq "$(run "$scratch/prefix/bin/digilex_phrases" --keymap e161 8673)" \
+expect_eq "$(run "$scratch/prefix/bin/digilex" --keymap e161 8673)" \
   $'8673: Torf\nstatus 0' "e161 built in"
 
 finish

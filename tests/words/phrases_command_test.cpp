@@ -185,7 +185,7 @@ TEST_F(PhrasesCommand, ReadsTheWordsFileOfTheSearchByDefault) {
   request.digits = DigitRule::kNone;
   Result result = runWith(request);
   EXPECT_EQ(result.errors, "digilex: " + (home_.path() / "digilex" / "parole.txt").string() +
-                               ": Path not found\n");
+                               ": No such file or directory\n");
   EXPECT_EQ(result.status, 2);
   std::filesystem::create_directory(home_.path() / "digilex");
   file("digilex/parole.txt", "CITT\x85\r\nBIT,AGIT\r\n");
