@@ -14,8 +14,8 @@ runs=${3:-5}
 shapes=${SHAPES:-random italian blank}
 number=234567892345678
 work=$(mktemp -d)
-socket="digilex-bench-$$-$RANDOM"  # a tmux server of this run's own
-tm() { tmux -L "$socket" "$@"; }
+socket="$work/tmux.socket"  # a tmux server of this run's own, its socket removed with $work
+tm() { tmux -S "$socket" "$@"; }
 trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/digilex"
 words="$work/digilex/parole.txt"
@@ -50,7 +50,7 @@ onqueue() { awk '{print $2}' "/proc/$pid/schedstat"; }  # and has waited for a p
 # During the measured runs the keys and the looks at the pane go through one control-mode
 # client: no tmux client is started for each, so the time measured is the program's. ctl runs
 # one command and leaves its output lines in `reply`.
-coproc CTL { exec tmux -L "$socket" -C attach -f ignore-size,no-output -t bench 2>/dev/null; }
+coproc CTL { exec tmux -S "$socket" -C attach -f ignore-size,no-output -t bench 2>/dev/null; }
 ctl() {
   printf '%s\n' "$1" >&"${CTL[1]}"
   local line inside=0
