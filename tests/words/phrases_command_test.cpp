@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/case_names.h"
+#include "support/string_writer.h"
 #include "support/temporary_home.h"
 #include "words/phrase_search.h"
 
@@ -24,27 +25,8 @@ namespace digilex::words {
 namespace {
 
 using namespace std::string_literals;
+using testing_support::StringWriter;
 using testing_support::TemporaryHome;
-
-// Keeps what is written; after `room` writes it reports that nobody reads any more.
-class StringWriter final : public TextWriter {
- public:
-  explicit StringWriter(std::size_t room = SIZE_MAX) : room_(room) {}
-  bool write(std::string_view text) override {
-    if (writes_ == room_) return false;
-    ++writes_;
-    text_ += text;
-    return true;
-  }
-  bool flush() override { return writes_ < room_; }
-  const std::string& text() const { return text_; }
-  std::size_t writes() const { return writes_; }
-
- private:
-  std::size_t room_;
-  std::size_t writes_ = 0;
-  std::string text_;
-};
 
 struct Result {
   int status;
