@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::string_view(argv[1]) == "--options") {
-    for (const digilex::cli::OptionSpec& spec : digilex::cli::optionTable()) {
-      std::cout << "--" << spec.longName << "\n";
+    for (const digilex::cli::OptionRow& row : digilex::cli::optionTable()) {
+      std::cout << "--" << row.longName << "\n";
     }
     return std::cout.flush() ? 0 : 1;
   }

@@ -22,7 +22,7 @@ constexpr int kErrorStatus = 2;  // a usage error, or any other
 constexpr int kLongBase = 0x100;
 
 struct Given {
-  const OptionSpec* spec;
+  const OptionRow* row;
   std::string value;
 };
 
@@ -33,18 +33,18 @@ std::string inQuotes(std::string_view text) {
   return quoted += '\'';
 }
 
-std::string longName(const OptionSpec& spec) {
+std::string longName(const OptionRow& row) {
   std::string name = "--";
-  return name.append(spec.longName);
+  return name.append(row.longName);
 }
 
-const OptionSpec* specOfValue(int value) {
-  const std::span<const OptionSpec> table = optionTable();
+const OptionRow* rowOfValue(int value) {
+  const std::span<const OptionRow> table = optionTable();
   if (value >= kLongBase && static_cast<std::size_t>(value - kLongBase) < table.size()) {
     return &table[static_cast<std::size_t>(value - kLongBase)];
   }
-  for (const OptionSpec& spec : table) {
-    if (spec.shortName != 0 && spec.shortName == value) return &spec;
+  for (const OptionRow& row : table) {
+    if (row.shortName != 0 && row.shortName == value) return &row;
   }
   return nullptr;
 }
@@ -53,8 +53,8 @@ const OptionSpec* specOfValue(int value) {
 std::string unknownLongOption(std::string_view argument) {
   const std::string_view name = argument.substr(2, argument.find('=') - 2);
   std::vector<std::string_view> candidates;
-  for (const OptionSpec& spec : optionTable()) {
-    if (spec.longName.starts_with(name)) candidates.push_back(spec.longName);
+  for (const OptionRow& row : optionTable()) {
+    if (row.longName.starts_with(name)) candidates.push_back(row.longName);
   }
   if (name.empty() || candidates.size() < 2) return "unrecognized option " + inQuotes(argument);
   std::string message =
@@ -105,15 +105,15 @@ class Parser {
     // '-': every operand is returned in its place (value 1), which keeps the options after
     // operands whatever POSIXLY_CORRECT says; ':': a missing value is told apart from the rest.
     std::string shortOptions = "-:";
-    const std::span<const OptionSpec> table = optionTable();
+    const std::span<const OptionRow> table = optionTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-      const OptionSpec& spec = table[i];
-      longOptions.push_back({spec.longName.data(),
-                             spec.value == ValueKind::kNone ? no_argument : required_argument,
+      const OptionRow& row = table[i];
+      longOptions.push_back({row.longName.data(),
+                             row.value == ValueKind::kNone ? no_argument : required_argument,
                              nullptr, kLongBase + static_cast<int>(i)});
-      if (spec.shortName != 0) {
-        shortOptions += spec.shortName;
-        if (spec.value != ValueKind::kNone) shortOptions += ':';
+      if (row.shortName != 0) {
+        shortOptions += row.shortName;
+        if (row.value != ValueKind::kNone) shortOptions += ':';
       }
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -129,21 +129,21 @@ class Parser {
         operands_.emplace_back(optarg);
         continue;
       }
-      const OptionSpec* spec = specOfValue(value == '?' || value == ':' ? optopt : value);
+      const OptionRow* row = rowOfValue(value == '?' || value == ':' ? optopt : value);
       if (value == ':') {
-        note("option " + inQuotes(longName(*spec)) + " requires an argument");
+        note("option " + inQuotes(longName(*row)) + " requires an argument");
       } else if (value == '?') {
         if (optopt == 0) {
           note(unknownLongOption(argv_[static_cast<std::size_t>(optind - 1)]));
         } else if (optopt >= kLongBase) {
-          note("option " + inQuotes(longName(*spec)) + " doesn't allow an argument");
+          note("option " + inQuotes(longName(*row)) + " doesn't allow an argument");
         } else {
           note("invalid option -- " + inQuotes(std::string(1, static_cast<char>(optopt))));
         }
-      } else if (spec->id == OptionId::kHelp || spec->id == OptionId::kVersion) {
-        if (helpOrVersion_ == nullptr) helpOrVersion_ = spec;
+      } else if (row->id == OptionId::kHelp || row->id == OptionId::kVersion) {
+        if (helpOrVersion_ == nullptr) helpOrVersion_ = row;
       } else {
-        given_.push_back({spec, optarg != nullptr ? optarg : ""});
+        given_.push_back({row, optarg != nullptr ? optarg : ""});
       }
     }
     operands_.insert(operands_.end(), argv_.begin() + optind, argv_.end() - 1);  // after "--"
@@ -162,21 +162,21 @@ class Parser {
   }
 
   Command readMode() {
-    const OptionSpec* modeOption = nullptr;
+    const OptionRow* modeOption = nullptr;
     for (const Given& given : given_) {
-      if (given.spec->selects == Mode{}) continue;
-      if (modeOption != nullptr && modeOption != given.spec) {
+      if (given.row->selects == Mode{}) continue;
+      if (modeOption != nullptr && modeOption != given.row) {
         return usageError("options " + inQuotes(longName(*modeOption)) + " and " +
-                          inQuotes(longName(*given.spec)) + " cannot be used together");
+                          inQuotes(longName(*given.row)) + " cannot be used together");
       }
-      modeOption = given.spec;
+      modeOption = given.row;
     }
     const Mode mode = modeOption != nullptr ? modeOption->selects : kInteractive;
     for (const Given& given : given_) {
-      if ((given.spec->modes & mode) != 0) continue;
-      const Mode home = given.spec->modes == kList ? kList : kPhrases;
-      return usageError("option " + inQuotes(longName(*given.spec)) + " goes with " +
-                        inQuotes(std::string("--").append(modeSpec(home).option)));
+      if ((given.row->modes & mode) != 0) continue;
+      const Mode home = given.row->modes == kList ? kList : kPhrases;
+      return usageError("option " + inQuotes(longName(*given.row)) + " goes with " +
+                        inQuotes(std::string("--").append(modeRow(home).option)));
     }
     switch (mode) {
       case kList:
@@ -195,7 +195,7 @@ class Parser {
   Command readList() {
     Command command = commandOf(Action::kList);
     for (const Given& given : given_) {
-      if (given.spec->id == OptionId::kLongest) command.list.longest = true;
+      if (given.row->id == OptionId::kLongest) command.list.longest = true;
     }
     if (operands_.empty()) return usageError("missing operand");
     if (operands_.size() > 2) return usageError("extra operand " + inQuotes(operands_[2]));
@@ -225,17 +225,17 @@ class Parser {
     words::PhrasesRequest& request = command.phrases;
     const Given* listing = nullptr;
     for (const Given& given : given_) {
-      const OptionSpec& spec = *given.spec;
-      if (spec.value == ValueKind::kFile || spec.value == ValueKind::kKeymap) {
+      const OptionRow& row = *given.row;
+      if (row.value == ValueKind::kFile || row.value == ValueKind::kKeymap) {
         if (given.value.empty() || given.value[0] == '-') {
-          return usageError("option " + inQuotes(longName(spec)) + " needs a file name, not " +
+          return usageError("option " + inQuotes(longName(row)) + " needs a file name, not " +
                             inQuotes(given.value) +
                             (given.value.empty()
                                  ? ""
                                  : "; " + inQuotes("./" + given.value) + " names that file"));
         }
       }
-      switch (spec.id) {
+      switch (row.id) {
         case OptionId::kWordList:
           request.wordList = std::filesystem::path(given.value);
           break;
@@ -262,14 +262,14 @@ class Parser {
         case OptionId::kTop:
         case OptionId::kAll:
         case OptionId::kCount:
-          if (listing != nullptr && listing->spec != &spec) {
-            return usageError("options " + inQuotes(longName(*listing->spec)) + " and " +
-                              inQuotes(longName(spec)) + " cannot be used together");
+          if (listing != nullptr && listing->row != &row) {
+            return usageError("options " + inQuotes(longName(*listing->row)) + " and " +
+                              inQuotes(longName(row)) + " cannot be used together");
           }
           listing = &given;
-          if (spec.id == OptionId::kAll) request.listing = words::PhraseListing::kAll;
-          if (spec.id == OptionId::kCount) request.listing = words::PhraseListing::kCount;
-          if (spec.id == OptionId::kTop) {
+          if (row.id == OptionId::kAll) request.listing = words::PhraseListing::kAll;
+          if (row.id == OptionId::kCount) request.listing = words::PhraseListing::kCount;
+          if (row.id == OptionId::kTop) {
             const std::optional<std::size_t> top = wholeNumber(given.value, 1);
             if (!top)
               return usageError("invalid --top " + inQuotes(given.value) +
@@ -297,7 +297,7 @@ class Parser {
   std::vector<char*> argv_;
   std::vector<Given> given_;
   std::vector<std::string> operands_;
-  const OptionSpec* helpOrVersion_ = nullptr;
+  const OptionRow* helpOrVersion_ = nullptr;
   std::string error_;
 };
 

@@ -17,19 +17,19 @@ std::string joined(std::span<const std::string_view> words) {
   return text;
 }
 
-std::string longName(const OptionSpec& spec) {
+std::string longName(const OptionRow& row) {
   std::string name = "--";
-  return name.append(spec.longName);
+  return name.append(row.longName);
 }
 
 // The long options of `mode` but the one that selects it, --help and --version included,
 // separated by blanks.
 std::string optionsOf(Mode mode) {
   std::string text;
-  for (const OptionSpec& spec : optionTable()) {
-    if ((spec.modes & mode) == 0 || spec.selects != Mode{}) continue;
+  for (const OptionRow& row : optionTable()) {
+    if ((row.modes & mode) == 0 || row.selects != Mode{}) continue;
     if (!text.empty()) text += ' ';
-    text += longName(spec);
+    text += longName(row);
   }
   return text;
 }
@@ -37,38 +37,38 @@ std::string optionsOf(Mode mode) {
 // The options a command line without a mode may go on with: the modes, --help and --version.
 std::string modeOptions() {
   std::string text;
-  for (const OptionSpec& spec : optionTable()) {
-    if (spec.selects == Mode{} && spec.modes != kEveryMode) continue;
+  for (const OptionRow& row : optionTable()) {
+    if (row.selects == Mode{} && row.modes != kEveryMode) continue;
     if (!text.empty()) text += ' ';
-    text += longName(spec);
+    text += longName(row);
   }
   return text;
 }
 
 std::string optionsTaking(bool value) {
   std::string text;
-  for (const OptionSpec& spec : optionTable()) {
-    if ((spec.value != ValueKind::kNone) != value) continue;
+  for (const OptionRow& row : optionTable()) {
+    if ((row.value != ValueKind::kNone) != value) continue;
     if (!text.empty()) text += '|';
-    text += longName(spec);
+    text += longName(row);
   }
   return text;
 }
 
 std::string optionsOfKind(ValueKind kind) {
   std::string text;
-  for (const OptionSpec& spec : optionTable()) {
-    if (spec.value != kind) continue;
+  for (const OptionRow& row : optionTable()) {
+    if (row.value != kind) continue;
     if (!text.empty()) text += '|';
-    text += longName(spec);
+    text += longName(row);
   }
   return text;
 }
 
 // The help of an option up to its first aside, for the shells that show one: "print every word
 // of the words file".
-std::string_view shortHelp(const OptionSpec& spec) {
-  std::string_view help = spec.help;
+std::string_view shortHelp(const OptionRow& row) {
+  std::string_view help = row.help;
   for (const std::string_view stop : {std::string_view(" ("), std::string_view(";"),
                                       std::string_view(":"), std::string_view(",")}) {
     help = help.substr(0, help.find(stop));
@@ -77,7 +77,7 @@ std::string_view shortHelp(const OptionSpec& spec) {
 }
 
 // `text` inside single quotes of zsh's _arguments: the quote closed and reopened, and the
-// brackets and colons of the spec language escaped.
+// brackets and colons of the row language escaped.
 std::string zshEscaped(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -104,7 +104,7 @@ std::string fishEscaped(std::string_view text) {
 }
 
 std::string modeName(Mode mode) {
-  return std::string(modeSpec(mode).option);
+  return std::string(modeRow(mode).option);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ std::string bashCompletion() {
       "    fi\n"
       "    case $word in\n"
       "    --) ended=1 ;;\n";
-  for (const ModeSpec& mode : modeTable()) {
+  for (const ModeRow& mode : modeTable()) {
     if (mode.option.empty()) continue;
     s += "    --" + std::string(mode.option) + ") mode=" + std::string(mode.option) + " ;;\n";
   }
@@ -185,7 +185,7 @@ std::string bashCompletion() {
        "  if [[ -z $ended && $cur == -* ]]; then\n"
        "    local options\n"
        "    case $mode in\n";
-  for (const ModeSpec& mode : modeTable()) {
+  for (const ModeRow& mode : modeTable()) {
     if (mode.option.empty()) continue;
     s += "    " + std::string(mode.option) + ") options='" + optionsOf(mode.mode) + "' ;;\n";
   }
@@ -222,26 +222,26 @@ std::string zshCompletion() {
       "\n"
       "_arguments -s -S \\\n";
   std::string modes;
-  for (const ModeSpec& mode : modeTable()) {
+  for (const ModeRow& mode : modeTable()) {
     if (!mode.option.empty()) modes += (modes.empty() ? "--" : " --") + std::string(mode.option);
   }
-  for (const OptionSpec& spec : optionTable()) {
+  for (const OptionRow& row : optionTable()) {
     std::string exclusions;
-    if (spec.modes == kEveryMode) {
+    if (row.modes == kEveryMode) {
       exclusions = "(- *)";
-    } else if (spec.selects != Mode{}) {
+    } else if (row.selects != Mode{}) {
       exclusions = "(" + modes + ")";
     }
-    std::string names = longName(spec);
-    if (spec.shortName != 0) {
-      names = "{-" + std::string(1, spec.shortName) + "," + names + "}";
+    std::string names = longName(row);
+    if (row.shortName != 0) {
+      names = "{-" + std::string(1, row.shortName) + "," + names + "}";
     }
     std::string action;
-    switch (spec.value) {
+    switch (row.value) {
       case ValueKind::kNone:
         break;
       case ValueKind::kFile:
-        action = ":" + std::string(spec.valueName) + ":_files";
+        action = ":" + std::string(row.valueName) + ":_files";
         break;
       case ValueKind::kKeymap:
         action = ":keymap:_digilex_keymaps";
@@ -250,12 +250,12 @@ std::string zshCompletion() {
         action = ":rule:(" + joined(digitRuleNames()) + ")";
         break;
       case ValueKind::kWhole:
-        action = ":" + std::string(spec.valueName) + ": ";
+        action = ":" + std::string(row.valueName) + ": ";
         break;
     }
-    const std::string equals = spec.value == ValueKind::kNone ? "" : "=";
-    const std::string body = equals + "[" + zshEscaped(shortHelp(spec)) + "]" + action;
-    if (spec.shortName != 0) {
+    const std::string equals = row.value == ValueKind::kNone ? "" : "=";
+    const std::string body = equals + "[" + zshEscaped(shortHelp(row)) + "]" + action;
+    if (row.shortName != 0) {
       s += "  '" + exclusions + "'" + names + "'" + body + "' \\\n";
     } else {
       s += "  '" + exclusions + names + body + "' \\\n";
@@ -270,20 +270,20 @@ std::string fishCompletion() {
       "# fish completion for digilex, made from its table of options when it is built.\n"
       "complete -c digilex -f\n";
   std::string modes;
-  for (const ModeSpec& mode : modeTable()) {
+  for (const ModeRow& mode : modeTable()) {
     if (!mode.option.empty()) modes += " " + std::string(mode.option);
   }
-  for (const OptionSpec& spec : optionTable()) {
+  for (const OptionRow& row : optionTable()) {
     std::string line = "complete -c digilex";
-    if (spec.shortName != 0) line += " -s " + std::string(1, spec.shortName);
-    line += " -l " + std::string(spec.longName);
-    if (spec.selects != Mode{}) {
+    if (row.shortName != 0) line += " -s " + std::string(1, row.shortName);
+    line += " -l " + std::string(row.longName);
+    if (row.selects != Mode{}) {
       line += " -n 'not __fish_contains_opt" + modes + "'";
-    } else if (spec.modes != kEveryMode) {
-      const Mode home = spec.modes == kList ? kList : kPhrases;
+    } else if (row.modes != kEveryMode) {
+      const Mode home = row.modes == kList ? kList : kPhrases;
       line += " -n '__fish_contains_opt " + modeName(home) + "'";
     }
-    switch (spec.value) {
+    switch (row.value) {
       case ValueKind::kNone:
         break;
       case ValueKind::kFile:
@@ -299,7 +299,7 @@ std::string fishCompletion() {
         line += " -x";
         break;
     }
-    line += " -d '" + fishEscaped(shortHelp(spec)) + "'";
+    line += " -d '" + fishEscaped(shortHelp(row)) + "'";
     s += line + "\n";
   }
   s += "# The WORDS-FILE of --list.\n"

@@ -10,13 +10,13 @@ constexpr std::size_t kWidth = 79;       // a line of an 80-column terminal, wit
 constexpr std::size_t kHelpColumn = 26;  // where the text of an option starts
 
 // "  -h, --help", "      --top=N".
-std::string optionColumn(const OptionSpec& spec) {
-  std::string column = spec.shortName != 0 ? std::string("  -") + spec.shortName + ", " : "      ";
+std::string optionColumn(const OptionRow& row) {
+  std::string column = row.shortName != 0 ? std::string("  -") + row.shortName + ", " : "      ";
   column += "--";
-  column += spec.longName;
-  if (spec.value != ValueKind::kNone) {
+  column += row.longName;
+  if (row.value != ValueKind::kNone) {
     column += '=';
-    column += spec.valueName;
+    column += row.valueName;
   }
   return column;
 }
@@ -90,7 +90,7 @@ constexpr std::string_view kRest =
 
 std::string synopsisLines() {
   std::string lines;
-  for (const ModeSpec& mode : modeTable()) {
+  for (const ModeRow& mode : modeTable()) {
     lines += "digilex";
     if (!mode.option.empty()) lines.append(" --").append(mode.option);
     if (!mode.operands.empty()) lines.append(" ").append(mode.operands);
@@ -110,11 +110,11 @@ std::string helpText() {
     at = end;
   }
   text += kIntroduction;
-  for (const ModeSpec& mode : modeTable()) {
+  for (const ModeRow& mode : modeTable()) {
     if (!mode.heading.empty()) text.append("\n").append(mode.heading).append("\n");
-    for (const OptionSpec& spec : optionTable()) {
-      const unsigned home = spec.modes == kEveryMode ? kInteractive : spec.modes;
-      if (home == mode.mode) text += wrapped(optionColumn(spec), spec.help);
+    for (const OptionRow& row : optionTable()) {
+      const unsigned home = row.modes == kEveryMode ? kInteractive : row.modes;
+      if (home == mode.mode) text += wrapped(optionColumn(row), row.help);
     }
   }
   text += "\n";

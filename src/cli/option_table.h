@@ -39,7 +39,7 @@ enum class ValueKind {
   kWhole,      // a whole number
 };
 
-struct OptionSpec {
+struct OptionRow {
   OptionId id;
   std::string_view longName;  // without the leading "--"
   char shortName;             // 0: none
@@ -51,7 +51,7 @@ struct OptionSpec {
 };
 
 // A mode as the synopsis and the completions show it.
-struct ModeSpec {
+struct ModeRow {
   Mode mode;
   std::string_view option;    // the option that selects it, empty for the interactive program
   std::string_view operands;  // as the synopsis writes them
@@ -59,12 +59,12 @@ struct ModeSpec {
 };
 
 // Every option of the program, in the order of --help.
-std::span<const OptionSpec> optionTable();
+std::span<const OptionRow> optionTable();
 // Every mode, in the order of the synopsis.
-std::span<const ModeSpec> modeTable();
+std::span<const ModeRow> modeTable();
 
-const OptionSpec& optionSpec(OptionId id);
-const ModeSpec& modeSpec(Mode mode);
+const OptionRow& optionRow(OptionId id);
+const ModeRow& modeRow(Mode mode);
 
 // The names of the keymaps that ship with the program.
 std::span<const std::string_view> shippedKeymaps();
