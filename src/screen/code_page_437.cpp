@@ -21,6 +21,10 @@ void appendUtf8(std::string& out, char32_t glyph) {
   }
 }
 
+void appendCodePage437AsUtf8(std::string& out, std::string_view codes) {
+  for (const char code : codes) appendUtf8(out, glyphOf(static_cast<std::uint8_t>(code)));
+}
+
 std::string toCodePage437(std::string_view utf8) {
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {

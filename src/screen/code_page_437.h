@@ -105,6 +105,9 @@ constexpr std::optional<char32_t> nextUtf8(std::basic_string_view<Char> text, st
 // Appends `glyph` to `out` in UTF-8.
 void appendUtf8(std::string& out, char32_t glyph);
 
+// Appends `codes`, a text in code page 437 (a word of the words file, say), to `out` in UTF-8.
+void appendCodePage437AsUtf8(std::string& out, std::string_view codes);
+
 // A UTF-8 text (a host file name, say) in code page 437; a character the code page lacks, or a
 // byte that is not UTF-8, becomes "?".
 std::string toCodePage437(std::string_view utf8);

@@ -162,7 +162,7 @@ void forEachFittingWord(ByteSource& source, std::string_view number,
 
 std::string listLine(std::string_view number, int start, std::string_view word) {
   std::string line = std::to_string(start) + "  ";
-  for (const char c : word) screen::appendUtf8(line, screen::glyphOf(static_cast<std::uint8_t>(c)));
+  screen::appendCodePage437AsUtf8(line, word);
   const auto first = static_cast<std::size_t>(start - 1);
   line += "  ";
   line += number.substr(0, first);

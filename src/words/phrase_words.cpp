@@ -180,9 +180,7 @@ void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter&
   while (!reader.atEnd() && reader.readItem(item)) {
     if (item.size() >= WordsFileReader::kKeptLength) continue;
     utf8.clear();
-    for (const char c : item) {
-      screen::appendUtf8(utf8, screen::glyphOf(static_cast<std::uint8_t>(c)));
-    }
+    screen::appendCodePage437AsUtf8(utf8, item);
     if (!keep || keep(utf8)) words.add(utf8);
   }
 }
