@@ -5,12 +5,14 @@
 #include <charconv>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "words/keypad_letters.h"
 
 namespace digilex::cli {
 
@@ -161,13 +163,17 @@ class Parser {
     return command;
   }
 
+  static Command exclusionError(const OptionRow& first, const OptionRow& second) {
+    return usageError("options " + inQuotes(longName(first)) + " and " +
+                      inQuotes(longName(second)) + " cannot be used together");
+  }
+
   Command readMode() {
     const OptionRow* modeOption = nullptr;
     for (const Given& given : given_) {
       if (given.row->selects == Mode{}) continue;
       if (modeOption != nullptr && modeOption != given.row) {
-        return usageError("options " + inQuotes(longName(*modeOption)) + " and " +
-                          inQuotes(longName(*given.row)) + " cannot be used together");
+        return exclusionError(*modeOption, *given.row);
       }
       modeOption = given.row;
     }
@@ -200,7 +206,8 @@ class Parser {
     if (operands_.empty()) return usageError("missing operand");
     if (operands_.size() > 2) return usageError("extra operand " + inQuotes(operands_[2]));
     if (!words::isListNumber(operands_[0])) {
-      return usageError("the number must be 0 to 15 digits: " + inQuotes(operands_[0]));
+      return usageError("the number must be 0 to " + std::to_string(words::kMaxNumberLength) +
+                        " digits: " + inQuotes(operands_[0]));
     }
     command.list.number = operands_[0];
     if (operands_.size() == 2) {
@@ -263,8 +270,7 @@ class Parser {
         case OptionId::kAll:
         case OptionId::kCount:
           if (listing != nullptr && listing->row != &row) {
-            return usageError("options " + inQuotes(longName(*listing->row)) + " and " +
-                              inQuotes(longName(row)) + " cannot be used together");
+            return exclusionError(*listing->row, row);
           }
           listing = &given;
           if (row.id == OptionId::kAll) request.listing = words::PhraseListing::kAll;

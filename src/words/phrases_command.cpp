@@ -136,13 +136,7 @@ class OrderedOutput {
       messages.clear();
     }
     if (!text.empty()) {
-      try {
-        if (!out_.write(text)) stopped_ = true;
-      } catch (const std::system_error& error) {
-        errors_ << "digilex: writing the phrases: " << error.what() << "\n";
-        failed_ = true;
-        stopped_ = true;
-      }
+      guarded([&] { return out_.write(text); });
       text.clear();
     }
     if (stopped_) turnCame_.notify_all();
@@ -168,18 +162,25 @@ class OrderedOutput {
   bool flush() {
     std::lock_guard lock(mutex_);
     if (stopped_) return false;
-    try {
-      if (!out_.flush()) stopped_ = true;
-    } catch (const std::system_error& error) {
-      errors_ << "digilex: writing the phrases: " << error.what() << "\n";
-      failed_ = true;
-      stopped_ = true;
-    }
+    guarded([&] { return out_.flush(); });
     if (stopped_) turnCame_.notify_all();
     return !stopped_;
   }
 
  private:
+  // Runs a write or a flush of the writer (the lock held): nobody reading any more, or a
+  // failure (said once), stops the output.
+  template <typename Write>
+  void guarded(const Write& write) {
+    try {
+      if (!write()) stopped_ = true;
+    } catch (const std::system_error& error) {
+      errors_ << "digilex: writing the phrases: " << error.what() << "\n";
+      failed_ = true;
+      stopped_ = true;
+    }
+  }
+
   TextWriter& out_;
   std::ostream& errors_;
   std::mutex mutex_;
@@ -193,6 +194,11 @@ class OrderedOutput {
 struct Outcome {
   bool found = false;
   bool error = false;
+
+  void add(const Outcome& other) {
+    found = found || other.found;
+    error = error || other.error;
+  }
 };
 
 // Prints the phrases of one number after another, into a batch's text.
@@ -392,8 +398,7 @@ class InputRun {
       }
     }
     std::lock_guard lock(mutex_);
-    outcome_.found = outcome_.found || outcome.found;
-    outcome_.error = outcome_.error || outcome.error;
+    outcome_.add(outcome);
   }
 
   void finish() {
@@ -448,9 +453,7 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     if (number == "-") {
       // The batches of standard input take their turns after those before.
       InputRun run(index, request, output);
-      const Outcome got = run.run(input, errors, batch);
-      outcome.found = outcome.found || got.found;
-      outcome.error = outcome.error || got.error;
+      outcome.add(run.run(input, errors, batch));
       continue;
     }
     NumberPrinter printer(index, request);
