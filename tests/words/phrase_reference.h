@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,9 +44,14 @@ class PhraseReference {
 
   // Every phrase, best first.
   std::vector<Phrase> phrases(std::string_view number) const {
+    return *phrasesUpTo(number, SIZE_MAX);
+  }
+
+  // The same, or none when there are more than `most` (too many to list this way).
+  std::optional<std::vector<Phrase>> phrasesUpTo(std::string_view number, std::size_t most) const {
     std::vector<Phrase> found;
     Phrase phrase;
-    walk(number, 0, false, phrase, found);
+    if (!walk(number, 0, false, phrase, most, found)) return std::nullopt;
     std::sort(found.begin(), found.end());
     return found;
   }
@@ -56,11 +62,12 @@ class PhraseReference {
     std::string digits;
   };
 
-  void walk(std::string_view number, std::size_t place, bool afterDigit, const Phrase& so_far,
-            std::vector<Phrase>& found) const {
+  // False once more than `most` are found.
+  bool walk(std::string_view number, std::size_t place, bool afterDigit, const Phrase& so_far,
+            std::size_t most, std::vector<Phrase>& found) const {
     if (place == number.size()) {
       found.push_back(so_far);
-      return;
+      return found.size() <= most;
     }
     const auto token = [&](std::string_view text) {
       Phrase next = so_far;
@@ -70,8 +77,7 @@ class PhraseReference {
     };
     const std::string_view digit = number.substr(place, 1);
     if (!keymap_.carriesLetters(digit[0] - '0')) {
-      walk(number, place + 1, afterDigit, token(digit), found);
-      return;
+      return walk(number, place + 1, afterDigit, token(digit), most, found);
     }
     bool wordFits = false;
     for (const Word& word : words_) {
@@ -80,15 +86,16 @@ class PhraseReference {
       Phrase next = token(word.text);
       ++next.words;
       next.longest = std::max(next.longest, word.digits.size());
-      walk(number, place + word.digits.size(), false, next, found);
+      if (!walk(number, place + word.digits.size(), false, next, most, found)) return false;
     }
     const bool mayStand = rule_ == words::DigitRule::kAny ||
                           (rule_ == words::DigitRule::kFallback && !wordFits && !afterDigit);
     if (mayStand && (!maxDigits_ || so_far.digits < *maxDigits_)) {
       Phrase next = token(digit);
       ++next.digits;
-      walk(number, place + 1, true, next, found);
+      return walk(number, place + 1, true, next, most, found);
     }
+    return true;
   }
 
   words::Keymap keymap_;
