@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "words/digit_index.h"
-#include "words/keymap.h"
-#include "words/phrase_search.h"
-#include "words/phrase_words.h"
+#include "phrases/digit_index.h"
+#include "phrases/keymap.h"
+#include "phrases/phrase_search.h"
+#include "phrases/phrase_words.h"
 
 namespace {
 

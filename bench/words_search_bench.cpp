@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "words/rule_byte_marks.h"
-#include "words/word_match.h"
-#include "words/words_file.h"
-#include "words/words_file_reader.h"
+#include "words_file/rule_byte_marks.h"
+#include "words_file/word_match.h"
+#include "words_file/words_file.h"
+#include "words_file/words_file_reader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "words/dos_path.h"
+#include "words_file/dos_path.h"
 
 namespace {
 

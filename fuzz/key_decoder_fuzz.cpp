@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/code_page_437.h"
 #include "screen/pc_keys.h"
 #include "terminal/key_decoder.h"
 #include "terminal/key_sequences.h"
+#include "text/code_page_437.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ std::vector<InputEvent> readText(std::string_view stream, const std::vector<std:
     const std::size_t to = p < pauses.size() ? pauses[p] : stream.size();
     const std::string_view piece = stream.substr(from, to - from);
     for (std::size_t at = 0; at < piece.size();) {
-      const std::optional<char32_t> glyph = digilex::screen::nextUtf8(piece, at);
+      const std::optional<char32_t> glyph = digilex::text::nextUtf8(piece, at);
       if (!glyph) continue;
       switch (*glyph) {
         case 3:
@@ -161,7 +161,7 @@ std::vector<InputEvent> readText(std::string_view stream, const std::vector<std:
         default:
           break;
       }
-      const std::optional<std::uint8_t> code = digilex::screen::codeOf(*glyph);
+      const std::optional<std::uint8_t> code = digilex::text::codeOf(*glyph);
       if (code && *code >= 32) {
         events.push_back(InputEvent::keyEvent(std::string(1, static_cast<char>(*code))));
       }

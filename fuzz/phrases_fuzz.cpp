@@ -1,6 +1,7 @@
 // The phrases of a number on generated keymaps, word lists and numbers: the keymap parser and
 // the list reader on any bytes, and then every phrase (each once), the count and the best in
-// order against the tests' plain listing, straight from the rules (tests/words/phrase_reference.h).
+// order against the tests' plain listing, straight from the rules
+// (tests/phrases/phrase_reference.h).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "../tests/words/phrase_reference.h"
-#include "words/digit_index.h"
-#include "words/keymap.h"
-#include "words/phrase_search.h"
-#include "words/phrase_words.h"
+#include "../tests/phrases/phrase_reference.h"
+#include "phrases/digit_index.h"
+#include "phrases/keymap.h"
+#include "phrases/phrase_search.h"
+#include "phrases/phrase_words.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/code_page_437.h"
+#include "text/code_page_437.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/words/plain_item_rules.h"
-#include "words/keypad_letters.h"
-#include "words/word_match.h"
-#include "words/words_file_reader.h"
+#include "../tests/words_file/plain_item_rules.h"
+#include "words_file/keypad_letters.h"
+#include "words_file/word_match.h"
+#include "words_file/words_file_reader.h"
 
 namespace {
 

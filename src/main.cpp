@@ -19,9 +19,9 @@
 
 #include "cli/command_line.h"
 #include "core/program.h"
+#include "modes/text_writer.h"
 #include "screen/console.h"
 #include "terminal/terminal_backend.h"
-#include "words/text_writer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/help_text.h"
-#include "words/words_list_conversion.h"
+#include "words_file/words_list_conversion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "screen/code_page_437.h"
+#include "text/code_page_437.h"
 
 namespace digilex::tools {
 
@@ -48,7 +48,7 @@ bool showsBlank(std::uint8_t code) {
 }
 
 void appendGlyph(std::string& out, std::uint8_t code) {
-  switch (const char32_t glyph = screen::glyphOf(code)) {
+  switch (const char32_t glyph = text::glyphOf(code)) {
     case U'&':
       out += "&amp;";
       break;
@@ -59,7 +59,7 @@ void appendGlyph(std::string& out, std::uint8_t code) {
       out += "&gt;";
       break;
     default:
-      screen::appendUtf8(out, glyph);
+      text::appendUtf8(out, glyph);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "words/dos_path.h"
+#include "words_file/dos_path.h"
 
 namespace {
 

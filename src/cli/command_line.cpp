@@ -12,7 +12,7 @@
 
 #include "cli/help_text.h"
 #include "cli/option_table.h"
-#include "words/keypad_letters.h"
+#include "words_file/keypad_letters.h"
 
 namespace digilex::cli {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "words/list_mode.h"
-#include "words/phrases_command.h"
-#include "words/text_writer.h"
+#include "modes/list_mode.h"
+#include "modes/phrases_command.h"
+#include "modes/text_writer.h"
 
 namespace digilex::cli {
 

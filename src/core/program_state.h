@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "words/keypad_letters.h"
+#include "words_file/keypad_letters.h"
 
 namespace digilex::core {
 

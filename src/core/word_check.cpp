@@ -4,7 +4,7 @@
 #include "core/program.h"
 #include "core/program_colours.h"
 #include "core/screen_layout.h"
-#include "words/word_match.h"
+#include "words_file/word_match.h"
 
 namespace digilex::core {
 

@@ -4,7 +4,7 @@
 #include "core/program.h"
 #include "core/program_colours.h"
 #include "core/screen_layout.h"
-#include "words/list_mode.h"
+#include "words_file/keypad_letters.h"
 
 namespace digilex::core {
 

@@ -7,11 +7,11 @@
 #include "core/program.h"
 #include "core/program_colours.h"
 #include "core/screen_layout.h"
-#include "screen/code_page_437.h"
-#include "words/dos_path.h"
-#include "words/word_match.h"
-#include "words/words_file.h"
-#include "words/words_file_reader.h"
+#include "text/code_page_437.h"
+#include "words_file/dos_path.h"
+#include "words_file/word_match.h"
+#include "words_file/words_file.h"
+#include "words_file/words_file_reader.h"
 
 namespace digilex::core {
 
@@ -38,7 +38,7 @@ class MatcherInUse {
 
 // The host path, in code page 437 and cut from the left with "..." to `width` characters.
 std::string shortenedPath(const std::string& hostPath, std::size_t width) {
-  std::string text = screen::toCodePage437(hostPath);
+  std::string text = text::toCodePage437(hostPath);
   if (text.size() <= width) return text;
   if (width <= 3) return text.substr(text.size() - width);
   return "..." + text.substr(text.size() - (width - 3));

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "screen/code_page_437.h"
+#include "text/code_page_437.h"
 
 namespace digilex::screen {
 
@@ -68,12 +68,12 @@ struct BannerRow {
 constexpr BannerRow toBannerRow(std::u8string_view utf8) {
   BannerRow row;
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::optional<char32_t> glyph = nextUtf8(utf8, at);
+    const std::optional<char32_t> glyph = text::nextUtf8(utf8, at);
     const bool ascii = glyph && *glyph >= U' ' && *glyph <= U'~';
     if (!glyph || (!ascii && kBannerGlyphs.find(*glyph) == std::u32string_view::npos)) {
       throw std::invalid_argument("the banner uses a glyph outside its set");
     }
-    row.bytes.at(row.size++) = static_cast<char>(*codeOf(*glyph));
+    row.bytes.at(row.size++) = static_cast<char>(*text::codeOf(*glyph));
   }
   return row;
 }

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "screen/code_page_437.h"
 #include "screen/pc_keys.h"
 #include "terminal/key_sequences.h"
+#include "text/code_page_437.h"
 
 namespace digilex::terminal {
 
@@ -350,11 +350,11 @@ bool KeyDecoder::decodeUtf8(unsigned char byte, std::vector<InputEvent>& events)
   nextHigh_ = 0xBF;
   if (character_.size() < characterLength_) return true;
   std::size_t at = 0;
-  const std::optional<char32_t> glyph = screen::nextUtf8(std::string_view(character_), at);
+  const std::optional<char32_t> glyph = text::nextUtf8(std::string_view(character_), at);
   const bool alt = altCharacter_;
   drop();
   if (!glyph || alt) return true;  // Alt with a key beyond ASCII: the PC has no code for it
-  const std::optional<std::uint8_t> code = screen::codeOf(*glyph);
+  const std::optional<std::uint8_t> code = text::codeOf(*glyph);
   if (code && *code >= 0x20) emit(single(static_cast<char>(*code)), events);
   return true;
 }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "screen/code_page_437.h"
+#include "text/code_page_437.h"
 
 namespace digilex::terminal {
 
@@ -162,7 +162,7 @@ std::optional<std::string> encoded(char32_t glyph, TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Utf8: {
       std::string bytes;
-      screen::appendUtf8(bytes, glyph);
+      text::appendUtf8(bytes, glyph);
       return bytes;
     }
     case TextEncoding::Latin9:
@@ -190,7 +190,7 @@ GlyphTable glyphTable(TextEncoding encoding, const TerminalCapabilities& termina
   GlyphTable table;
   for (std::size_t code = 0; code < table.size(); ++code) {
     const auto pcCode = static_cast<std::uint8_t>(code);
-    if (std::optional<std::string> bytes = encoded(screen::glyphOf(pcCode), encoding)) {
+    if (std::optional<std::string> bytes = encoded(text::glyphOf(pcCode), encoding)) {
       table[code] = {std::move(*bytes), false};
     } else if (const std::optional<StandIn> standIn = standInOf(pcCode)) {
       if (terminal.hasLineDrawing(standIn->vt100)) {

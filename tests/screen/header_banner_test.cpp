@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "screen/code_page_437.h"
 #include "screen/console.h"
 #include "screen/headless_backend.h"
+#include "text/code_page_437.h"
 
 namespace digilex::screen {
 namespace {
@@ -61,14 +61,14 @@ class BannerTest : public testing::Test {
   }
 
   char32_t glyph(int row, int column) const {
-    return glyphOf(console.screen().cell(row, column).ch);
+    return digilex::text::glyphOf(console.screen().cell(row, column).ch);
   }
 
   // One row as UTF-8, for the failure messages.
   std::string picture(int row) const {
     std::string text;
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      appendUtf8(text, glyph(row, column));
+      digilex::text::appendUtf8(text, glyph(row, column));
     }
     return text;
   }

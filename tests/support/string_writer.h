@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "words/text_writer.h"
+#include "modes/text_writer.h"
 
 namespace digilex::testing_support {
 

@@ -12,8 +12,8 @@
 #include <tuple>
 #include <utility>
 
-#include "screen/code_page_437.h"
 #include "screen/text_screen.h"
+#include "text/code_page_437.h"
 
 namespace digilex::tools {
 namespace {
@@ -54,7 +54,7 @@ class Picture {
       std::size_t at = 0;
       for (int x = 0; positions >> x;) {
         const std::size_t start = at;
-        screen::nextUtf8(std::string_view(glyphs), at);
+        text::nextUtf8(std::string_view(glyphs), at);
         ShownCell& cell = cells_[{row, x / 9 + 1}];
         cell.glyph = glyphs.substr(start, at - start);
         cell.foreground = (*it)[3];

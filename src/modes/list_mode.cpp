@@ -1,0 +1,210 @@
+#include "modes/list_mode.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "text/code_page_437.h"
+#include "words_file/dos_path.h"
+#include "words_file/keypad_letters.h"
+#include "words_file/word_match.h"
+#include "words_file/words_file.h"
+#include "words_file/words_list_conversion.h"
+
+namespace digilex::words {
+
+namespace {
+
+constexpr int kNothingFound = 1;
+constexpr int kError = 2;
+
+// A temporary file's trouble, for the message: the folder, and the host's error.
+struct SpillError {
+  std::string folder;
+  int errnoValue;
+};
+
+// The lines of --list --longest by the length of their word, kept in file order within a length:
+// in memory up to a bound, then appended to an unnamed temporary file of that length.
+class LinesByLength {
+ public:
+  explicit LinesByLength(std::size_t heldBytes) : heldBytes_(heldBytes) {}
+  ~LinesByLength() {
+    for (std::FILE* file : spilled_) {
+      if (file != nullptr) std::fclose(file);
+    }
+  }
+  LinesByLength(const LinesByLength&) = delete;
+  LinesByLength& operator=(const LinesByLength&) = delete;
+
+  void add(std::size_t length, std::string_view line) {
+    held_[length] += line;
+    heldSize_ += line.size();
+    if (heldSize_ > heldBytes_) spill();
+  }
+
+  bool empty() const { return !any_ && heldSize_ == 0; }
+
+  // Writes the lines, the longest words first; false when nobody reads any more.
+  bool writeLongestFirst(TextWriter& out) {
+    std::string block;
+    for (std::size_t length = held_.size(); length-- > 0;) {
+      if (std::FILE* file = spilled_[length]; file != nullptr) {
+        std::rewind(file);
+        block.resize(64 * 1024);
+        for (;;) {
+          const std::size_t count = std::fread(block.data(), 1, block.size(), file);
+          if (count == 0) break;
+          if (!out.write(std::string_view(block).substr(0, count))) return false;
+        }
+        if (std::ferror(file) != 0) throw SpillError{folder(), errno};
+      }
+      if (!out.write(held_[length])) return false;
+    }
+    return true;
+  }
+
+ private:
+  static std::string folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  }
+
+  // A file that no other program sees and that is gone once closed.
+  static std::FILE* temporaryFile() {
+    std::string name = folder() + "/digilex-longest-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw SpillError{folder(), errno};
+    ::unlink(name.c_str());
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      throw SpillError{folder(), error};
+    }
+    return file;
+  }
+
+  void spill() {
+    for (std::size_t length = 0; length < held_.size(); ++length) {
+      std::string& lines = held_[length];
+      if (lines.empty()) continue;
+      std::FILE*& file = spilled_[length];
+      if (file == nullptr) file = temporaryFile();
+      if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
+          std::fflush(file) != 0) {
+        throw SpillError{folder(), errno};
+      }
+      std::string().swap(lines);  // the memory back, not only the size
+    }
+    heldSize_ = 0;
+    any_ = true;
+  }
+
+  std::size_t heldBytes_;
+  std::size_t heldSize_ = 0;
+  bool any_ = false;
+  std::array<std::string, kMaxNumberLength + 1> held_;
+  std::array<std::FILE*, kMaxNumberLength + 1> spilled_{};
+};
+
+// Lists the fits of `file`; true when there was any.
+bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
+               std::size_t heldBytes) {
+  bool any = false;
+  if (!request.longest) {
+    forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+      any = true;
+      return out.write(listLine(request.number, start, word));
+    });
+    return any;
+  }
+  LinesByLength lines(heldBytes);
+  forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+    lines.add(word.size(), listLine(request.number, start, word));  // a fit is at most 15 long
+    return true;
+  });
+  lines.writeLongestFirst(out);
+  return !lines.empty();
+}
+
+}  // namespace
+
+void forEachFittingWord(ByteSource& source, std::string_view number,
+                        const std::function<bool(int start, std::string_view word)>& found) {
+  std::array<std::string, kMaxNumberLength> columns;
+  for (std::size_t p = 0; p < number.size(); ++p) {
+    columns[p] = kLetterTable[static_cast<std::size_t>(number[p] - '0')];
+  }
+  const WordMatcher matcher{std::span(columns).first(number.size())};
+  WordsFileReader reader(source);
+  std::string item;
+  for (;;) {
+    if (reader.passUnfittingItems(matcher, SIZE_MAX) != 0) {
+      if (reader.atEnd()) return;
+      continue;
+    }
+    if (!reader.readItem(item)) return;  // only blanks were left
+    const int start = matcher.firstFit(item);
+    if (start != 0 && !item.empty() && !found(start, item)) return;
+    if (reader.atEnd()) return;
+  }
+}
+
+std::string listLine(std::string_view number, int start, std::string_view word) {
+  std::string line = std::to_string(start) + "  ";
+  text::appendCodePage437AsUtf8(line, word);
+  const auto first = static_cast<std::size_t>(start - 1);
+  line += "  ";
+  line += number.substr(0, first);
+  line += '[';
+  line += number.substr(first, word.size());
+  line += ']';
+  line += number.substr(first + word.size());
+  line += '\n';
+  return line;
+}
+
+bool isListNumber(std::string_view text) {
+  return text.size() <= static_cast<std::size_t>(kMaxNumberLength) &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
+            std::ostream& errors, std::size_t heldBytes) {
+  const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
+                                           : resolveDosPath(kWordsFileDosPath, driveC);
+  try {
+    const std::unique_ptr<WordsFile> file = WordsFile::open(where);
+    const bool any = listWords(request, *file, out, heldBytes);
+    out.flush();
+    return any ? 0 : kNothingFound;
+  } catch (const WordsFileError& error) {
+    errors << "digilex: " << error.hostPath() << ": " << systemWording(error) << "\n";
+  } catch (const SpillError& error) {
+    errors << "digilex: " << error.folder << ": " << std::strerror(error.errnoValue) << "\n";
+  }
+  return kError;
+}
+
+int runNumber(std::string_view word, TextWriter& out, std::ostream& errors) {
+  const std::optional<std::string> converted = toWordsFileWord(word);
+  if (!converted) {
+    errors << "digilex: '" << word << "' cannot be a word of the words file\n";
+    return kError;
+  }
+  out.write(digitsOf(*converted) + "\n");
+  out.flush();
+  return 0;
+}
+
+}  // namespace digilex::words

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "phrases/keymap.h"
+#include "phrases/phrase_words.h"
+
+namespace digilex::words {
+
+// The most digits a number of the phrases may have, and so the longest word that can fit one.
+inline constexpr std::size_t kMaxPhraseDigits = 64;
+
+// The digits a keymap spells `word` (UTF-8) with: each letter folded (see letter_folding.h) and
+// given its key's digit, other characters skipped. Empty when a letter is on no key or the word
+// has no letter.
+std::string phraseDigitsOf(std::string_view word, const Keymap& keymap);
+
+// The same for many words with one keymap, its ASCII letters looked up in a table.
+class WordSpeller {
+ public:
+  explicit WordSpeller(const Keymap& keymap);
+  // The digits of `word` into `digits` (replaced); false when it cannot be spelled.
+  bool spell(std::string_view word, std::string& digits) const;
+
+  // The digit of the character at `at` of UTF-8 `word`, moving past it: 0 to 9, or kSkipped
+  // (no letter), or kOnNoKey (a letter no key carries).
+  static constexpr int kSkipped = -2;
+  static constexpr int kOnNoKey = -1;
+  int digitAt(std::string_view word, std::size_t& at) const {
+    const auto byte = static_cast<unsigned char>(word[at]);
+    if (byte < 0x80) {
+      ++at;
+      return ascii_[byte];
+    }
+    return digitOfOther(word, at);
+  }
+
+ private:
+  int digitOfOther(std::string_view word, std::size_t& at) const;
+
+  const Keymap& keymap_;
+  std::array<std::int8_t, 128> ascii_;
+};
+
+// The words of a list by the digits they spell: a trie over the digits, each node with the
+// words that spell exactly its path, in list order. Words that cannot be spelled (see
+// phraseDigitsOf) or have more than kMaxPhraseDigits digits are left out.
+class DigitIndex {
+ public:
+  DigitIndex(PhraseWords words, const Keymap& keymap);
+
+  using Node = std::uint32_t;
+  static constexpr Node kRoot = 0;
+  static constexpr Node kNone = 0;  // as a child: there is none (the root is no one's child)
+
+  Node child(Node node, int digit) const {
+    const Packed& packed = packed_[node];
+    const std::uint32_t bit = 1u << digit;
+    if ((packed.children & bit) == 0) return kNone;
+    return packed.firstChild + kBitsSet[packed.children & (bit - 1)];
+  }
+  // Whether any word spells the path to `node`.
+  bool hasWords(Node node) const { return packed_[node].hasWords != 0; }
+  // The words that spell the path to `node`, in list order, as indices of word().
+  std::span<const std::uint32_t> wordsAt(Node node) const {
+    return std::span(order_).subspan(wordsBegin_[node], wordsEnd_[node] - wordsBegin_[node]);
+  }
+  std::string_view word(std::uint32_t index) const { return words_[index]; }
+  // How many words the index holds.
+  std::size_t size() const { return order_.size(); }
+  const Keymap& keymap() const { return keymap_; }
+
+ private:
+  // How many bits of each 10-bit mask are set: a table, as not every processor counts them in
+  // one instruction.
+  static constexpr std::array<std::uint8_t, 1024> kBitsSet = [] {
+    std::array<std::uint8_t, 1024> bits{};
+    for (std::size_t mask = 0; mask < bits.size(); ++mask) {
+      bits[mask] = static_cast<std::uint8_t>(std::popcount(mask));
+    }
+    return bits;
+  }();
+  // A node in 8 bytes, the nodes in breadth-first order so that the children of a node stand
+  // side by side and the short digit strings, met most, share few cache lines.
+  struct Packed {
+    std::uint32_t firstChild = 0;
+    std::uint16_t children = 0;  // bit d: there is a child for digit d
+    std::uint16_t hasWords = 0;
+  };
+  PhraseWords words_;
+  Keymap keymap_;
+  std::vector<Packed> packed_;
+  // Per node, where its words are in order_.
+  std::vector<std::uint32_t> wordsBegin_;
+  std::vector<std::uint32_t> wordsEnd_;
+  std::vector<std::uint32_t> order_;  // word indices, grouped by node, each group in list order
+};
+
+}  // namespace digilex::words

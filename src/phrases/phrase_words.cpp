@@ -1,0 +1,188 @@
+#include "phrases/phrase_words.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "text/code_page_437.h"
+
+namespace digilex::words {
+
+namespace {
+
+bool wellFormedUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+    } else if (!text::nextUtf8(text, at)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// FNV-1a: short words, and no allocation.
+std::uint32_t hashOf(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool PhraseWords::seen(std::string_view word) {
+  // A slot holds a word's hash above and its index + 1 below (0: free), so that a text is
+  // compared only when the hashes agree, and growing needs no hash worked out again.
+  if (slots_.size() < 2 * (spans_.size() + 1)) {
+    std::vector<std::uint64_t> grown(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    const std::size_t mask = grown.size() - 1;
+    for (const std::uint64_t entry : slots_) {
+      if (entry == 0) continue;
+      std::size_t slot = (entry >> 32) & mask;
+      while (grown[slot] != 0) slot = (slot + 1) & mask;
+      grown[slot] = entry;
+    }
+    slots_ = std::move(grown);
+  }
+  const std::uint64_t hash = hashOf(word);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (slots_[slot] != 0) {
+    if ((slots_[slot] >> 32) == hash &&
+        (*this)[static_cast<std::uint32_t>(slots_[slot]) - 1] == word) {
+      return true;
+    }
+    slot = (slot + 1) & mask;
+  }
+  slots_[slot] = hash << 32 | (spans_.size() + 1);
+  return false;
+}
+
+void PhraseWords::add(std::string_view word) {
+  // The offsets are 32 bits: a list of more than 4 GB of words is cut there.
+  if (word.empty() || text_.size() + word.size() > UINT32_MAX) return;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7F) return;
+  }
+  // The hash slot is taken for the span added right below.
+  if (seen(word)) return;
+  spans_.push_back(
+      {static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(word.size())});
+  text_ += word;
+}
+
+namespace {
+
+// No word is this long; a longer line of a list is left out unread.
+constexpr std::size_t kLongestListLine = 4096;
+
+// The lines of `text`, which ends at a line's end (or the list's), numbered on from
+// `lineNumber`.
+void addLines(std::string_view text, std::size_t& lineNumber, PhraseWords& words,
+              NotUtf8Lines& notUtf8, const WordFilter& keep) {
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n');
+    const std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.size() > kLongestListLine) continue;
+    if (!wellFormedUtf8(line)) {
+      if (notUtf8.count++ == 0) notUtf8.first = lineNumber;
+      continue;
+    }
+    if (!keep || keep(line)) words.add(line);
+  }
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
+                  const WordFilter& keep) {
+  if (list.starts_with(kByteOrderMark)) list.remove_prefix(kByteOrderMark.size());
+  std::size_t lineNumber = 0;
+  addLines(list, lineNumber, words, notUtf8, keep);
+}
+
+void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
+                      const WordFilter& keep) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
+  // Read in blocks, whole lines handed on, so that memory holds the words and one block
+  // whatever the file is (a device that never ends, a line without end).
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  std::size_t kept = 0;  // the start of a line carried over from the block before
+  std::size_t lineNumber = 0;
+  bool first = true;
+  bool passingLongLine = false;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.get() + kept, kBlock - kept);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      throw std::system_error(error, std::generic_category(), file.string());
+    }
+    std::string_view text(buffer.get(), kept + static_cast<std::size_t>(got));
+    if (std::exchange(first, false) && text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
+    if (got == 0) {
+      if (!passingLongLine) addLines(text, lineNumber, words, notUtf8, keep);
+      break;
+    }
+    if (passingLongLine) {
+      const std::size_t end = text.find('\n');
+      if (end == std::string_view::npos) {
+        kept = 0;
+        continue;
+      }
+      passingLongLine = false;
+      ++lineNumber;
+      text.remove_prefix(end + 1);
+    }
+    const std::size_t lastEnd = text.rfind('\n');
+    const std::string_view whole =
+        lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
+    addLines(whole, lineNumber, words, notUtf8, keep);
+    std::string_view rest = text.substr(whole.size());
+    if (rest.size() > kLongestListLine) {
+      passingLongLine = true;
+      rest = {};
+    }
+    if (!rest.empty()) std::memmove(buffer.get(), rest.data(), rest.size());
+    kept = rest.size();
+  }
+  ::close(fd);
+}
+
+void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep) {
+  WordsFileReader reader(source);
+  std::string item;
+  std::string utf8;
+  while (!reader.atEnd() && reader.readItem(item)) {
+    if (item.size() >= WordsFileReader::kKeptLength) continue;
+    utf8.clear();
+    text::appendCodePage437AsUtf8(utf8, item);
+    if (!keep || keep(utf8)) words.add(utf8);
+  }
+}
+
+}  // namespace digilex::words

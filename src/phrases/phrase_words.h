@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "words_file/words_file_reader.h"
+
+namespace digilex::words {
+
+// The words a phrase may use, as written (UTF-8), each text once, in the order first met.
+class PhraseWords {
+ public:
+  // Adds `word` unless it is empty, holds a blank or a control character (in a phrase a blank
+  // separates the tokens, so such a text would not read back as one word) or was added before.
+  // `word` is well-formed UTF-8.
+  void add(std::string_view word);
+
+  std::size_t size() const { return spans_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(text_).substr(spans_[i].offset, spans_[i].length);
+  }
+
+ private:
+  struct Span {
+    std::uint32_t offset;
+    std::uint32_t length;
+  };
+  bool seen(std::string_view word);
+
+  std::string text_;
+  std::vector<Span> spans_;
+  // Open addressing over spans_ by the text's hash.
+  std::vector<std::uint64_t> slots_;
+};
+
+// What reading a plain list left out for not being UTF-8.
+struct NotUtf8Lines {
+  std::size_t count = 0;
+  std::size_t first = 0;  // the line number of the first, when count > 0
+};
+
+// The words of the lines of a plain UTF-8 list: one word a line, LF or CR LF, blanks around the
+// word and a byte order mark at the start ignored, empty lines skipped. Lines that are not UTF-8
+// are left out and counted in `notUtf8`.
+// `keep`, when given, tells which words are wanted (the others are left out before anything is
+// done with them).
+using WordFilter = std::function<bool(std::string_view word)>;
+void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
+                  const WordFilter& keep = {});
+
+// The same from a file; throws std::system_error when it cannot be read.
+void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
+                      const WordFilter& keep = {});
+
+// The words of the words file of "A", read by its item rules, each converted from code page 437
+// to UTF-8. The reader keeps only the first WordsFileReader::kKeptLength characters of an item,
+// so an item that long is left out (it may have been longer). Throws what the reader throws.
+void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep = {});
+
+}  // namespace digilex::words

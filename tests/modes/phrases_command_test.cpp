@@ -1,0 +1,353 @@
+#include "modes/phrases_command.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "phrases/phrase_search.h"
+#include "support/case_names.h"
+#include "support/string_writer.h"
+#include "support/temporary_home.h"
+
+namespace digilex::words {
+namespace {
+
+using namespace std::string_literals;
+using testing_support::StringWriter;
+using testing_support::TemporaryHome;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+class PhrasesCommand : public testing::Test {
+ protected:
+  std::filesystem::path file(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = home_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  Result runWith(const PhrasesRequest& request, const std::string& input = "",
+                 std::size_t room = SIZE_MAX) {
+    const std::filesystem::path in = file("input", input);
+    const int fd = ::open(in.c_str(), O_RDONLY);
+    StringWriter out(room);
+    std::ostringstream errors;
+    const int status = runPhrases(request, home_.path(), fd, out, errors);
+    ::close(fd);
+    return {status, out.text(), errors.str()};
+  }
+
+  PhrasesRequest withList(const std::string& list, std::vector<std::string> numbers) {
+    PhrasesRequest request;
+    request.wordList = file("list", list);
+    request.numbers = std::move(numbers);
+    return request;
+  }
+
+  TemporaryHome home_;
+};
+
+TEST_F(PhrasesCommand, PrintsEachPhraseAfterTheNumberAsGiven) {
+  PhrasesRequest request = withList("ad\nbe\n", {"(2)-3", "2 3"});
+  const Result result = runWith(request);
+  EXPECT_EQ(result.out, "(2)-3: ad\n(2)-3: be\n(2)-3: 2 3\n2 3: ad\n2 3: be\n2 3: 2 3\n");
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(PhrasesCommand, GivesStatusOneWhenNothingIsFound) {
+  PhrasesRequest request = withList("a\n", {"23", "---"});
+  request.digits = DigitRule::kNone;
+  EXPECT_EQ(runWith(request).status, 1);
+  request.listing = PhraseListing::kCount;
+  const Result count = runWith(request);
+  EXPECT_EQ(count.out, "23: 0\n");  // a line without digits prints nothing
+  EXPECT_EQ(count.status, 1);
+}
+
+TEST_F(PhrasesCommand, CountsAndListsTheSame) {
+  PhrasesRequest request = withList("a\nb\nab\nba\nabc\n", {"2222", "12-21"});
+  request.listing = PhraseListing::kCount;
+  const Result count = runWith(request);
+  request.listing = PhraseListing::kAll;
+  const Result all = runWith(request);
+  std::size_t first = 0;
+  std::size_t second = 0;
+  std::istringstream listed(all.out);
+  for (std::string line; std::getline(listed, line);) {
+    (line.starts_with("2222: ") ? first : second) += 1;
+  }
+  EXPECT_EQ(count.out,
+            "2222: " + std::to_string(first) + "\n12-21: " + std::to_string(second) + "\n");
+  EXPECT_GT(first, 2u);
+  EXPECT_GT(second, 2u);
+}
+
+TEST_F(PhrasesCommand, ReportsBadLinesOfTheInputAndGoesOn) {
+  PhrasesRequest request = withList("ad\n", {"-"});
+  request.digits = DigitRule::kNone;
+  const std::string tooMany(65, '2');
+  const Result result = runWith(
+      request, "23\r\n2x3\n\n--\n" + tooMany + "\n\x1b[2J\n" + std::string(5000, '2') + "\n(23)");
+  EXPECT_EQ(result.out, "23: ad\n(23): ad\n");
+  EXPECT_EQ(result.errors,
+            "digilex: -: line 2: \"2x3\" is not a number (digits, blanks and - / . ( ) + only)\n"
+            "digilex: -: line 5: \"" +
+                tooMany +
+                "\" has more than 64 digits\n"
+                "digilex: -: line 6: \"\\x1B[2J\" is not a number (digits, blanks and - / . ( ) + "
+                "only)\n"
+                "digilex: -: line 7: \"" +
+                std::string(80, '2') + "...\" is longer than 4096 bytes: not a number\n");
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST_F(PhrasesCommand, ReportsABadNumberOfTheCommandLine) {
+  const Result result = runWith(withList("ad\n", {"2a3", "23"}));
+  EXPECT_EQ(result.errors,
+            "digilex: \"2a3\" is not a number (digits, blanks and - / . ( ) + only)\n");
+  EXPECT_EQ(result.out, "23: ad\n23: 2 3\n");
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST_F(PhrasesCommand, ReportsBadKeymapsAndListsBeforeAnyNumber) {
+  PhrasesRequest request = withList("ad\n", {"23"});
+  request.keymap = file("keys", "2 abc\n3 dec\n").string();
+  Result result = runWith(request);
+  EXPECT_EQ(result.errors,
+            "digilex: " + request.keymap + ": line 2: the letter \"c\" is on key 2 too\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 2);
+
+  request.keymap = "nosuch";
+  result = runWith(request);
+  EXPECT_EQ(result.errors,
+            "digilex: no keymap named \"nosuch\" (a keymap file is named by a path with a slash: "
+            "./nosuch)\n");
+  EXPECT_EQ(result.status, 2);
+
+  request.keymap = "e161";
+  request.wordList = home_.path() / "missing";
+  result = runWith(request);
+  EXPECT_EQ(result.errors,
+            "digilex: " + request.wordList->string() + ": No such file or directory\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST_F(PhrasesCommand, LeavesOutTheLinesOfAListThatAreNotUtf8WithOneMessage) {
+  PhrasesRequest request = withList("a\nb\xff\nad\n\xe9t\xe9\n", {"23"});
+  request.digits = DigitRule::kNone;
+  const Result result = runWith(request);
+  EXPECT_EQ(result.errors, "digilex: " + request.wordList->string() +
+                               ": 2 lines are not UTF-8 and left out (the first: line 2)\n");
+  EXPECT_EQ(result.out, "23: ad\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(PhrasesCommand, ReadsTheWordsFileOfTheSearchByDefault) {
+  PhrasesRequest request;
+  request.numbers = {"24882"};
+  request.digits = DigitRule::kNone;
+  Result result = runWith(request);
+  EXPECT_EQ(result.errors, "digilex: " + (home_.path() / "digilex" / "parole.txt").string() +
+                               ": No such file or directory\n");
+  EXPECT_EQ(result.status, 2);
+  std::filesystem::create_directory(home_.path() / "digilex");
+  file("digilex/parole.txt", "CITT\x85\r\nBIT,AGIT\r\n");
+  result = runWith(request);
+  EXPECT_EQ(result.out, "24882: CITTà\n");
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(PhrasesCommand, StopsQuietlyWhenNobodyReadsAndNeverHoldsAllPhrases) {
+  // 4^64 phrases: only streaming ends this.
+  PhrasesRequest request = withList("a\nb\nc\n", {std::string(64, '2')});
+  request.listing = PhraseListing::kAll;
+  const Result result = runWith(request, "", 3);
+  EXPECT_GT(result.out.size(), 1000000u);
+  EXPECT_EQ(result.errors, "");
+}
+
+// Keeps what is flushed, for another thread to wait on.
+class FlushedWriter final : public TextWriter {
+ public:
+  bool write(std::string_view text) override {
+    std::lock_guard lock(mutex_);
+    pending_ += text;
+    return true;
+  }
+  bool flush() override {
+    std::lock_guard lock(mutex_);
+    flushed_ += pending_;
+    pending_.clear();
+    changed_.notify_all();
+    return true;
+  }
+  // Waits up to a few seconds for `text` to be flushed.
+  bool waitFor(const std::string& text) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5),
+                             [&] { return flushed_.find(text) != std::string::npos; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string pending_;
+  std::string flushed_;
+};
+
+// Someone typing numbers sees the phrases of each before typing the next.
+TEST_F(PhrasesCommand, AnswersEachNumberAsItComes) {
+  PhrasesRequest request = withList("ad\nbe\n", {"-"});
+  request.digits = DigitRule::kNone;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  FlushedWriter out;
+  std::ostringstream errors;
+  int status = -1;
+  std::thread run([&] { status = runPhrases(request, home_.path(), pipeFds[0], out, errors); });
+  ASSERT_EQ(::write(pipeFds[1], "23\n", 3), 3);
+  EXPECT_TRUE(out.waitFor("23: ad\n23: be\n")) << "no answer before the next number";
+  ASSERT_EQ(::write(pipeFds[1], "(23)\n", 5), 5);
+  EXPECT_TRUE(out.waitFor("(23): ad\n(23): be\n")) << "no answer before the next number";
+  ::close(pipeFds[1]);
+  run.join();
+  ::close(pipeFds[0]);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors.str(), "");
+}
+
+// A long input is printed by several workers side by side: the output stays in input order.
+TEST_F(PhrasesCommand, KeepsTheOrderOfALongInput) {
+  std::mt19937 random(7);
+  const std::string list = "a\nad\nbe\ncf\ng\nhi\nj\nkl\nmno\npqrs\ntuv\nw\n";
+  std::string input;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 30000; ++i) {
+    std::string number;
+    const std::size_t length = 1 + random() % 12;
+    for (std::size_t k = 0; k < length; ++k) number += static_cast<char>('0' + random() % 10);
+    if (i % 1000 == 999) number += "x";  // a bad line now and then
+    numbers.push_back(number);
+    input += number + "\n";
+  }
+  PhrasesRequest request = withList(list, {"-"});
+  request.digits = DigitRule::kFallback;
+  request.listing = PhraseListing::kAll;
+  const Result result = runWith(request, input);
+
+  PhraseWords words;
+  NotUtf8Lines notUtf8;
+  addListWords(list, words, notUtf8);
+  const DigitIndex index(std::move(words), Keymap::e161());
+  PhraseSearch search(index, {DigitRule::kFallback, {}});
+  std::string expected;
+  std::string errors;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (numbers[i].back() == 'x') {
+      errors += "digilex: -: line " + std::to_string(i + 1) + ": \"" + numbers[i] +
+                "\" is not a number (digits, blanks and - / . ( ) + only)\n";
+      continue;
+    }
+    search.setNumber(numbers[i]);
+    search.forEachPhrase([&](std::string_view phrase) {
+      expected += numbers[i] + ": " + std::string(phrase) + "\n";
+      return true;
+    });
+  }
+  EXPECT_TRUE(result.out == expected) << "the output differs from the numbers one by one";
+  EXPECT_EQ(result.errors, errors);
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST_F(PhrasesCommand, GivesThePhonecodeTasksExpectedOutput) {
+  const std::filesystem::path data = DIGILEX_PHONECODE_DIR;
+  if (!std::filesystem::exists(data / "output.txt")) {
+    GTEST_SKIP() << "the phonecode data is not in " << data.string() << ": not checked";
+  }
+  PhrasesRequest request;
+  request.wordList = data / "dictionary.txt";
+  request.keymap = (std::filesystem::path(DIGILEX_KEYMAPS_DIR) / "phonecode").string();
+  request.digits = DigitRule::kFallback;
+  request.listing = PhraseListing::kAll;
+  request.numbers = {"-"};
+  std::ifstream inputFile(data / "input.txt", std::ios::binary);
+  const std::string input((std::istreambuf_iterator<char>(inputFile)), {});
+  const Result result = runWith(request, input);
+  const auto sortedLines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  std::ifstream outputFile(data / "output.txt", std::ios::binary);
+  const std::string output((std::istreambuf_iterator<char>(outputFile)), {});
+  EXPECT_EQ(sortedLines(result.out), sortedLines(output));
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+// The numbers of the command line read only the words that fit them; those of standard input
+// read all. Both must give the same phrases.
+TEST_F(PhrasesCommand, GivesTheSameForTheCommandLineAsForStandardInput) {
+  std::mt19937 random(11);
+  std::string list;
+  for (int i = 0; i < 150; ++i) {
+    const std::size_t length = 1 + random() % 4;
+    for (std::size_t k = 0; k < length; ++k) list += static_cast<char>('a' + random() % 26);
+    list += '\n';
+  }
+  std::vector<std::string> numbers;
+  std::string input;
+  for (int i = 0; i < 40; ++i) {
+    std::string number;
+    const std::size_t length = 1 + random() % 7;
+    for (std::size_t k = 0; k < length; ++k) number += static_cast<char>('2' + random() % 8);
+    numbers.push_back(number);
+    input += number + "\n";
+  }
+  for (const DigitRule rule : {DigitRule::kAny, DigitRule::kNone, DigitRule::kFallback}) {
+    for (const PhraseListing listing :
+         {PhraseListing::kAll, PhraseListing::kCount, PhraseListing::kBest}) {
+      PhrasesRequest request = withList(list, numbers);
+      request.digits = rule;
+      request.listing = listing;
+      const Result given = runWith(request);
+      request.numbers = {"-"};
+      const Result read = runWith(request, input);
+      EXPECT_TRUE(given.out == read.out) << "the phrases differ";
+      EXPECT_FALSE(given.out.empty());
+    }
+  }
+}
+
+TEST(DigitRuleNames, AreTheRulesOfTheCommandLine) {
+  EXPECT_EQ(digitRuleNamed("any"), DigitRule::kAny);
+  EXPECT_EQ(digitRuleNamed("none"), DigitRule::kNone);
+  EXPECT_EQ(digitRuleNamed("fallback"), DigitRule::kFallback);
+  EXPECT_EQ(digitRuleNamed("Any"), std::nullopt);
+  EXPECT_EQ(digitRuleNamed(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace digilex::words

@@ -1,0 +1,186 @@
+#include "phrases/phrase_words.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "phrases/digit_index.h"
+#include "support/case_names.h"
+#include "support/temporary_home.h"
+
+namespace digilex::words {
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<std::string> wordsOf(const PhraseWords& words) {
+  std::vector<std::string> list;
+  for (std::size_t i = 0; i < words.size(); ++i) list.emplace_back(words[i]);
+  return list;
+}
+
+struct ListCase {
+  const char* name;
+  std::string list;
+  std::vector<std::string> words;
+  std::size_t notUtf8 = 0;
+  std::size_t firstNotUtf8 = 0;
+};
+
+class PlainLists : public testing::TestWithParam<ListCase> {};
+
+TEST_P(PlainLists, GiveEachWordOnceAsWritten) {
+  const ListCase& c = GetParam();
+  PhraseWords words;
+  NotUtf8Lines notUtf8;
+  addListWords(c.list, words, notUtf8);
+  EXPECT_EQ(wordsOf(words), c.words);
+  EXPECT_EQ(notUtf8.count, c.notUtf8);
+  EXPECT_EQ(notUtf8.first, c.firstNotUtf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlainLists,
+    testing::Values(
+        ListCase{"LF", "ciao\ncittà\n", {"ciao", "città"}},
+        ListCase{"CR LF and a last line without LF", "ciao\r\ncittà", {"ciao", "città"}},
+        ListCase{"empty lines and blanks around", "\n  ciao \t\r\n\r\n\t\n", {"ciao"}},
+        ListCase{"a byte order mark at the start only",
+                 "\xEF\xBB\xBF"
+                 "a\n\xEF\xBB\xBF"
+                 "b\n",
+                 {"a",
+                  "\xEF\xBB\xBF"
+                  "b"}},
+        ListCase{
+            "the same text twice kept once, other cases kept", "Rom\nrom\nRom\n", {"Rom", "rom"}},
+        ListCase{"quotes, hyphens and apostrophes kept as written",
+                 "O\"l\nx-y\nc'è\n",
+                 {"O\"l", "x-y", "c'è"}},
+        ListCase{"a blank inside: no single word", "new york\nyork\n", {"york"}},
+        ListCase{"not UTF-8: left out, the first named and all counted",
+                 "a\ncitt\xE0\nb\n\xC0\xAF\nc\xFF\n",
+                 {"a", "b"},
+                 3,
+                 2},
+        ListCase{"a NUL byte", "a\0b\nc\n"s, {"c"}},
+        ListCase{"many words, each once",
+                 [] {
+                   std::string list;
+                   for (int i = 0; i < 5000; ++i) {
+                     list += 'w';
+                     list += std::to_string(i % 2500);
+                     list += '\n';
+                   }
+                   return list;
+                 }(),
+                 [] {
+                   std::vector<std::string> words;
+                   for (int i = 0; i < 2500; ++i)
+                     words.push_back(std::to_string(i).insert(0, 1, 'w'));
+                   return words;
+                 }()}),
+    testing_support::CaseName());
+
+// A list file is read in blocks; it gives what the same bytes give at once.
+TEST(PlainListFiles, GiveWhatTheirBytesGive) {
+  const std::string block(1024 * 1024, 'x');
+  const std::string longLine(5000, 'y');
+  struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"a byte order mark and CR LF", "\xEF\xBB\xBFuno\r\ndue\r\n", {"uno", "due"}},
+      {"a last line without LF", "uno\ndue", {"uno", "due"}},
+      {"a line across the end of a block",
+       std::string(1024 * 1024 - 3, '\n') + "uno\ndue\n",
+       {"uno", "due"}},
+      {"a line too long for a word, in the middle", "uno\n" + longLine + "\ndue\n", {"uno", "due"}},
+      {"a line of megabytes across blocks", "uno\n" + block + block + "\ndue", {"uno", "due"}},
+      {"a line of megabytes at the end, without LF", "uno\n" + block + block, {"uno"}},
+      {"nothing", "", {}},
+  };
+  testing_support::TemporaryHome home;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = home.path() / "list";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    PhraseWords fromFile;
+    NotUtf8Lines notUtf8;
+    addListFileWords(file, fromFile, notUtf8);
+    EXPECT_EQ(wordsOf(fromFile), c.words);
+    PhraseWords fromBytes;
+    addListWords(c.bytes, fromBytes, notUtf8);
+    EXPECT_EQ(wordsOf(fromBytes), c.words);
+  }
+  // The line numbers go on across blocks.
+  const std::filesystem::path file = home.path() / "list";
+  std::ofstream(file, std::ios::binary) << std::string(1024 * 1024, '\n') << "a\xff\n"
+                                        << longLine << "\nb\xff\n";
+  PhraseWords words;
+  NotUtf8Lines notUtf8;
+  addListFileWords(file, words, notUtf8);
+  EXPECT_EQ(notUtf8.count, 2u);
+  EXPECT_EQ(notUtf8.first, 1024u * 1024u + 1u);
+}
+
+struct ItemsCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> words;
+};
+
+class WordsFileItems : public testing::TestWithParam<ItemsCase> {};
+
+TEST_P(WordsFileItems, AreTheWordsOfTheSearchInUtf8) {
+  const ItemsCase& c = GetParam();
+  MemoryByteSource source(c.file, 7);
+  PhraseWords words;
+  addWordsFileWords(source, words);
+  EXPECT_EQ(wordsOf(words), c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WordsFileItems,
+    testing::Values(
+        ItemsCase{"lines and commas", "CIAO\r\nCASA,MARE\r\n", {"CIAO", "CASA", "MARE"}},
+        ItemsCase{"code page 437 letters", "CITT\x85\r\nPERCH\x90\r\n", {"CITTà", "PERCHÉ"}},
+        ItemsCase{"quoted items and blanks trimmed", "\"CIAO\"  , MARE \r\n", {"CIAO", "MARE"}},
+        ItemsCase{"the same word twice", "CIAO\r\nCIAO\r\n", {"CIAO"}},
+        ItemsCase{"the data ends at code 26",
+                  "CIAO\r\n\x1A"
+                  "MARE\r\n",
+                  {"CIAO"}},
+        ItemsCase{"fifteen letters kept, sixteen may have been more",
+                  "ABCDEFGHIJKLMNO\r\nABCDEFGHIJKLMNOP\r\nABCDEFGHIJKLMNOPQ\r\n",
+                  {"ABCDEFGHIJKLMNO"}}),
+    testing_support::CaseName());
+
+struct DigitsCase {
+  const char* name;
+  std::string word;
+  std::string digits;  // empty: left out
+};
+
+class WordDigits : public testing::TestWithParam<DigitsCase> {};
+
+TEST_P(WordDigits, SpellTheLettersOnly) {
+  EXPECT_EQ(phraseDigitsOf(GetParam().word, Keymap::e161()), GetParam().digits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WordDigits,
+                         testing::Values(DigitsCase{"plain", "ciao", "2426"},
+                                         DigitsCase{"capitals and accents", "CittÀ", "24882"},
+                                         DigitsCase{"apostrophe, hyphen, quote and dot skipped",
+                                                    "c'è-\"o.", "236"},
+                                         DigitsCase{"a letter on no key", "straße", ""},
+                                         DigitsCase{"no letter at all", "-'", ""},
+                                         DigitsCase{"digits are no letters", "a1b", "22"}),
+                         testing_support::CaseName());
+
+}  // namespace
+}  // namespace digilex::words
