@@ -271,7 +271,7 @@ std::string fishCompletion() {
       "complete -c digilex -f\n";
   std::string modes;
   for (const ModeRow& mode : modeTable()) {
-    if (!mode.option.empty()) modes += " " + std::string(mode.option);
+    if (!mode.option.empty()) modes.append(" ").append(mode.option);
   }
   for (const OptionRow& row : optionTable()) {
     std::string line = "complete -c digilex";
@@ -280,8 +280,7 @@ std::string fishCompletion() {
     if (row.selects != Mode{}) {
       line += " -n 'not __fish_contains_opt" + modes + "'";
     } else if (row.modes != kEveryMode) {
-      const Mode home = row.modes == kList ? kList : kPhrases;
-      line += " -n '__fish_contains_opt " + modeName(home) + "'";
+      line += " -n '__fish_contains_opt " + modeName(homeMode(row)) + "'";
     }
     switch (row.value) {
       case ValueKind::kNone:
