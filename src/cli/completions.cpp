@@ -135,6 +135,18 @@ std::string optionsOfModes() {
   return text.append("[none]='").append(modeOptions()).append("'");
 }
 
+// The long options of `row`'s group, `row` included (zsh offers none of them once one is
+// given), separated by blanks.
+std::string groupOf(const OptionRow& row) {
+  std::string text;
+  for (const OptionRow& other : optionTable()) {
+    if (other.group != row.group) continue;
+    if (!text.empty()) text += ' ';
+    text += longName(other);
+  }
+  return text;
+}
+
 struct TemplatePart {
   std::string_view name;  // as the template writes it between two '@'
   std::string text;
@@ -221,6 +233,8 @@ std::string zshCompletion() {
       exclusions = "(- *)";
     } else if (row.selects != Mode{}) {
       exclusions = "(" + modes + ")";
+    } else if (row.group != OptionGroup::kNone) {
+      exclusions = "(" + groupOf(row) + ")";
     }
     std::string names = longName(row);
     if (row.shortName != 0) {
