@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -141,6 +142,13 @@ bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
 
 void forEachFittingWord(ByteSource& source, std::string_view number,
                         const std::function<bool(int start, std::string_view word)>& found) {
+  if (number.size() > kMaxNumberLength) {
+    throw std::length_error("a number of " + std::to_string(number.size()) +
+                            " digits to fit words to: at most " + std::to_string(kMaxNumberLength));
+  }
+  if (!isListNumber(number)) {
+    throw std::invalid_argument("a number to fit words to holds a character other than a digit");
+  }
   std::array<std::string, kMaxNumberLength> columns;
   for (std::size_t p = 0; p < number.size(); ++p) {
     columns[p] = kLetterTable[static_cast<std::size_t>(number[p] - '0')];
@@ -161,6 +169,12 @@ void forEachFittingWord(ByteSource& source, std::string_view number,
 }
 
 std::string listLine(std::string_view number, int start, std::string_view word) {
+  if (start < 1 || static_cast<std::size_t>(start - 1) + word.size() > number.size()) {
+    throw std::invalid_argument("a word of " + std::to_string(word.size()) +
+                                " letters from position " + std::to_string(start) +
+                                " does not stand on a number of " + std::to_string(number.size()) +
+                                " digits");
+  }
   std::string line = std::to_string(start) + "  ";
   text::appendCodePage437AsUtf8(line, word);
   const auto first = static_cast<std::size_t>(start - 1);

@@ -18,12 +18,14 @@ namespace digilex::words {
 // Every item of the words file that fits `number` (digits only), in file order, with the first
 // start position at which it fits: the same items, the same check and the same scan as the
 // automatic search. The empty item, which fits every number, is left out. `found` gives false
-// to stop early.
+// to stop early. Throws std::length_error for a number of more than kMaxNumberLength digits and
+// std::invalid_argument for one with another character.
 void forEachFittingWord(ByteSource& source, std::string_view number,
                         const std::function<bool(int start, std::string_view word)>& found);
 
 // The line of the list for `word`, fitting `number` from `start`: the start position, the word
-// in UTF-8, and the number with the word's digits in brackets ("3  CIAO  55[2426]0").
+// in UTF-8, and the number with the word's digits in brackets ("3  CIAO  55[2426]0"). Throws
+// std::invalid_argument when the word does not stand on the number from `start`.
 std::string listLine(std::string_view number, int start, std::string_view word);
 
 // Whether `text` can be the NUMBER of --list: 0 to 15 digits.

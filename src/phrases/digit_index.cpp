@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "text/code_page_437.h"
@@ -47,6 +49,12 @@ std::string phraseDigitsOf(std::string_view word, const Keymap& keymap) {
   std::string digits;
   if (!WordSpeller(keymap).spell(word, digits)) digits.clear();
   return digits;
+}
+
+void DigitIndex::throwOutOfRange(std::uint32_t value) const {
+  throw std::out_of_range("the digit index of " + std::to_string(packed_.size()) + " nodes and " +
+                          std::to_string(words_.size()) +
+                          " words has no such node, digit or word (" + std::to_string(value) + ")");
 }
 
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)

@@ -60,24 +60,36 @@ class DigitIndex {
   static constexpr Node kRoot = 0;
   static constexpr Node kNone = 0;  // as a child: there is none (the root is no one's child)
 
+  // The child of `node` (this index's) for `digit` (0 to 9). Throws std::out_of_range for
+  // another node or digit, as hasWords, wordsAt and word do for what is not theirs.
   Node child(Node node, int digit) const {
+    if (node >= packed_.size() || static_cast<unsigned>(digit) > 9) throwOutOfRange(node);
     const Packed& packed = packed_[node];
     const std::uint32_t bit = 1u << digit;
     if ((packed.children & bit) == 0) return kNone;
     return packed.firstChild + kBitsSet[packed.children & (bit - 1)];
   }
   // Whether any word spells the path to `node`.
-  bool hasWords(Node node) const { return packed_[node].hasWords != 0; }
+  bool hasWords(Node node) const {
+    if (node >= packed_.size()) throwOutOfRange(node);
+    return packed_[node].hasWords != 0;
+  }
   // The words that spell the path to `node`, in list order, as indices of word().
   std::span<const std::uint32_t> wordsAt(Node node) const {
+    if (node >= packed_.size()) throwOutOfRange(node);
     return std::span(order_).subspan(wordsBegin_[node], wordsEnd_[node] - wordsBegin_[node]);
   }
-  std::string_view word(std::uint32_t index) const { return words_[index]; }
+  std::string_view word(std::uint32_t index) const {
+    if (index >= words_.size()) throwOutOfRange(index);
+    return words_[index];
+  }
   // How many words the index holds.
   std::size_t size() const { return order_.size(); }
   const Keymap& keymap() const { return keymap_; }
 
  private:
+  // Out of the hot paths that check what they are given.
+  [[noreturn, gnu::cold]] void throwOutOfRange(std::uint32_t value) const;
   // How many bits of each 10-bit mask are set: a table, as not every processor counts them in
   // one instruction.
   static constexpr std::array<std::uint8_t, 1024> kBitsSet = [] {

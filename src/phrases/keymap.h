@@ -40,7 +40,12 @@ class Keymap {
   }
 
   // Whether key `digit` (0-9) carries any letter.
-  bool carriesLetters(int digit) const { return lettered_[static_cast<std::size_t>(digit)]; }
+  // Whether the key of `digit` (0 to 9) carries letters; std::out_of_range for another digit.
+  bool carriesLetters(int digit) const {
+    if (static_cast<unsigned>(digit) > 9)
+      throw std::out_of_range("no key for the digit " + std::to_string(digit));
+    return lettered_[static_cast<std::size_t>(digit)];
+  }
 
   bool operator==(const Keymap&) const = default;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <queue>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 namespace digilex::words {
@@ -25,6 +27,15 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules)
 }
 
 void PhraseSearch::setNumber(std::string_view digits) {
+  if (digits.size() > kMaxPhraseDigits) {
+    throw std::length_error("a number of " + std::to_string(digits.size()) +
+                            " digits to search for phrases: at most " +
+                            std::to_string(kMaxPhraseDigits));
+  }
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    throw std::invalid_argument(
+        "a number to search for phrases holds a character other than a digit");
+  }
   digits_.assign(digits);
   const std::size_t n = digits_.size();
   const Keymap& keymap = index_.keymap();

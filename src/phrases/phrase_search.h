@@ -27,7 +27,8 @@ class PhraseSearch {
  public:
   PhraseSearch(const DigitIndex& index, PhraseRules rules);
 
-  // The number to search, its digits only (at most kMaxPhraseDigits).
+  // The number to search, its digits only (at most kMaxPhraseDigits). Throws std::length_error
+  // for a longer one and std::invalid_argument for one with another character.
   void setNumber(std::string_view digits);
 
   // Whether the number has a phrase.

@@ -1,12 +1,19 @@
 #include "words_file/word_match.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace digilex::words {
 
 WordMatcher::WordMatcher(std::span<const std::string> columns)
     : numberLength_(static_cast<int>(std::min(columns.size(), kMaxPositions))) {
+  if (columns.size() > kMaxPositions) {
+    throw std::length_error("a number of " + std::to_string(columns.size()) +
+                            " positions to match words along: at most " +
+                            std::to_string(kMaxPositions));
+  }
   for (int p = 1; p <= numberLength_; ++p) {
     for (const char letter : columns[static_cast<std::size_t>(p - 1)]) {
       positionsOf_[static_cast<unsigned char>(letter)] |= std::uint64_t{1} << p;

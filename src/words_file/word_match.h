@@ -20,7 +20,7 @@ class WordMatcher {
   static constexpr std::size_t kMaxPositions = 63;
 
   // From the letters of the number's positions in order (columns[0] is position 1), each in its
-  // current rotation. Positions past kMaxPositions are left out.
+  // current rotation. Throws std::length_error for more than kMaxPositions of them.
   explicit WordMatcher(std::span<const std::string> columns);
 
   // The first start position (1-based) at which `word` can be spelled along the number, or 0

@@ -70,7 +70,9 @@ class WordsFileReader {
   // matcher would, with no copy. It stops in front of the first item that fits, that holds a
   // byte only the full rules take (a double quote, a tab, an LF, code 0 or 26, a CR at the very
   // end of the buffer or before a code 0), or that runs past the buffer's end; readItem reads
-  // that one. Between two items it passes the end test always finds further data.
+  // that one. Between two items it passes the end test always finds further data. The items are
+  // kept to kKeptLength characters: a matcher of a number of as many positions or more, which a
+  // longer word could fit, is refused with std::invalid_argument.
   std::size_t passUnfittingItems(const WordMatcher& matcher, std::size_t limit);
 
  private:

@@ -3,6 +3,8 @@
 // needs the full item rules, is read by readItem.
 
 #include <bit>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "words_file/item_bytes.h"
@@ -52,6 +54,12 @@ void WordsFileReader::markBlock(const LetterPairs* pairs) {
 }
 
 std::size_t WordsFileReader::passUnfittingItems(const WordMatcher& matcher, std::size_t limit) {
+  if (static_cast<std::size_t>(matcher.numberLength()) >= kKeptLength) {
+    throw std::invalid_argument("a number of " + std::to_string(matcher.numberLength()) +
+                                " positions to scan the words file for: at most " +
+                                std::to_string(kKeptLength - 1) + ", the items being kept to " +
+                                std::to_string(kKeptLength) + " characters");
+  }
   if (pos_ == end_) return 0;
   const unsigned char* const base = blockStart();
   const LetterPairs* const pairs = matcher.letterPairs();

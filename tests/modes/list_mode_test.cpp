@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,61 @@ TEST(WordList, ANumberOfNoWordIsAnError) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errors, "digilex: 'a,b' cannot be a word of the words file\n");
   EXPECT_EQ(run.out, "");
+}
+
+// The number is checked before any word is fitted to it: one longer than the keypad's, or with a
+// character that is no digit, is refused before the file is read.
+TEST(WordList, RefusesANumberItCannotFit) {
+  struct Refused {
+    const char* name;
+    std::string number;
+    bool tooLong;  // std::length_error; otherwise std::invalid_argument
+  };
+  const Refused cases[] = {
+      {"one digit past the most", std::string(kMaxNumberLength + 1, '2'), true},
+      {"sixty-five digits", std::string(65, '2'), true},
+      {"a letter", "24a6", false},
+      {"a blank", "24 6", false},
+      {"a code 0",
+       std::string("2\0"
+                   "6",
+                   3),
+       false},
+      {"a byte above 127", "2\xff", false},
+      {"the character after 9", "2:", false},
+      {"the character before 0", "2/", false},
+  };
+  for (const Refused& c : cases) {
+    MemoryByteSource source("A\r\nCIAO\r\n");
+    bool called = false;
+    auto fit = [&] {
+      forEachFittingWord(source, c.number, [&](int, std::string_view) { return called = true; });
+    };
+    if (c.tooLong) {
+      EXPECT_THROW(fit(), std::length_error) << c.name;
+    } else {
+      EXPECT_THROW(fit(), std::invalid_argument) << c.name;
+    }
+    EXPECT_FALSE(called) << c.name;
+  }
+}
+
+// A line is only made for a word that stands on the number from its start position.
+TEST(WordList, RefusesALineOfAWordOffTheNumber) {
+  struct Off {
+    const char* number;
+    int start;
+    const char* word;
+  };
+  const Off cases[] = {
+      {"2426", 0, "CIAO"}, {"2426", -1, "CIAO"},      {"2426", 2, "CIAO"},  {"2426", 5, "A"},
+      {"", 1, "A"},        {"2426", 2147483647, "A"}, {"2426", 1, "CIAOS"},
+  };
+  for (const Off& c : cases) {
+    EXPECT_THROW(listLine(c.number, c.start, c.word), std::invalid_argument)
+        << c.number << " " << c.start << " " << c.word;
+  }
+  EXPECT_EQ(listLine("2426", 4, "O"), "4  O  242[6]\n");  // the last place is on the number
 }
 
 }  // namespace

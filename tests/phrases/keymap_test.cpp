@@ -92,6 +92,15 @@ TEST(Keymap, E161CarriesTheLettersOfTheTelephoneKeypad) {
   EXPECT_FALSE(keymap.carriesLetters(1));
 }
 
+// A keymap has ten keys: any other digit is refused, not read past them.
+TEST(Keymap, RefusesADigitWithoutAKey) {
+  const Keymap keymap = Keymap::e161();
+  for (const int digit : {-1, 10, 49, -2147483647 - 1}) {
+    EXPECT_THROW(keymap.carriesLetters(digit), std::out_of_range) << digit;
+  }
+  EXPECT_TRUE(keymap.carriesLetters(9));
+}
+
 TEST(Keymap, TheShippedFilesAreTheKeymapsTheyName) {
   const std::filesystem::path folder = DIGILEX_KEYMAPS_DIR;
   EXPECT_EQ(loadKeymap((folder / "e161").string()), Keymap::e161());

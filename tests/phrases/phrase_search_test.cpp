@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,43 @@ TEST(PhraseBest, ComesQuicklyFromANumberWithBillionsOfPhrases) {
   for (int i = 0; i < 20; ++i) abc += " abc";
   EXPECT_EQ(best[0], "a" + abc + " abc");
   EXPECT_EQ(best[1], "a" + abc + " cab");
+}
+
+// The number is checked before the search takes it: one too long for the search's tables, or
+// with a character that is no digit, is refused, and the search goes on as before it.
+TEST(PhraseSearch, RefusesANumberItCannotSearch) {
+  const DigitIndex index = indexOf({"a", "ciao", "bi"}, kE161);
+  PhraseSearch search(index, {DigitRule::kAny, {}});
+  search.setNumber("2426");
+  const std::vector<std::string> before = allOf(search);
+  struct Refused {
+    const char* name;
+    std::string number;
+    bool tooLong;  // std::length_error; otherwise std::invalid_argument
+  };
+  const Refused cases[] = {
+      {"one digit past the most", std::string(kMaxPhraseDigits + 1, '2'), true},
+      {"a thousand digits", std::string(1000, '2'), true},
+      {"a letter", "24a6", false},
+      {"a blank", "24 6", false},
+      {"a sign", "-2", false},
+      {"a code 0",
+       std::string("2\0"
+                   "6",
+                   3),
+       false},
+      {"a byte above 127", "2\xff", false},
+      {"the character after 9", "2:", false},
+      {"the character before 0", "2/", false},
+  };
+  for (const Refused& c : cases) {
+    if (c.tooLong) {
+      EXPECT_THROW(search.setNumber(c.number), std::length_error) << c.name;
+    } else {
+      EXPECT_THROW(search.setNumber(c.number), std::invalid_argument) << c.name;
+    }
+    EXPECT_EQ(allOf(search), before) << c.name;
+  }
 }
 
 }  // namespace

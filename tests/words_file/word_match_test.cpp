@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,20 @@ TEST(WordMatcher, HasNoLetterPairsForLettersOutsideTheCapitals) {
   std::vector<std::string> manyClasses;  // 16 positions, each with a letter of its own
   for (char c = 'A'; c < 'A' + 16; ++c) manyClasses.emplace_back(1, c);
   EXPECT_EQ(WordMatcher{std::span<const std::string>(manyClasses)}.letterPairs(), nullptr);
+}
+
+// A matcher holds one bit a position: more positions than it has bits are refused, not left out
+// (a word past them would never fit); the most it holds reach its last position.
+TEST(WordMatcher, RefusesMorePositionsThanItHolds) {
+  for (const std::size_t count : {WordMatcher::kMaxPositions + 1, std::size_t{100}}) {
+    const std::vector<std::string> columns(count, "ABC");
+    EXPECT_THROW(WordMatcher{std::span<const std::string>(columns)}, std::length_error) << count;
+  }
+  std::vector<std::string> columns(WordMatcher::kMaxPositions, "DEF");
+  columns.back() = "ABC";
+  const WordMatcher matcher{std::span<const std::string>(columns)};
+  EXPECT_EQ(matcher.firstFit("A"), static_cast<int>(WordMatcher::kMaxPositions));
+  EXPECT_EQ(matcher.firstFit("DA"), static_cast<int>(WordMatcher::kMaxPositions) - 1);
 }
 
 }  // namespace

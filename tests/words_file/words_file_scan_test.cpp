@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,26 @@ TEST(ByteMarks, RuleBytesAreEveryByteTheRulesTreatOnTheirOwnAndNoLetter) {
   for (const int b : {int{'A'}, int{'Z'}, int{'_'}, int{'\''}, int{'a'}, int{'0'}, 0xe8, 0xff}) {
     EXPECT_FALSE(isRuleByte(static_cast<unsigned char>(b))) << b;
   }
+}
+
+// The reader keeps an item's first 16 characters: a number as long as that or longer, which a
+// longer word could fit, is refused by the scan rather than fitted to words cut short.
+TEST(WordsFileScan, RefusesANumberLongerThanTheItemsKept) {
+  const std::string longWord(WordsFileReader::kKeptLength + 4, 'A');
+  for (const std::size_t length :
+       {WordsFileReader::kKeptLength, WordsFileReader::kKeptLength + 4, std::size_t{63}}) {
+    const std::vector<std::string> columns(length, "ABC");
+    const WordMatcher matcher{std::span<const std::string>(columns)};
+    MemoryByteSource source("D\r\n" + longWord + "\r\n");
+    WordsFileReader reader(source);
+    EXPECT_THROW(reader.passUnfittingItems(matcher, SIZE_MAX), std::invalid_argument) << length;
+  }
+  const std::vector<std::string> columns(WordsFileReader::kKeptLength - 1, "ABC");
+  const WordMatcher matcher{std::span<const std::string>(columns)};
+  MemoryByteSource source("D\r\nAB\r\n");
+  WordsFileReader reader(source);
+  ASSERT_FALSE(reader.atEnd());                                 // the first block read
+  EXPECT_EQ(reader.passUnfittingItems(matcher, SIZE_MAX), 1u);  // D cannot fit; AB can
 }
 
 }  // namespace
