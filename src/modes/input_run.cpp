@@ -3,10 +3,11 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
+#include "modes/mode_error.h"
 #include "phrases/phrase_numbers.h"
 
 namespace digilex::words {
@@ -85,13 +86,14 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
         if (!hand(std::move(batch)) || !more) break;
       }
     }
-  } catch (const std::system_error& error) {
-    finish();
-    errors << "digilex: " << error.what() << "\n";
-    outcome_.error = true;
-    return outcome_;
+  } catch (...) {
+    fail(std::current_exception());
   }
   finish();
+  if (failure_) {
+    reportFailure(failure_, errors);
+    outcome_.error = true;
+  }
   return outcome_;
 }
 
@@ -111,27 +113,46 @@ bool InputRun::hand(Batch batch) {
 }
 
 void InputRun::work() {
-  NumberPrinter printer(index_, request_);
   Outcome outcome;
-  for (;;) {
-    Batch batch;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return !queue_.empty() || ended_ || stopped_; });
-      if (stopped_ || queue_.empty()) break;
-      batch = std::move(queue_.front());
-      queue_.pop_front();
-      changed_.notify_all();
+  try {
+    NumberPrinter printer(index_, request_);
+    while (std::optional<Batch> batch = take()) {
+      if (!printBatch(*batch, printer, output_, outcome)) {
+        stop();
+        break;
+      }
     }
-    if (!printBatch(batch, printer, output_, outcome)) {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-      changed_.notify_all();
-      break;
-    }
+  } catch (...) {
+    fail(std::current_exception());
   }
   std::lock_guard lock(mutex_);
   outcome_.add(outcome);
+}
+
+std::optional<Batch> InputRun::take() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !queue_.empty() || ended_ || stopped_; });
+  if (stopped_ || queue_.empty()) return std::nullopt;
+  Batch batch = std::move(queue_.front());
+  queue_.pop_front();
+  changed_.notify_all();
+  return batch;
+}
+
+void InputRun::stop() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  changed_.notify_all();
+}
+
+void InputRun::fail(std::exception_ptr failure) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = std::move(failure);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+  output_.abandon();
 }
 
 void InputRun::finish() {

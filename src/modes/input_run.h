@@ -3,7 +3,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -37,14 +39,22 @@ class InputRun {
   InputRun(const DigitIndex& index, const PhrasesRequest& request, OrderedOutput& output)
       : index_(index), request_(request), output_(output) {}
 
-  // `turn`: the output's turn of the first batch; afterwards the one after the last.
+  // `turn`: the output's turn of the first batch; afterwards the one after the last. A failure
+  // of the input or of a worker ends the run, said to `errors` as the modes say their errors.
   Outcome run(int input, std::ostream& errors, std::size_t& turn);
 
  private:
   void start(unsigned workers);
   // Queues a batch for the workers, waiting while enough are queued; false when stopped.
   bool hand(Batch batch);
+  // A worker: prints the batches queued until the input ends or the run stops.
   void work();
+  // The next batch queued, waiting for one; none when the input has ended or the run stopped.
+  std::optional<Batch> take();
+  // Stops the run: nobody reads any more.
+  void stop();
+  // Keeps the first failure of a worker and stops the run.
+  void fail(std::exception_ptr failure);
   void finish();
 
   const DigitIndex& index_;
@@ -56,6 +66,7 @@ class InputRun {
   std::deque<Batch> queue_;
   bool ended_ = false;
   bool stopped_ = false;
+  std::exception_ptr failure_;
   Outcome outcome_;
 };
 

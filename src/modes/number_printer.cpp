@@ -1,5 +1,8 @@
 #include "modes/number_printer.h"
 
+#include <utility>
+
+#include "modes/mode_error.h"
 #include "phrases/big_count.h"
 #include "phrases/phrase_numbers.h"
 #include "text/shown_text.h"
@@ -13,19 +16,17 @@ bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, 
   if (kind == NumberKind::kNoDigit) return true;
   if (kind != NumberKind::kNumber) {
     outcome.error = true;
-    messages += "digilex: ";
-    if (origin.line != 0) messages += "-: line " + std::to_string(origin.line) + ": ";
-    messages += '"';
-    messages += text::shownText(number);
-    messages += '"';
+    std::string reason = '"' + text::shownText(number) + '"';
     if (tooLong) {
-      messages +=
-          " is longer than " + std::to_string(LineReader::kMaxLine) + " bytes: not a number\n";
+      reason += " is longer than " + std::to_string(LineReader::kMaxLine) + " bytes: not a number";
     } else if (kind == NumberKind::kTooManyDigits) {
-      messages += " has more than " + std::to_string(kMaxPhraseDigits) + " digits\n";
+      reason += " has more than " + std::to_string(kMaxPhraseDigits) + " digits";
     } else {
-      messages += " is not a number (digits, blanks and - / . ( ) + only)\n";
+      reason += " is not a number (digits, blanks and - / . ( ) + only)";
     }
+    messages +=
+        errorLine(origin.line == 0 ? ModeError("", std::move(reason))
+                                   : ModeError::atLine("-", origin.line, std::move(reason)));
     return true;
   }
   search_.setNumber(digits_);

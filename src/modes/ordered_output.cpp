@@ -1,6 +1,8 @@
 #include "modes/ordered_output.h"
 
-#include <system_error>
+#include <exception>
+
+#include "modes/mode_error.h"
 
 namespace digilex::words {
 
@@ -8,8 +10,8 @@ template <typename Write>
 void OrderedOutput::guarded(const Write& write) {
   try {
     if (!write()) stopped_ = true;
-  } catch (const std::system_error& error) {
-    errors_ << "digilex: writing the phrases: " << error.what() << "\n";
+  } catch (const WriteError&) {
+    reportError(modeErrorOf(std::current_exception()), errors_);
     failed_ = true;
     stopped_ = true;
   }
@@ -34,6 +36,12 @@ bool OrderedOutput::write(std::size_t batch, std::string& text, std::string& mes
 void OrderedOutput::endTurn(std::size_t batch) {
   std::lock_guard lock(mutex_);
   if (turn_ == batch) ++turn_;
+  turnCame_.notify_all();
+}
+
+void OrderedOutput::abandon() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
   turnCame_.notify_all();
 }
 

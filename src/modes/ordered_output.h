@@ -23,6 +23,9 @@ class OrderedOutput {
   // Ends batch `batch`'s turn (after its last write).
   void endTurn(std::size_t batch);
 
+  // Stops the output for good: a worker failed, and the turns after its batch will never come.
+  void abandon();
+
   bool stopped();
   bool failed();
   // Writes out what the writer holds; false once nobody reads any more.

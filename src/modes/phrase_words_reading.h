@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 
 #include "modes/phrases_command.h"
@@ -11,9 +10,10 @@
 namespace digilex::words {
 
 // The words of a request: its word list, or the words file of "A" (drive C: being `driveC`),
-// without those that spell no piece of the command line's numbers. None on an error, said to
-// `errors`.
-std::optional<PhraseWords> readWords(const PhrasesRequest& request, const Keymap& keymap,
-                                     const std::filesystem::path& driveC, std::ostream& errors);
+// without those that spell no piece of the command line's numbers. Lines of the word list left
+// out for not being UTF-8 are said to `errors`; a file that cannot be read throws what its
+// reader throws.
+PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
+                      const std::filesystem::path& driveC, std::ostream& errors);
 
 }  // namespace digilex::words

@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "modes/exit_status.h"
 #include "modes/input_run.h"
+#include "modes/mode_error.h"
 #include "modes/number_printer.h"
 #include "modes/ordered_output.h"
 #include "modes/phrase_words_reading.h"
@@ -14,33 +16,10 @@ namespace digilex::words {
 
 namespace {
 
-constexpr int kFound = 0;
-constexpr int kNothingFound = 1;
-constexpr int kError = 2;
-
-}  // namespace
-
-std::optional<DigitRule> digitRuleNamed(std::string_view name) {
-  if (name == "any") return DigitRule::kAny;
-  if (name == "none") return DigitRule::kNone;
-  if (name == "fallback") return DigitRule::kFallback;
-  return std::nullopt;
-}
-
-int runPhrases(const PhrasesRequest& request, const std::filesystem::path& driveC, int input,
-               TextWriter& out, std::ostream& errors) {
-  std::optional<Keymap> keymap;
-  try {
-    keymap = loadKeymap(request.keymap);
-  } catch (const KeymapError& error) {
-    errors << "digilex: " << error.what() << "\n";
-    return kError;
-  }
-  std::optional<PhraseWords> words = readWords(request, *keymap, driveC, errors);
-  if (!words) return kError;
-  const DigitIndex index(std::move(*words), *keymap);
-
-  OrderedOutput output(out, errors);
+// Prints the phrases of the request's numbers, in their order, those of standard input after
+// the numbers before the "-".
+Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request, int input,
+                     OrderedOutput& output, std::ostream& errors) {
   Outcome outcome;
   std::size_t batch = 0;
   for (const std::string& number : request.numbers) {
@@ -61,9 +40,31 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     output.endTurn(batch);
     ++batch;
   }
-  output.flush();
-  if (outcome.error || output.failed()) return kError;
-  return outcome.found ? kFound : kNothingFound;
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<DigitRule> digitRuleNamed(std::string_view name) {
+  if (name == "any") return DigitRule::kAny;
+  if (name == "none") return DigitRule::kNone;
+  if (name == "fallback") return DigitRule::kFallback;
+  return std::nullopt;
+}
+
+int runPhrases(const PhrasesRequest& request, const std::filesystem::path& driveC, int input,
+               TextWriter& out, std::ostream& errors) {
+  try {
+    const Keymap keymap = loadKeymap(request.keymap);
+    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
+    OrderedOutput output(out, errors);
+    const Outcome outcome = printNumbers(index, request, input, output, errors);
+    output.flush();
+    if (outcome.error || output.failed()) return kStatusError;
+    return outcome.found ? kStatusFound : kStatusNothingFound;
+  } catch (...) {
+    return reportFailure(std::current_exception(), errors);
+  }
 }
 
 }  // namespace digilex::words
