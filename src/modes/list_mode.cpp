@@ -16,6 +16,7 @@
 
 #include "modes/exit_status.h"
 #include "modes/mode_error.h"
+#include "modes/words_file_hints.h"
 #include "text/code_page_437.h"
 #include "words_file/dos_path.h"
 #include "words_file/keypad_letters.h"
@@ -111,30 +112,37 @@ class LinesByLength {
   std::array<std::FILE*, kMaxNumberLength + 1> spilled_{};
 };
 
-// Lists the fits of `file`; true when there was any.
-bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
-               std::size_t heldBytes) {
+// What a list found: whether any word fitted, and how many items were read.
+struct Listed {
   bool any = false;
+  std::size_t items = 0;
+};
+
+// Lists the fits of `file`.
+Listed listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
+                 std::size_t heldBytes) {
+  Listed listed;
   if (!request.longest) {
-    forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
-      any = true;
+    listed.items = forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+      listed.any = true;
       return out.write(listLine(request.number, start, word));
     });
-    return any;
+    return listed;
   }
   LinesByLength lines(heldBytes);
-  forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+  listed.items = forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
     lines.add(word.size(), listLine(request.number, start, word));  // a fit is at most 15 long
     return true;
   });
   lines.writeLongestFirst(out);
-  return !lines.empty();
+  listed.any = !lines.empty();
+  return listed;
 }
 
 }  // namespace
 
-void forEachFittingWord(ByteSource& source, std::string_view number,
-                        const std::function<bool(int start, std::string_view word)>& found) {
+std::size_t forEachFittingWord(ByteSource& source, std::string_view number,
+                               const std::function<bool(int start, std::string_view word)>& found) {
   std::array<std::string, kMaxNumberLength> columns;
   for (std::size_t p = 0; p < number.size(); ++p) {
     columns[p] = kLetterTable[static_cast<std::size_t>(number[p] - '0')];
@@ -142,15 +150,18 @@ void forEachFittingWord(ByteSource& source, std::string_view number,
   const WordMatcher matcher{std::span(columns).first(number.size())};
   WordsFileReader reader(source);
   std::string item;
+  std::size_t items = 0;
   for (;;) {
-    if (reader.passUnfittingItems(matcher, SIZE_MAX) != 0) {
-      if (reader.atEnd()) return;
+    if (const std::size_t passed = reader.passUnfittingItems(matcher, SIZE_MAX); passed != 0) {
+      items += passed;
+      if (reader.atEnd()) return items;
       continue;
     }
-    if (!reader.readItem(item)) return;  // only blanks were left
+    if (!reader.readItem(item)) return items;  // only blanks were left
+    ++items;
     const int start = matcher.firstFit(item);
-    if (start != 0 && !item.empty() && !found(start, item)) return;
-    if (reader.atEnd()) return;
+    if (start != 0 && !item.empty() && !found(start, item)) return items;
+    if (reader.atEnd()) return items;
   }
 }
 
@@ -179,11 +190,21 @@ int runList(const ListRequest& request, const std::filesystem::path& driveC, Tex
                                            : resolveDosPath(kWordsFileDosPath, driveC);
   try {
     const std::unique_ptr<WordsFile> file = WordsFile::open(where);
-    const bool any = listWords(request, *file, out, heldBytes);
+    SampledSource sampled(*file);
+    const Listed listed = listWords(request, sampled, out, heldBytes);
     out.flush();
-    return any ? kStatusFound : kStatusNothingFound;
+    if (listed.any) return kStatusFound;
+    if (const std::optional<std::string> hint = noFitHint(sampled.sample(), listed.items)) {
+      reportError(ModeError(where.path.string(), *hint), errors);
+    }
+    return kStatusNothingFound;
   } catch (...) {
-    return reportFailure(std::current_exception(), errors);
+    const std::exception_ptr failure = std::current_exception();
+    const int status = reportFailure(failure, errors);
+    if (!request.wordsFile && isMissingWordsFile(failure)) {
+      reportError(ModeError("", missingWordsFileHint("a WORDS-FILE")), errors);
+    }
+    return status;
   }
 }
 

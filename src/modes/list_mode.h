@@ -18,9 +18,9 @@ namespace digilex::words {
 // Every item of the words file that fits `number` (digits only), in file order, with the first
 // start position at which it fits: the same items, the same check and the same scan as the
 // automatic search. The empty item, which fits every number, is left out. `found` gives false
-// to stop early.
-void forEachFittingWord(ByteSource& source, std::string_view number,
-                        const std::function<bool(int start, std::string_view word)>& found);
+// to stop early. Gives how many items were read (the empty ones too), up to where it stopped.
+std::size_t forEachFittingWord(ByteSource& source, std::string_view number,
+                               const std::function<bool(int start, std::string_view word)>& found);
 
 // The line of the list for `word`, fitting `number` from `start`: the start position, the word
 // in UTF-8, and the number with the word's digits in brackets ("3  CIAO  55[2426]0").

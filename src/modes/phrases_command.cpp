@@ -9,6 +9,7 @@
 #include "modes/number_printer.h"
 #include "modes/ordered_output.h"
 #include "modes/phrase_words_reading.h"
+#include "modes/words_file_hints.h"
 #include "phrases/digit_index.h"
 #include "phrases/keymap.h"
 
@@ -63,7 +64,12 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     if (outcome.error || output.failed()) return kStatusError;
     return outcome.found ? kStatusFound : kStatusNothingFound;
   } catch (...) {
-    return reportFailure(std::current_exception(), errors);
+    const std::exception_ptr failure = std::current_exception();
+    const int status = reportFailure(failure, errors);
+    if (!request.wordList && isMissingWordsFile(failure)) {
+      reportError(ModeError("", missingWordsFileHint("a word list with --word-list=FILE")), errors);
+    }
+    return status;
   }
 }
 

@@ -260,9 +260,12 @@ TEST(WordList, StatusesAndErrorsInTheSystemsWording) {
       {"a folder", listOf("2", home.path()), 2,
        "digilex: " + home.path().native() + ": Is a directory\n", false},
       // No digilex folder in this home: the path "A" would read.
+      // and what to do about it.
       {"the default file is missing", listOf("2"), 2,
        "digilex: " + (home.path() / "digilex" / "parole.txt").native() +
-           ": No such file or directory\n",
+           ": No such file or directory\n"
+           "digilex: give a WORDS-FILE, or make the words file of \"A\" with tools/setup (from "
+           "Debian's Italian word list) or digilex-words (from any list of words, one a line)\n",
        false},
   };
   for (const Case& c : cases) {

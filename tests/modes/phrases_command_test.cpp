@@ -167,8 +167,13 @@ TEST_F(PhrasesCommand, ReadsTheWordsFileOfTheSearchByDefault) {
   request.numbers = {"24882"};
   request.digits = DigitRule::kNone;
   Result result = runWith(request);
-  EXPECT_EQ(result.errors, "digilex: " + (home_.path() / "digilex" / "parole.txt").string() +
-                               ": No such file or directory\n");
+  // The error, and what to do about it.
+  EXPECT_EQ(result.errors,
+            "digilex: " + (home_.path() / "digilex" / "parole.txt").string() +
+                ": No such file or directory\n"
+                "digilex: give a word list with --word-list=FILE, or make the words file of "
+                "\"A\" with tools/setup (from Debian's Italian word list) or digilex-words "
+                "(from any list of words, one a line)\n");
   EXPECT_EQ(result.status, 2);
   std::filesystem::create_directory(home_.path() / "digilex");
   file("digilex/parole.txt", "CITT\x85\r\nBIT,AGIT\r\n");
