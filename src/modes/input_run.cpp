@@ -1,13 +1,14 @@
 #include "modes/input_run.h"
 
-#include <sched.h>
-
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "modes/mode_error.h"
+#include "modes/worker_count.h"
 #include "phrases/phrase_numbers.h"
 
 namespace digilex::words {
@@ -17,9 +18,6 @@ namespace {
 // A batch of numbers handed to a worker: about this many bytes of input or lines.
 constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr std::size_t kBatchLines = 2048;
-// More workers than this gain nothing: the writing is done one batch at a time.
-constexpr unsigned kMostWorkers = 4;
-
 // Prints a batch, its turn `batch.index`; false when stopped.
 bool printBatch(const Batch& batch, NumberPrinter& printer, OrderedOutput& output,
                 Outcome& outcome) {
@@ -38,15 +36,6 @@ bool printBatch(const Batch& batch, NumberPrinter& printer, OrderedOutput& outpu
   if (goOn && batch.flush) goOn = output.flush();
   output.endTurn(batch.index);
   return goOn;
-}
-
-unsigned workersToUse() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  unsigned count = 1;
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
-    count = static_cast<unsigned>(CPU_COUNT(&cpus));
-  return std::clamp(count, 1u, kMostWorkers);
 }
 
 // Fills `batch` with lines; false when the input has ended.
@@ -75,11 +64,14 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
   try {
     NumberPrinter printer(index_, request_);
     const unsigned workers = workersToUse();
+    bool workersFailed = false;
     for (;;) {
       Batch batch;
       batch.index = batchIndex++;
       const bool more = fillBatch(lines, lineNumber, batch);
-      if (workers > 1 && more && threads_.empty()) start(workers);
+      if (workers != 0 && more && threads_.empty() && !workersFailed) {
+        workersFailed = !start(workers);
+      }
       if (threads_.empty()) {
         if (!printBatch(batch, printer, output_, outcome_) || !more) break;
       } else {
@@ -97,10 +89,16 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
   return outcome_;
 }
 
-void InputRun::start(unsigned workers) {
-  for (unsigned i = 0; i < workers; ++i) {
-    threads_.emplace_back([this] { work(); });
+bool InputRun::start(unsigned workers) {
+  try {
+    threads_.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // the system has no room for another thread: those started do the work
+  } catch (const std::bad_alloc&) {
+    // the same, for want of memory
   }
+  return !threads_.empty();
 }
 
 bool InputRun::hand(Batch batch) {

@@ -44,7 +44,8 @@ class InputRun {
   Outcome run(int input, std::ostream& errors, std::size_t& turn);
 
  private:
-  void start(unsigned workers);
+  // Starts up to `workers` workers, as many as the system lets start; false when none.
+  bool start(unsigned workers);
   // Queues a batch for the workers, waiting while enough are queued; false when stopped.
   bool hand(Batch batch);
   // A worker: prints the batches queued until the input ends or the run stops.

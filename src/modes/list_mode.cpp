@@ -19,6 +19,7 @@
 #include "modes/words_file_hints.h"
 #include "text/code_page_437.h"
 #include "words_file/dos_path.h"
+#include "words_file/file_descriptor.h"
 #include "words_file/keypad_letters.h"
 #include "words_file/word_match.h"
 #include "words_file/words_file.h"
@@ -33,13 +34,6 @@ namespace {
 class LinesByLength {
  public:
   explicit LinesByLength(std::size_t heldBytes) : heldBytes_(heldBytes) {}
-  ~LinesByLength() {
-    for (std::FILE* file : spilled_) {
-      if (file != nullptr) std::fclose(file);
-    }
-  }
-  LinesByLength(const LinesByLength&) = delete;
-  LinesByLength& operator=(const LinesByLength&) = delete;
 
   void add(std::size_t length, std::string_view line) {
     held_[length] += line;
@@ -53,7 +47,7 @@ class LinesByLength {
   bool writeLongestFirst(TextWriter& out) {
     std::string block;
     for (std::size_t length = held_.size(); length-- > 0;) {
-      if (std::FILE* file = spilled_[length]; file != nullptr) {
+      if (std::FILE* file = spilled_[length].get(); file != nullptr) {
         std::rewind(file);
         block.resize(64 * 1024);
         for (;;) {
@@ -75,17 +69,14 @@ class LinesByLength {
   }
 
   // A file that no other program sees and that is gone once closed.
-  static std::FILE* temporaryFile() {
+  static OwnedFile temporaryFile() {
     std::string name = folder() + "/digilex-longest-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw ModeError::ofErrno(folder(), errno);
+    FileDescriptor fd(::mkstemp(name.data()));
+    if (!fd.open()) throw ModeError::ofErrno(folder(), errno);
     ::unlink(name.c_str());
-    std::FILE* file = ::fdopen(fd, "w+b");
-    if (file == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      throw ModeError::ofErrno(folder(), error);
-    }
+    OwnedFile file(::fdopen(fd.get(), "w+b"));
+    if (!file) throw ModeError::ofErrno(folder(), errno);
+    static_cast<void>(fd.release());  // the file has it now
     return file;
   }
 
@@ -93,10 +84,10 @@ class LinesByLength {
     for (std::size_t length = 0; length < held_.size(); ++length) {
       std::string& lines = held_[length];
       if (lines.empty()) continue;
-      std::FILE*& file = spilled_[length];
-      if (file == nullptr) file = temporaryFile();
-      if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
-          std::fflush(file) != 0) {
+      OwnedFile& file = spilled_[length];
+      if (!file) file = temporaryFile();
+      if (std::fwrite(lines.data(), 1, lines.size(), file.get()) != lines.size() ||
+          std::fflush(file.get()) != 0) {
         throw ModeError::ofErrno(folder(), errno);
       }
       std::string().swap(lines);  // the memory back, not only the size
@@ -109,7 +100,7 @@ class LinesByLength {
   std::size_t heldSize_ = 0;
   bool any_ = false;
   std::array<std::string, kMaxNumberLength + 1> held_;
-  std::array<std::FILE*, kMaxNumberLength + 1> spilled_{};
+  std::array<OwnedFile, kMaxNumberLength + 1> spilled_;
 };
 
 // What a list found: whether any word fitted, and how many items were read.

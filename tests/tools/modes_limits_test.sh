@@ -18,4 +18,16 @@ message="$(prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" -
   "$twos" 2>&1 >/dev/null)"
 expect_eq "$? $message" "2 digilex: out of memory" "the best million of 64 twos under 64 MB"
 
+# A long batch under the same limit: every number counted, as without the limit, in far less
+# time than the deadline: a second where the deadline is 100 (a margin for a busy machine; the
+# threads' memory pools once took minutes here).
+seq 1000000 1999999 >"$scratch/numbers"
+"$program" --phrases --word-list="$scratch/abc" --count - <"$scratch/numbers" >"$scratch/free"
+expect_eq "$?" 0 "the batch without a limit"
+timeout 100 prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" --count - \
+  <"$scratch/numbers" >"$scratch/limited"
+expect_eq "$?" 0 "the batch under 64 MB"
+expect_eq "$(wc -l <"$scratch/limited")" 1000000 "the lines under 64 MB"
+cmp -s "$scratch/free" "$scratch/limited" || fail "the batch under 64 MB differs from the batch"
+
 finish
