@@ -12,10 +12,15 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "modes/exit_status.h"
+#include "modes/mode_error.h"
+#include "modes/words_file_hints.h"
 #include "text/code_page_437.h"
 #include "words_file/dos_path.h"
+#include "words_file/file_descriptor.h"
 #include "words_file/keypad_letters.h"
 #include "words_file/word_match.h"
 #include "words_file/words_file.h"
@@ -25,27 +30,11 @@ namespace digilex::words {
 
 namespace {
 
-constexpr int kNothingFound = 1;
-constexpr int kError = 2;
-
-// A temporary file's trouble, for the message: the folder, and the host's error.
-struct SpillError {
-  std::string folder;
-  int errnoValue;
-};
-
 // The lines of --list --longest by the length of their word, kept in file order within a length:
 // in memory up to a bound, then appended to an unnamed temporary file of that length.
 class LinesByLength {
  public:
   explicit LinesByLength(std::size_t heldBytes) : heldBytes_(heldBytes) {}
-  ~LinesByLength() {
-    for (std::FILE* file : spilled_) {
-      if (file != nullptr) std::fclose(file);
-    }
-  }
-  LinesByLength(const LinesByLength&) = delete;
-  LinesByLength& operator=(const LinesByLength&) = delete;
 
   void add(std::size_t length, std::string_view line) {
     held_[length] += line;
@@ -59,7 +48,7 @@ class LinesByLength {
   bool writeLongestFirst(TextWriter& out) {
     std::string block;
     for (std::size_t length = held_.size(); length-- > 0;) {
-      if (std::FILE* file = spilled_[length]; file != nullptr) {
+      if (std::FILE* file = spilled_[length].get(); file != nullptr) {
         std::rewind(file);
         block.resize(64 * 1024);
         for (;;) {
@@ -67,7 +56,7 @@ class LinesByLength {
           if (count == 0) break;
           if (!out.write(std::string_view(block).substr(0, count))) return false;
         }
-        if (std::ferror(file) != 0) throw SpillError{folder(), errno};
+        if (std::ferror(file) != 0) throw ModeError::ofErrno(folder(), errno);
       }
       if (!out.write(held_[length])) return false;
     }
@@ -81,17 +70,14 @@ class LinesByLength {
   }
 
   // A file that no other program sees and that is gone once closed.
-  static std::FILE* temporaryFile() {
+  static OwnedFile temporaryFile() {
     std::string name = folder() + "/digilex-longest-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw SpillError{folder(), errno};
+    FileDescriptor fd(::mkstemp(name.data()));
+    if (!fd.open()) throw ModeError::ofErrno(folder(), errno);
     ::unlink(name.c_str());
-    std::FILE* file = ::fdopen(fd, "w+b");
-    if (file == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      throw SpillError{folder(), error};
-    }
+    OwnedFile file(::fdopen(fd.get(), "w+b"));
+    if (!file) throw ModeError::ofErrno(folder(), errno);
+    static_cast<void>(fd.release());  // the file has it now
     return file;
   }
 
@@ -99,11 +85,11 @@ class LinesByLength {
     for (std::size_t length = 0; length < held_.size(); ++length) {
       std::string& lines = held_[length];
       if (lines.empty()) continue;
-      std::FILE*& file = spilled_[length];
-      if (file == nullptr) file = temporaryFile();
-      if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
-          std::fflush(file) != 0) {
-        throw SpillError{folder(), errno};
+      OwnedFile& file = spilled_[length];
+      if (!file) file = temporaryFile();
+      if (std::fwrite(lines.data(), 1, lines.size(), file.get()) != lines.size() ||
+          std::fflush(file.get()) != 0) {
+        throw ModeError::ofErrno(folder(), errno);
       }
       std::string().swap(lines);  // the memory back, not only the size
     }
@@ -115,33 +101,40 @@ class LinesByLength {
   std::size_t heldSize_ = 0;
   bool any_ = false;
   std::array<std::string, kMaxNumberLength + 1> held_;
-  std::array<std::FILE*, kMaxNumberLength + 1> spilled_{};
+  std::array<OwnedFile, kMaxNumberLength + 1> spilled_;
 };
 
-// Lists the fits of `file`; true when there was any.
-bool listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
-               std::size_t heldBytes) {
+// What a list found: whether any word fitted, and how many items were read.
+struct Listed {
   bool any = false;
+  std::size_t items = 0;
+};
+
+// Lists the fits of `file`.
+Listed listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
+                 std::size_t heldBytes) {
+  Listed listed;
   if (!request.longest) {
-    forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
-      any = true;
+    listed.items = forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+      listed.any = true;
       return out.write(listLine(request.number, start, word));
     });
-    return any;
+    return listed;
   }
   LinesByLength lines(heldBytes);
-  forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
+  listed.items = forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
     lines.add(word.size(), listLine(request.number, start, word));  // a fit is at most 15 long
     return true;
   });
   lines.writeLongestFirst(out);
-  return !lines.empty();
+  listed.any = !lines.empty();
+  return listed;
 }
 
 }  // namespace
 
-void forEachFittingWord(ByteSource& source, std::string_view number,
-                        const std::function<bool(int start, std::string_view word)>& found) {
+std::size_t forEachFittingWord(ByteSource& source, std::string_view number,
+                               const std::function<bool(int start, std::string_view word)>& found) {
   if (number.size() > kMaxNumberLength) {
     throw std::length_error("a number of " + std::to_string(number.size()) +
                             " digits to fit words to: at most " + std::to_string(kMaxNumberLength));
@@ -156,15 +149,18 @@ void forEachFittingWord(ByteSource& source, std::string_view number,
   const WordMatcher matcher{std::span(columns).first(number.size())};
   WordsFileReader reader(source);
   std::string item;
+  std::size_t items = 0;
   for (;;) {
-    if (reader.passUnfittingItems(matcher, SIZE_MAX) != 0) {
-      if (reader.atEnd()) return;
+    if (const std::size_t passed = reader.passUnfittingItems(matcher, SIZE_MAX); passed != 0) {
+      items += passed;
+      if (reader.atEnd()) return items;
       continue;
     }
-    if (!reader.readItem(item)) return;  // only blanks were left
+    if (!reader.readItem(item)) return items;  // only blanks were left
+    ++items;
     const int start = matcher.firstFit(item);
-    if (start != 0 && !item.empty() && !found(start, item)) return;
-    if (reader.atEnd()) return;
+    if (start != 0 && !item.empty() && !found(start, item)) return items;
+    if (reader.atEnd()) return items;
   }
 }
 
@@ -199,26 +195,36 @@ int runList(const ListRequest& request, const std::filesystem::path& driveC, Tex
                                            : resolveDosPath(kWordsFileDosPath, driveC);
   try {
     const std::unique_ptr<WordsFile> file = WordsFile::open(where);
-    const bool any = listWords(request, *file, out, heldBytes);
+    SampledSource sampled(*file);
+    const Listed listed = listWords(request, sampled, out, heldBytes);
     out.flush();
-    return any ? 0 : kNothingFound;
-  } catch (const WordsFileError& error) {
-    errors << "digilex: " << error.hostPath() << ": " << systemWording(error) << "\n";
-  } catch (const SpillError& error) {
-    errors << "digilex: " << error.folder << ": " << std::strerror(error.errnoValue) << "\n";
+    if (listed.any) return kStatusFound;
+    if (const std::optional<std::string> hint = noFitHint(sampled.sample(), listed.items)) {
+      reportError(ModeError(where.path.string(), *hint), errors);
+    }
+    return kStatusNothingFound;
+  } catch (...) {
+    const std::exception_ptr failure = std::current_exception();
+    const int status = reportFailure(failure, errors);
+    if (!request.wordsFile && isMissingWordsFile(failure)) {
+      reportError(ModeError("", missingWordsFileHint("a WORDS-FILE")), errors);
+    }
+    return status;
   }
-  return kError;
 }
 
 int runNumber(std::string_view word, TextWriter& out, std::ostream& errors) {
   const std::optional<std::string> converted = toWordsFileWord(word);
   if (!converted) {
-    errors << "digilex: '" << word << "' cannot be a word of the words file\n";
-    return kError;
+    std::string reason(1, '\'');
+    reason.append(word);
+    reason += "' cannot be a word of the words file";
+    reportError(ModeError("", std::move(reason)), errors);
+    return kStatusError;
   }
   out.write(digitsOf(*converted) + "\n");
   out.flush();
-  return 0;
+  return kStatusFound;
 }
 
 }  // namespace digilex::words

@@ -18,10 +18,11 @@ namespace digilex::words {
 // Every item of the words file that fits `number` (digits only), in file order, with the first
 // start position at which it fits: the same items, the same check and the same scan as the
 // automatic search. The empty item, which fits every number, is left out. `found` gives false
-// to stop early. Throws std::length_error for a number of more than kMaxNumberLength digits and
+// to stop early. Gives how many items were read (the empty ones too), up to where it stopped.
+// Throws std::length_error for a number of more than kMaxNumberLength digits and
 // std::invalid_argument for one with another character.
-void forEachFittingWord(ByteSource& source, std::string_view number,
-                        const std::function<bool(int start, std::string_view word)>& found);
+std::size_t forEachFittingWord(ByteSource& source, std::string_view number,
+                               const std::function<bool(int start, std::string_view word)>& found);
 
 // The line of the list for `word`, fitting `number` from `start`: the start position, the word
 // in UTF-8, and the number with the word's digits in brackets ("3  CIAO  55[2426]0"). Throws
@@ -43,11 +44,11 @@ struct ListRequest {
 inline constexpr std::size_t kListHeldBytes = 2 * 1024 * 1024;
 
 // Runs a list request. Gives grep's exit status: 0 when a word was listed, 1 when none fits, 2
-// when the words file cannot be read or a temporary file cannot be written (the error goes to
-// `errors` as "digilex: PATH: reason"). With `longest`, the lines of each length wait in memory,
-// up to `heldBytes` in all, and beyond that in a temporary file of their length in $TMPDIR (or
-// /tmp), so that memory stays bounded whatever the number of fits. A write error of `out` is
-// thrown as WriteError.
+// when the words file cannot be read, a temporary file cannot be written or `out` cannot be
+// written (the error goes to `errors` by reportFailure: "digilex: PATH: reason"). With
+// `longest`, the lines of each length wait in memory, up to `heldBytes` in all, and beyond that
+// in a temporary file of their length in $TMPDIR (or /tmp), so that memory stays bounded
+// whatever the number of fits.
 int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
             std::ostream& errors, std::size_t heldBytes = kListHeldBytes);
 

@@ -12,6 +12,7 @@
 #include "text/code_page_437.h"
 #include "text/letter_folding.h"
 #include "text/shown_text.h"
+#include "words_file/file_descriptor.h"
 
 namespace digilex::words {
 
@@ -34,27 +35,15 @@ std::string quoted(std::string_view text) {
 
 // The text of a file of at most kMaxKeymapBytes bytes.
 std::string readKeymapFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw KeymapError(path.string() + ": " + std::strerror(errno));
+  const FileDescriptor file = FileDescriptor::openForReading(path);
+  if (!file.open()) throw KeymapError(path.string() + ": " + std::strerror(errno));
   std::string text;
-  char block[16 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw KeymapError(path.string() + ": " + std::strerror(error));
-    }
-    if (got == 0) break;
-    text.append(block, static_cast<std::size_t>(got));
-    if (text.size() > kMaxKeymapBytes) {
-      ::close(fd);
-      throw KeymapError(path.string() + ": longer than " + std::to_string(kMaxKeymapBytes) +
-                        " bytes: no keymap");
-    }
+  const ReadResult read = readAll(file.get(), text, kMaxKeymapBytes);
+  if (read.error != 0) throw KeymapError(path.string() + ": " + std::strerror(read.error));
+  if (read.count > kMaxKeymapBytes) {
+    throw KeymapError(path.string() + ": longer than " + std::to_string(kMaxKeymapBytes) +
+                      " bytes: no keymap");
   }
-  ::close(fd);
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "phrases/digit_index.h"
+#include "words_file/file_descriptor.h"
 
 namespace digilex::words {
 
@@ -52,19 +53,16 @@ bool LineReader::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.get() + end_, kBlock - end_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "reading the numbers");
-    }
-    if (got == 0) {
-      atEnd_ = true;
-      return false;
-    }
-    end_ += static_cast<std::size_t>(got);
-    return true;
+  const ReadResult read = readSome(fd_, buffer_.get() + end_, kBlock - end_);
+  if (read.error != 0) {
+    throw std::system_error(read.error, std::generic_category(), "reading the numbers");
   }
+  if (read.count == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ += read.count;
+  return true;
 }
 
 bool LineReader::lineAtHand() const {

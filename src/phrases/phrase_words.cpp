@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "text/code_page_437.h"
+#include "words_file/file_descriptor.h"
 
 namespace digilex::words {
 
@@ -122,8 +123,8 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
 
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
                       const WordFilter& keep) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
+  const FileDescriptor fd = FileDescriptor::openForReading(file);
+  if (!fd.open()) throw std::system_error(errno, std::generic_category(), file.string());
   // Read in blocks, whole lines handed on, so that memory holds the words and one block
   // whatever the file is (a device that never ends, a line without end).
   constexpr std::size_t kBlock = 64 * 1024;
@@ -133,14 +134,11 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
   bool first = true;
   bool passingLongLine = false;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.get() + kept, kBlock - kept);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw std::system_error(error, std::generic_category(), file.string());
-    }
-    std::string_view text(buffer.get(), kept + static_cast<std::size_t>(got));
+    const ReadResult read = readSome(fd.get(), buffer.get() + kept, kBlock - kept);
+    if (read.error != 0)
+      throw std::system_error(read.error, std::generic_category(), file.string());
+    const std::size_t got = read.count;
+    std::string_view text(buffer.get(), kept + got);
     if (std::exchange(first, false) && text.starts_with(kByteOrderMark)) {
       text.remove_prefix(kByteOrderMark.size());
     }
@@ -170,7 +168,6 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
     if (!rest.empty()) std::memmove(buffer.get(), rest.data(), rest.size());
     kept = rest.size();
   }
-  ::close(fd);
 }
 
 void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep) {

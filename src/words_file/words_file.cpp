@@ -52,10 +52,19 @@ constexpr std::array<HostError, 10> kHostErrors = {{
     {EIO, WordsFileError::kPathFileAccessError},
 }};
 
-int openWithRetry(const char* path) {
-  for (;;) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0 || errno != EINTR) return fd;
+// What a path that is no plain file is, by its mode.
+std::string notAFileWording(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFIFO:
+      return "is a FIFO (named pipe), not a file";
+    case S_IFCHR:
+      return "is a character device, not a file";
+    case S_IFBLK:
+      return "is a block device, not a file";
+    case S_IFSOCK:
+      return "is a socket, not a file";
+    default:
+      return "is not a plain file";
   }
 }
 
@@ -76,6 +85,13 @@ WordsFileError WordsFileError::fromErrno(int errnoValue, Step step, std::string 
   return WordsFileError(code, std::move(hostPath), errnoValue);
 }
 
+WordsFileError WordsFileError::notAFile(std::string hostPath, unsigned mode) {
+  if ((mode & S_IFMT) == S_IFDIR) return fromErrno(EISDIR, Step::Opening, std::move(hostPath));
+  WordsFileError error(kPathFileAccessError, std::move(hostPath));
+  error.notAFileText_ = notAFileWording(mode);
+  return error;
+}
+
 std::unique_ptr<WordsFile> WordsFile::open(const HostPath& where) {
   std::string hostPath = where.path.string();
   switch (where.status) {
@@ -86,36 +102,32 @@ std::unique_ptr<WordsFile> WordsFile::open(const HostPath& where) {
     case HostPath::Status::Found:
       break;
   }
-  const int fd = openWithRetry(hostPath.c_str());
-  if (fd < 0)
+  FileDescriptor fd = FileDescriptor::openForReading(hostPath, O_NONBLOCK);
+  if (!fd.open())
     throw WordsFileError::fromErrno(errno, WordsFileError::Step::Opening, std::move(hostPath));
   // Only a plain file is a words file. A folder opens for reading on this host but is no file to
   // read; a pipe or a device could keep the search waiting, or running, for ever. The file is
   // opened without waiting (a pipe would wait for a writer) and then read as usual.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw WordsFileError::fromErrno(EISDIR, WordsFileError::Step::Opening, std::move(hostPath));
+  if (::fstat(fd.get(), &info) != 0) {
+    throw WordsFileError::fromErrno(errno, WordsFileError::Step::Opening, std::move(hostPath));
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::unique_ptr<WordsFile>(new WordsFile(fd, std::move(hostPath)));
-}
-
-WordsFile::~WordsFile() {
-  ::close(fd_);
+  if (!S_ISREG(info.st_mode)) throw WordsFileError::notAFile(std::move(hostPath), info.st_mode);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  return std::unique_ptr<WordsFile>(new WordsFile(std::move(fd), std::move(hostPath)));
 }
 
 std::size_t WordsFile::read(char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t count = ::read(fd_, buffer, size);
-    if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR)
-      throw WordsFileError::fromErrno(errno, WordsFileError::Step::Reading, hostPath_);
+  const ReadResult read = readSome(fd_.get(), buffer, size);
+  if (read.error != 0) {
+    throw WordsFileError::fromErrno(read.error, WordsFileError::Step::Reading, hostPath_);
   }
+  return read.count;
 }
 
 std::string systemWording(const WordsFileError& error) {
+  if (!error.notAFileText().empty()) return error.notAFileText();
   return error.hostErrno() != 0 ? std::strerror(error.hostErrno()) : error.what();
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "words_file/dos_path.h"
+#include "words_file/file_descriptor.h"
 #include "words_file/words_file_reader.h"
 
 namespace digilex::words {
@@ -33,15 +34,23 @@ class WordsFileError : public std::runtime_error {
   // "Path/File access error".
   static WordsFileError fromErrno(int errnoValue, Step step, std::string hostPath);
 
+  // The error for a path that opened but is no plain file (`mode` as stat gives it): a folder,
+  // a pipe, a device or a socket. "Path/File access error"; the modes without a terminal say
+  // what it is.
+  static WordsFileError notAFile(std::string hostPath, unsigned mode);
+
   int code() const { return code_; }
   // The host's error, for the modes without a terminal, which report in the system's wording.
   int hostErrno() const { return hostErrno_; }
   const std::string& hostPath() const { return hostPath_; }
+  // What the path is when it is no file ("a FIFO (named pipe), not a file"); empty otherwise.
+  const std::string& notAFileText() const { return notAFileText_; }
 
  private:
   int code_;
   std::string hostPath_;
   int hostErrno_;
+  std::string notAFileText_;
 };
 
 // The words file of "A" as the program names it; the modes without a terminal read it too.
@@ -58,7 +67,7 @@ class WordsFile final : public ByteSource {
   // WordsFileError that says why.
   static std::unique_ptr<WordsFile> open(const HostPath& where);
 
-  ~WordsFile() override;
+  ~WordsFile() override = default;
   WordsFile(const WordsFile&) = delete;
   WordsFile& operator=(const WordsFile&) = delete;
 
@@ -67,9 +76,10 @@ class WordsFile final : public ByteSource {
   const std::string& hostPath() const { return hostPath_; }
 
  private:
-  WordsFile(int fd, std::string hostPath) : fd_(fd), hostPath_(std::move(hostPath)) {}
+  WordsFile(FileDescriptor fd, std::string hostPath)
+      : fd_(std::move(fd)), hostPath_(std::move(hostPath)) {}
 
-  int fd_;
+  FileDescriptor fd_;
   std::string hostPath_;
 };
 

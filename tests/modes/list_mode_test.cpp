@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -244,6 +245,8 @@ TEST(WordList, StatusesAndErrorsInTheSystemsWording) {
   const std::filesystem::path words = home.path() / "words.txt";
   std::ofstream(words, std::ios::binary) << "CIAO\r\nMAMMA\r\n";
   const std::filesystem::path missing = home.path() / "none.txt";
+  const std::filesystem::path fifo = home.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* name;
     ListRequest request;
@@ -260,10 +263,18 @@ TEST(WordList, StatusesAndErrorsInTheSystemsWording) {
        "digilex: " + missing.native() + ": No such file or directory\n", false},
       {"a folder", listOf("2", home.path()), 2,
        "digilex: " + home.path().native() + ": Is a directory\n", false},
+      // Opened without waiting for a writer, and said for what it is.
+      {"a FIFO", listOf("2", fifo), 2,
+       "digilex: " + fifo.native() + ": is a FIFO (named pipe), not a file\n", false},
+      {"a device", listOf("2", "/dev/zero"), 2,
+       "digilex: /dev/zero: is a character device, not a file\n", false},
       // No digilex folder in this home: the path "A" would read.
+      // and what to do about it.
       {"the default file is missing", listOf("2"), 2,
        "digilex: " + (home.path() / "digilex" / "parole.txt").native() +
-           ": No such file or directory\n",
+           ": No such file or directory\n"
+           "digilex: give a WORDS-FILE, or make the words file of \"A\" with tools/setup (from "
+           "Debian's Italian word list) or digilex-words (from any list of words, one a line)\n",
        false},
   };
   for (const Case& c : cases) {

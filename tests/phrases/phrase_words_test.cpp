@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "phrases/digit_index.h"
@@ -86,6 +88,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 // A list file is read in blocks; it gives what the same bytes give at once.
+// The descriptors this process holds open.
+std::size_t openDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// A failure inside the reading (here the filter's) leaves no descriptor of the list open.
+TEST(PlainListFiles, CloseTheirFileWhateverEndsTheReading) {
+  testing_support::TemporaryHome home;
+  const std::filesystem::path file = home.path() / "list";
+  std::ofstream(file, std::ios::binary) << "ad\nbe\ncf\n";
+  const std::size_t before = openDescriptors();
+  for (int i = 0; i < 3; ++i) {
+    PhraseWords words;
+    NotUtf8Lines notUtf8;
+    const WordFilter failing = [](std::string_view word) -> bool {
+      throw std::runtime_error("no room for " + std::string(word));
+    };
+    EXPECT_THROW(addListFileWords(file, words, notUtf8, failing), std::runtime_error);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST(PlainListFiles, GiveWhatTheirBytesGive) {
   const std::string block(1024 * 1024, 'x');
   const std::string longLine(5000, 'y');

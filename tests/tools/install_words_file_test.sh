@@ -38,6 +38,36 @@ for existing in DIGILEX/PAROLE.TXT digilex/Parole.Txt Digilex/parole.txt; do
   expect_eq "$(cat "$home/$existing")" $'MIO\r' "$existing: kept as it is"
 done
 
+# A words file kept as it is, and what "A" makes of it: lines that end in LF alone are joined,
+# small letters never fit; either way the converter is named. A file "A" reads as meant gets no
+# word of advice.
+joined="reads them joined"
+small="small letters"
+remedy="digilex-words makes a words file"
+while IFS='|' read -r name bytes expected unexpected; do
+  home="$scratch/kept-$name"
+  mkdir -p "$home/digilex"
+  printf "$bytes" >"$home/digilex/parole.txt"
+  output="$(install_in "$home")"
+  expect_contains "$output" "kept as it is" "$name: kept"
+  expect_contains "$output" "[exit 0]" "$name: status"
+  for part in $expected; do expect_contains "$output" "${!part}" "$name"; done
+  for part in $unexpected; do expect_not_contains "$output" "${!part}" "$name"; done
+done <<'EOF_CASES'
+lf-lines|CASA\nCIAO\n|joined remedy|small
+lf-no-last-end|CASA\nCIAO|joined remedy|small
+lf-commas|CASA,CIAO\nMIO,TUO\n|joined remedy|small
+lf-small|casa\nciao\n|joined small remedy|
+crlf-small|casa\r\nciao\r\n|small remedy|joined
+crlf|CASA\r\nCIAO\r\n||joined small remedy
+crlf-last-lf-alone|CASA\r\nCIAO\n||joined small remedy
+one-lf-line|CIAO\n||joined small remedy
+commas|CASA,CIAO||joined small remedy
+empty|||joined small remedy
+EOF_CASES
+expect_contains "$(install_in "$scratch/kept-lf-lines")" "one long item" "lf-lines: one item"
+expect_contains "$(install_in "$scratch/kept-lf-commas")" "as 3 items" "lf-commas: items by the commas"
+
 # Only the folder, in capitals: the file goes into it.
 home="$scratch/folder-only"
 mkdir -p "$home/DIGILEX"

@@ -22,6 +22,20 @@ for fact in "c:\\digilex\\parole.txt" "~/digilex/parole.txt" "CR LF" "130" "HOME
   "NO_COLOR" "--list [--longest] NUMBER" "--number WORD" "Ctrl+C" "Ctrl+S" "ESC" "digilex-words(1)"; do
   expect_contains "$shown_digilex_1" "$fact" "digilex(1)"
 done
+# Each page carries the version and the date of the newest entry of NEWS ("* 2.0.0 (2026-12-24)").
+newest="$(grep -m1 -E '^\* [0-9]' "$man_dir/../NEWS")"
+version="$(sed -E 's/^\* ([^ ]+) .*/\1/' <<<"$newest")"
+date="$(sed -E 's/.*\(([0-9-]+)\).*/\1/' <<<"$newest")"
+for page in digilex.1 digilex-words.1; do
+  title="$(grep -m1 '^\.TH ' "$man_dir/$page")"
+  expect_contains "$title" " $date \"digilex $version\"" "$page: the date and version of NEWS"
+done
+# FILES names every place the program reads.
+# shellcheck disable=SC2154
+files_section="$(sed -n '/^FILES/,/^[A-Z]/p' <<<"$shown_digilex_1")"
+for place in "~/digilex/parole.txt" "share/digilex/keymaps"; do
+  expect_contains "$files_section" "$place" "digilex(1), FILES"
+done
 # shellcheck disable=SC2154
 for fact in "--accents=FORM" "apostrophe" "letter" "plain" "--verbose" "never overwritten" \
   "digilex(1)"; do

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The workers of a batch: the same batch (the best 10 of numbers of 7 to 14 digits over the
+# Italian list, from standard input) on every processor the process may use, and pinned to one
+# (taskset), RUNS times each, taking turns; the two must print the same. The ratio of one
+# processor's time to all of theirs should reach min(processors, 8) / 2.
+#
+# usage: bench/phrases_workers_e2e.sh
+#   RUNS=3 COUNT=200000 SEED=2000 BUILD=build   the runs, the numbers, the build folder
+# Says so and does nothing when the Italian list is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+runs=${RUNS:-3}
+count=${COUNT:-200000}
+seed=${SEED:-2000}
+italian=/usr/share/dict/italian
+program=$build/digilex
+if [[ ! -f $italian ]]; then
+  echo "phrases_workers_e2e: no $italian: nothing measured"
+  exit 0
+fi
+[[ -x $program ]] || { echo "phrases_workers_e2e: $program is not built" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 - "$count" "$seed" >"$work/numbers" <<'PY'
+import random, sys
+count, rng = int(sys.argv[1]), random.Random(int(sys.argv[2]))
+print("\n".join("".join(rng.choice("0123456789") for _ in range(rng.randint(7, 14)))
+                for _ in range(count)))
+PY
+processors=$(nproc)
+first=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
+
+stats() {
+  python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
+}
+# timed OUT [PIN...]: the batch; prints the seconds.
+timed() {
+  local out=$1
+  shift
+  local start=$EPOCHREALTIME
+  "$@" "$program" --phrases --word-list "$italian" --top 10 - <"$work/numbers" >"$out"
+  echo "$EPOCHREALTIME - $start" | bc
+}
+
+all=()
+one=()
+for ((run = 1; run <= runs; run++)); do
+  all+=("$(timed "$work/all.out")")
+  one+=("$(timed "$work/one.out" taskset -c "$first")")
+  if ((run == 1)) && ! cmp -s "$work/all.out" "$work/one.out"; then
+    echo "phrases_workers_e2e: one processor printed other phrases than all" >&2
+    exit 1
+  fi
+done
+read -r all_min all_median < <(stats "${all[@]}")
+read -r one_min one_median < <(stats "${one[@]}")
+most=$((processors < 8 ? processors : 8))
+wanted=$((most / 2)).$((most % 2 * 5))
+echo "best 10 of $count numbers of 7-14 digits over the Italian list, $runs runs:"
+echo "  $processors processors  min $all_min s  median $all_median s"
+echo "  one processor   min $one_min s  median $one_median s"
+echo "  one / all       min $(echo "scale=2; $one_min / $all_min" | bc)  median $(echo "scale=2; $one_median / $all_median" | bc)  (wanted at least $wanted)"

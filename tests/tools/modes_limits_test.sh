@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The modes without a terminal under a limit of the address space: a run that needs more memory
+# than it may have ends with one message and status 2, and a batch is printed in full.
+#   modes_limits_test.sh BUILD-DIR SANITIZED
+# Under the sanitizers the limit cannot be set (their shadow memory alone is larger): skipped.
+source "$(dirname "$0")/checks.sh"
+build_dir="$1"
+program="$build_dir/digilex"
+if [[ "$2" == 1 ]]; then
+  echo "skipped: a build with the sanitizers cannot run under an address-space limit"
+  exit 0
+fi
+limit=$((64 * 1024 * 1024))
+printf 'abc\n' >"$scratch/abc"
+
+twos="$(printf '2%.0s' {1..64})"
+message="$(prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" --top=1000000 \
+  "$twos" 2>&1 >/dev/null)"
+expect_eq "$? $message" "2 digilex: out of memory" "the best million of 64 twos under 64 MB"
+
+# A long batch under the same limit: every number counted, as without the limit, in far less
+# time than the deadline: a second where the deadline is 100 (a margin for a busy machine; the
+# threads' memory pools once took minutes here).
+seq 1000000 1999999 >"$scratch/numbers"
+"$program" --phrases --word-list="$scratch/abc" --count - <"$scratch/numbers" >"$scratch/free"
+expect_eq "$?" 0 "the batch without a limit"
+timeout 100 prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" --count - \
+  <"$scratch/numbers" >"$scratch/limited"
+expect_eq "$?" 0 "the batch under 64 MB"
+expect_eq "$(wc -l <"$scratch/limited")" 1000000 "the lines under 64 MB"
+cmp -s "$scratch/free" "$scratch/limited" || fail "the batch under 64 MB differs from the batch"
+
+finish
