@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -280,7 +281,8 @@ class Parser {
             const std::optional<std::size_t> top = wholeNumber(given.value, 1);
             if (!top)
               return usageError("invalid --top " + inQuotes(given.value) +
-                                " (a whole number from 1)");
+                                " (a whole number from 1 to " +
+                                std::to_string(std::numeric_limits<std::size_t>::max()) + ")");
             request.top = *top;
           }
           break;
