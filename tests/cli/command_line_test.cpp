@@ -288,7 +288,7 @@ TEST(CommandLine, AWriteErrorOfEveryModeIsReportedWithStatus2) {
       {"--help"},
       {"--version"},
       {"--number", "ciao"},
-      {"--number", ""},
+      {"--number", "perché"},
       {"--list", "2426", words},
       {"--list", "--longest", "2426", words},
       {"--phrases", "--word-list", list, "2426"},
