@@ -81,9 +81,9 @@ constexpr std::string_view kRest =
     "  NO_COLOR       when set and not empty, the screen is shown without colours\n"
     "\n"
     "Exit status without a terminal (--list, --number, --phrases, --help): 0 when\n"
-    "something was printed or found, 1 when --list or --phrases found nothing, 2 on\n"
-    "any error. In the terminal: 0 when the program ends, 1 when the terminal\n"
-    "cannot be used, 2 for a wrong argument, 130 after the break key.\n"
+    "something was printed or found, 1 when --list, --number or --phrases found\n"
+    "nothing, 2 on any error. In the terminal: 0 when the program ends, 1 when the\n"
+    "terminal cannot be used, 2 for a wrong argument, 130 after the break key.\n"
     "See digilex(1) and digilex-words(1) for more.\n";
 
 }  // namespace

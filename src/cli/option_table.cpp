@@ -120,7 +120,10 @@ constexpr std::array kOptions = {
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string& value) -> std::string {
                 const std::optional<std::size_t> top = wholeNumber(value, 1);
-                if (!top) return "invalid --top " + inQuotes(value) + " (a whole number from 1)";
+                if (!top) {
+                  return "invalid --top " + inQuotes(value) + " (a whole number from 1 to " +
+                         std::to_string(std::numeric_limits<std::size_t>::max()) + ")";
+                }
                 command.phrases.listing = words::PhraseListing::kBest;
                 command.phrases.top = *top;
                 return {};

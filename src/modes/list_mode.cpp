@@ -222,7 +222,9 @@ int runNumber(std::string_view word, TextWriter& out, std::ostream& errors) {
     reportError(ModeError("", std::move(reason)), errors);
     return kStatusError;
   }
-  out.write(digitsOf(*converted) + "\n");
+  const std::string digits = digitsOf(*converted);
+  if (digits.empty()) return kStatusNothingFound;  // as grep: nothing found, nothing printed
+  out.write(digits + "\n");
   out.flush();
   return kStatusFound;
 }

@@ -52,8 +52,8 @@ inline constexpr std::size_t kListHeldBytes = 2 * 1024 * 1024;
 int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
             std::ostream& errors, std::size_t heldBytes = kListHeldBytes);
 
-// digilex --number WORD: the digits of WORD on a line. 0, or 2 when WORD cannot be a word of the
-// words file.
+// digilex --number WORD: the digits of WORD on a line. 0; 1, with nothing printed, when WORD
+// spells no digit ("", "123"); 2 when WORD cannot be a word of the words file.
 int runNumber(std::string_view word, TextWriter& out, std::ostream& errors);
 
 }  // namespace digilex::words

@@ -93,6 +93,8 @@ bool Keymap::place(char32_t letter, int digit) {
 }
 
 Keymap Keymap::parse(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // as the word lists, skipped
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Keymap keymap;
   std::array<std::size_t, 10> givenOn{};  // the line of each key, 0 when not given
   std::size_t lineNumber = 0;

@@ -26,7 +26,8 @@ class Keymap {
   // letters.
   static Keymap e161();
 
-  // A keymap file's text: a line a key, the digit, blanks and its letters ("1 jnq"); blanks
+  // A keymap file's text (a byte order mark at its start skipped): a line a key, the digit,
+  // blanks and its letters ("1 jnq"); blanks
   // between the letters are allowed, "#" starts a comment, empty lines are skipped, a key not
   // given carries no letters. Throws KeymapError naming the line ("line 3: ...") for a letter on
   // two keys, a key given twice, an unknown digit, a character that is no letter, bytes that are

@@ -69,6 +69,11 @@ bool LineReader::lineAtHand() const {
   return std::memchr(buffer_.get() + begin_, '\n', end_ - begin_) != nullptr;
 }
 
+std::string_view LineReader::lineOf(const char* start, std::size_t length, bool& tooLong) {
+  tooLong = length > kMaxLine;
+  return std::string_view(start, tooLong ? kMaxLine : length);
+}
+
 bool LineReader::next(std::string_view& line, bool& tooLong) {
   tooLong = false;
   std::size_t searched = begin_;
@@ -78,18 +83,14 @@ bool LineReader::next(std::string_view& line, bool& tooLong) {
     if (lf != nullptr) {
       const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
       std::size_t length = at - begin_;
-      if (length > kMaxLine) {
-        tooLong = true;
-        length = kMaxLine;
-      } else if (length > 0 && data[at - 1] == '\r') {
-        --length;
-      }
-      line = std::string_view(data + begin_, length);
+      if (length > 0 && data[at - 1] == '\r') --length;
+      line = lineOf(data + begin_, length, tooLong);
       begin_ = at + 1;
       return true;
     }
-    if (end_ - begin_ > kMaxLine) {
-      // Too long: its start is kept at the front, the rest is passed up to its LF.
+    if (end_ - begin_ > kMaxLine + 1) {
+      // Too long, even without a CR before its LF: its start is kept at the front, the rest is
+      // passed up to its LF.
       if (begin_ != 0) {
         std::memmove(buffer_.get(), buffer_.get() + begin_, kMaxLine + 1);
         begin_ = 0;
@@ -119,7 +120,7 @@ bool LineReader::next(std::string_view& line, bool& tooLong) {
       if (begin_ == end_) return false;
       std::size_t length = end_ - begin_;
       if (buffer_[end_ - 1] == '\r') --length;
-      line = std::string_view(buffer_.get() + begin_, length);
+      line = lineOf(buffer_.get() + begin_, length, tooLong);
       begin_ = end_;
       return true;
     }

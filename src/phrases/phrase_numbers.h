@@ -22,8 +22,9 @@ inline constexpr std::string_view kNumberSeparators = "-/.()+ \t";
 NumberKind readNumber(std::string_view text, std::string& digits);
 
 // The lines of a file descriptor, read in large blocks: LF ends a line, a CR before it is
-// dropped, the last line may have no LF. A line longer than kMaxLine bytes is given as its first
-// kMaxLine bytes with `tooLong` set, the rest of it skipped unread into memory.
+// dropped, the last line may have no LF. A line longer than kMaxLine bytes (not counting the CR)
+// is given as its first kMaxLine bytes with `tooLong` set, the rest of it skipped unread into
+// memory.
 class LineReader {
  public:
   static constexpr std::size_t kMaxLine = 4096;
@@ -41,6 +42,8 @@ class LineReader {
 
  private:
   bool fill();
+  // The line of `length` bytes (its CR dropped) at `start`, cut to kMaxLine bytes when longer.
+  static std::string_view lineOf(const char* start, std::size_t length, bool& tooLong);
 
   static constexpr std::size_t kBlock = 256 * 1024;
   int fd_;

@@ -14,6 +14,10 @@ std::string shownText(std::string_view text, std::size_t limit) {
     const std::size_t start = at;
     const auto byte = static_cast<unsigned char>(text[at]);
     const std::optional<char32_t> c = text::nextUtf8(text, at);
+    if (byte == '\\') {
+      shown += "\\\\";  // doubled, so that a written "\\xFF" reads apart from the byte
+      continue;
+    }
     if (c && byte >= 0x20 && byte != 0x7F && !(*c >= 0x80 && *c < 0xA0)) {
       shown.append(text.substr(start, at - start));
       continue;

@@ -124,7 +124,7 @@ TEST_F(WordListE2e, PhrasesStatusesAsGreps) {
   const auto errors = [&] { return contentsOf(dir() / "errors"); };
   EXPECT_EQ(run("--top=0 2426"), "[exit 2]\n");
   EXPECT_EQ(errors(),
-            "digilex: invalid --top '0' (a whole number from 1)\n"
+            "digilex: invalid --top '0' (a whole number from 1 to 18446744073709551615)\n"
             "Try 'digilex --help' for more information.\n");
   const std::string found = run("--word-list=words.txt --digits=none 2426");
   if (errors().find("not built yet") != std::string::npos) {

@@ -226,15 +226,18 @@ TEST(WordList, ABrokenPipeEndsTheWritingQuietly) {
 TEST(WordList, NumberGivesTheDigitsAsNSpellsThem) {
   struct Case {
     const char* word;
-    const char* digits;
+    const char* out;
+    int status;  // as grep's: 1 when there is nothing to print
   };
   const Case cases[] = {
-      {"CIAO", "2426"}, {"ciao", "2426"}, {"_A", "02"}, {"perché", "737243"}, {"", ""},
+      {"CIAO", "2426\n", 0},     {"ciao", "2426\n", 0}, {"_A", "02\n", 0},
+      {"perché", "737243\n", 0}, {"", "", 1},           {"123", "", 1},
   };
   for (const Case& c : cases) {
     const CommandRun run = runNumberOf(c.word);
-    EXPECT_EQ(run.status, 0) << c.word << run.errors;
-    EXPECT_EQ(run.out, std::string(c.digits) + "\n") << c.word;
+    EXPECT_EQ(run.status, c.status) << c.word << run.errors;
+    EXPECT_EQ(run.out, c.out) << c.word;
+    EXPECT_EQ(run.errors, "") << c.word;
   }
 }
 

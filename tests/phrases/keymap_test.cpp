@@ -63,6 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "23"},
         KeymapCase{"capitals and accents fold to the base letter", "2 AÉ\n",
                    "2...2.....................", "", "2"},
+        KeymapCase{"a byte order mark at the start",
+                   "\xEF\xBB\xBF"
+                   "2 a\n3 d\n",
+                   "2..3......................", "", "23"},
+        KeymapCase{"a byte order mark elsewhere is no letter",
+                   "2 a\n\xEF\xBB\xBF"
+                   "3 d\n",
+                   "",
+                   "line 2: \"\xEF\xBB\xBF"
+                   "3\" is not a digit of the keypad"},
         KeymapCase{"a key without letters", "0\n2 a\n", "2.........................", "", "2"},
         KeymapCase{"a letter on two keys", "2 abc\n3 dea\n", "",
                    "line 2: the letter \"a\" is on key 2 too"},
