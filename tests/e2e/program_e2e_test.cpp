@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 
@@ -12,9 +14,17 @@ namespace {
 
 TEST(EndToEnd, TitleThenBannerPromptNumberAndEscBackToTheShell) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor("//////   //", 5)) << session.screenText();  // the slash-drawn title
-  EXPECT_NE(session.row(25).find("www.digilex.example"), std::string::npos) << session.screenText();
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  // The slash-drawn title, and in the same picture of it its last row.
+  std::vector<std::string> title;
+  ASSERT_TRUE(session.waitUntil([&] {
+    title = session.rows();
+    return std::any_of(title.begin(), title.end(), [](const std::string& row) {
+      return row.find("//////   //") != std::string::npos;
+    });
+  })) << session.screenText();
+  ASSERT_EQ(title.size(), 25u);
+  EXPECT_NE(title[24].find("www.digilex.example"), std::string::npos) << title[24];
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   EXPECT_EQ(session.row(1).rfind("        ┌──────┬", 0), 0u) << session.screenText();  // the banner
   EXPECT_NE(session.row(9).find("2001 v 2.0"), std::string::npos);
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos);
@@ -86,9 +96,7 @@ TEST(EndToEnd, CtrlCWritesTheBreakReportAndEndsWith130) {
   session.send("C-c");
   ASSERT_TRUE(session.waitFor("Hit any key to return to system")) << session.screenText();
   EXPECT_NE(session.screenText().find("*Break*"), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  session.send("x", true);
-  ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screenText();
+  ASSERT_TRUE(session.typeUntil("x", "[exit 130]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
 }
 
@@ -104,9 +112,9 @@ TEST(EndToEnd, SmallTerminalShowsTheUsedRows) {
 
 TEST(EndToEnd, NarrowTerminalAsksForALargerWindowAndGoesOnWhenItIs) {
   TmuxSession session(60, 25);
-  ASSERT_TRUE(session.waitFor("enlarge the window", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("enlarge the window")) << session.screenText();
   session.resize(80, 25);
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   EXPECT_EQ(session.screenText().find("enlarge"), std::string::npos);
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos) << session.screenText();
   session.resize(80, 20);

@@ -4,12 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "e2e/tmux_session.h"
 #include "support/temporary_home.h"
@@ -20,11 +18,10 @@ namespace {
 
 using terminal::testing::PseudoTerminal;
 
-// Types `bytes` at the keyboard terminal's window.
+// Types `bytes` at the keyboard terminal's window: the program reads them in that order.
 void typeAt(const PseudoTerminal& keyboard, const std::string& bytes) {
   ASSERT_EQ(::write(keyboard.window(), bytes.data(), bytes.size()),
             static_cast<ssize_t>(bytes.size()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
 }
 
 // What the keyboard terminal's window shows: the terminal's echo, if any.
@@ -65,7 +62,7 @@ class TwoTerminals {
 
   // Past the title to the keypad of 2426, the keys typed at the keyboard.
   void enterTheNumber() {
-    ASSERT_TRUE(session_.waitFor("//////   //", 6)) << session_.screenText();
+    ASSERT_TRUE(session_.waitFor("//////   //")) << session_.screenText();
     typeAt(keyboard_, "\b");  // cuts the title short
     ASSERT_TRUE(session_.waitFor("Inserire:")) << session_.screenText();
     typeAt(keyboard_, "2426\r");

@@ -13,7 +13,7 @@ namespace {
 
 // Past the title to the keypad of 2426, in a window of the session's size.
 void enterTheNumber2426(TmuxSession& session) {
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   session.type("2426");
   session.send("Enter");
   ASSERT_TRUE(session.waitFor("AGAM")) << session.screenText();
@@ -115,7 +115,7 @@ TEST(EndToEndTerminal, ThePictureLeftInANarrowWindowIsCutToItsWidth) {
 TEST(EndToEndTerminal, NoColorShowsTheStatusBarInReverse) {
   {
     TmuxSession session(80, 25, "NO_COLOR=1");
-    ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+    ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
     const std::string picture = session.screenWithColours();
     std::istringstream rows(picture);
     std::string row;
@@ -129,7 +129,7 @@ TEST(EndToEndTerminal, NoColorShowsTheStatusBarInReverse) {
   }
   {
     TmuxSession session(80, 25, "NO_COLOR=");
-    ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+    ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
     const std::string picture = session.screenWithColours();
     EXPECT_NE(picture.find("\x1b[38;5;83m\x1b[48;5;34m"), std::string::npos)
         << "light green on green" << picture;
@@ -144,7 +144,7 @@ TEST(EndToEndTerminal, NoColorShowsTheStatusBarInReverse) {
 // no more memory than in a window of its own size.
 TEST(EndToEndTerminal, AHugeWindowCostsNothing) {
   TmuxSession session(80, 25);
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   const int pid = session.pid();
   ASSERT_GT(pid, 0);
   const long normal = peakMemoryKiB(pid);
@@ -159,7 +159,7 @@ TEST(EndToEndTerminal, AHugeWindowCostsNothing) {
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos);
   EXPECT_LT(peakMemoryKiB(pid), normal + 8 * 1024) << "KiB at the start: " << normal;
   session.send("Escape");
-  ASSERT_TRUE(session.waitFor("[exit 0]", 10)) << session.row(1);
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.row(1);
   EXPECT_TRUE(session.modesRestored());
 }
 
