@@ -119,10 +119,10 @@ TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
   const std::string halted = session.row(23);
   const long ticks = processorTicks(pid);
   const long switches = session.contextSwitches();
-  std::this_thread::sleep_for(milliseconds(3000));
+  std::this_thread::sleep_for(milliseconds(5000));
   EXPECT_EQ(session.row(23), halted) << "the counter moves on during the halt";
   EXPECT_LE(processorTicks(pid) - ticks, 10) << "the halted program keeps the processor busy";
-  EXPECT_LE(session.contextSwitches() - switches, 3) << "the halted program keeps waking";
+  EXPECT_LE(session.contextSwitches() - switches, 2) << "the halted program keeps waking";
   session.type("x");  // resumes, and is used up
   ASSERT_TRUE(session.waitFor(kLastWordReport, 180)) << session.screenText();
   session.type("y");  // clears the report
@@ -146,6 +146,8 @@ TEST(TerminalInput, TheBreakEndsAHaltedSearch) {
     ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();
     session.send("C-s");
     ASSERT_TRUE(waitUntilHalted(session, pid)) << "the search goes on after the halt key";
+    ASSERT_EQ(session.screenText().find(kLastWordReport), std::string::npos)
+        << "the search ended before the halt: make the words file larger";
     if (fromTheKeyboard) {
       session.send("C-c");
     } else {
