@@ -40,8 +40,7 @@ TEST(TerminalBlocking, ATerminalInNonBlockingModeGetsWholeFrames) {
   ASSERT_TRUE(session.passTitle()) << session.screenText();
   session.type("2426");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
   ASSERT_TRUE(session.waitUntilAsleep()) << "the program keeps waking";  // the frame is drawn
   const std::string whole = session.screenText();
   const int shell = std::stoi(session.paneFlag("pane_pid"));

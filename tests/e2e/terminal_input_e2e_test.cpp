@@ -95,11 +95,18 @@ void enterTheNumber(TmuxSession& session, const std::string& number = kNumber) {
 }
 
 // The terminal as the shell had it: modes, cursor shown, keypad off, the normal screen.
+// The flags are the pane's once tmux has read what the program wrote last: waited for.
 void expectTerminalGivenBack(TmuxSession& session, const std::string& modes) {
   EXPECT_EQ(modes, session.modesBefore());
-  EXPECT_EQ(session.paneFlag("cursor_flag"), "1");
-  EXPECT_EQ(session.paneFlag("keypad_flag"), "0");
-  EXPECT_EQ(session.paneFlag("alternate_on"), "0");
+  struct Flag {
+    const char* name;
+    const char* value;
+  };
+  for (const Flag& flag :
+       {Flag{"cursor_flag", "1"}, Flag{"keypad_flag", "0"}, Flag{"alternate_on", "0"}}) {
+    EXPECT_TRUE(session.waitUntil([&] { return session.paneFlag(flag.name) == flag.value; }))
+        << flag.name << " is " << session.paneFlag(flag.name);
+  }
 }
 
 TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
@@ -201,17 +208,18 @@ TEST(TerminalInput, SuspendedTheProgramGivesTheTerminalBackAndRedrawsOnFg) {
     }
     ASSERT_TRUE(session.waitUntil([&] { return processState(pid) == 'T'; })) << fromTheKeyboard;
     expectTerminalGivenBack(session, session.modesWhileStopped());
-    EXPECT_EQ(session.screenText().find("uto ricerca"), std::string::npos) << session.screenText();
+    EXPECT_TRUE(session.waitUntil([&] {
+      return session.screenText().find("uto ricerca") == std::string::npos;
+    })) << session.screenText();
     session.resize(90, 30);
     ASSERT_TRUE(session.waitUntil([&] { return session.terminalSize() == "30 90"; }))
         << session.terminalSize();
     session.continueInForeground();
     ASSERT_TRUE(session.waitFor("uto ricerca")) << session.screenText();
-    EXPECT_EQ(session.row(16).substr(25, 4), "2426") << session.screenText();
+    EXPECT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
     EXPECT_EQ(session.paneFlag("alternate_on"), "1");
     session.send("Up");
-    ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-        << session.screenText();
+    ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
     session.send("Escape");
     ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
     EXPECT_TRUE(session.modesRestored());
@@ -279,8 +287,7 @@ TEST(TerminalInput, AnArrowSplitByASlowLinkIsAnArrow) {
   TmuxSession session(80, 25, "ESCDELAY=10000");
   enterTheNumber(session, "2426");
   session.sendBytesApart("1b", milliseconds(300), "5b 41");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
   // A second ESC settles the first at once, without the delay.
   session.send("Escape Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();

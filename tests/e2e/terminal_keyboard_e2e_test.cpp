@@ -66,8 +66,7 @@ class TwoTerminals {
     typeAt(keyboard_, "\b");  // cuts the title short
     ASSERT_TRUE(session_.waitFor("Inserire:")) << session_.screenText();
     typeAt(keyboard_, "2426\r");
-    ASSERT_TRUE(session_.waitUntil([&] { return session_.row(16).substr(25, 4) == "2426"; }))
-        << session_.screenText();
+    ASSERT_TRUE(session_.waitForAt(16, 25, "2426")) << session_.screenText();
   }
 
  private:
@@ -85,8 +84,7 @@ TEST(TerminalKeyboard, TheKeyboardOnAnotherTerminalThanTheScreen) {
     TmuxSession& session = terminals.session();
     terminals.enterTheNumber();
     typeAt(terminals.keyboard(), "\x1b[A");  // Up, with no Enter after it
-    ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-        << session.screenText();
+    ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
     EXPECT_EQ(echoedAt(terminals.keyboard()), "") << "the keys were echoed";
     if (byEscape) {
       typeAt(terminals.keyboard(), "\x1b");
@@ -112,8 +110,7 @@ TEST(TerminalKeyboard, SuspendedTheProgramGivesBothTerminalsBack) {
   session.continueInForeground();
   ASSERT_TRUE(session.waitFor("uto ricerca")) << session.screenText();
   typeAt(terminals.keyboard(), "\x1b[A");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
   typeAt(terminals.keyboard(), "\x1b");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());

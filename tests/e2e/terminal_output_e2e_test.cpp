@@ -51,7 +51,7 @@ TEST(EndToEndTerminal, TheCLocaleGetsTheTerminalsOwnLineDrawingOrPlainStandIns) 
     enterTheNumber2426(session);
     // tmux keeps a cell of the line-drawing set as its VT100 character: "lqqk" draws ┌──┐.
     EXPECT_EQ(session.row(1).rfind("        lqqqqqqwqqqqqqqqqw", 0), 0u) << session.screenText();
-    EXPECT_EQ(session.row(21).substr(25, 1), "-") << "the line-drawing set's arrow up";
+    EXPECT_TRUE(session.waitForAt(21, 25, "-")) << "the line-drawing set's arrow up";
     const std::string output = session.recordedOutput();
     EXPECT_NE(output.find('\x0e'), std::string::npos) << "the line-drawing set is used";
     EXPECT_TRUE(std::none_of(output.begin(), output.end(), [](char c) {
@@ -65,7 +65,7 @@ TEST(EndToEndTerminal, TheCLocaleGetsTheTerminalsOwnLineDrawingOrPlainStandIns) 
     enterTheNumber2426(session);
     EXPECT_EQ(session.row(1).rfind("        +------+---------+", 0), 0u) << session.screenText();
     EXPECT_EQ(session.row(2).rfind("+-----+ |      |", 0), 0u) << session.screenText();
-    EXPECT_EQ(session.row(21).substr(25, 1), "^") << session.screenText();
+    EXPECT_TRUE(session.waitForAt(21, 25, "^")) << session.screenText();
     session.send("Escape");
     ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   }
@@ -80,7 +80,7 @@ TEST(EndToEndTerminal, ATerminalWithoutAnAlternateScreenKeepsThePictureDrawn) {
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
   EXPECT_EQ(session.row(1).rfind("        ┌──────┬", 0), 0u) << session.screenText();
-  EXPECT_EQ(session.row(16).substr(25, 4), "2426") << session.screenText();
+  EXPECT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
   EXPECT_EQ(session.row(24), "[exit 0]") << session.screenText();
 }
 
@@ -153,9 +153,8 @@ TEST(EndToEndTerminal, AHugeWindowCostsNothing) {
       << "tmux kept the window at " << session.rows().size() << " rows";
   session.type("2426");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
-      << session.row(16);
-  EXPECT_EQ(session.row(17).substr(25, 4), "AGAM");
+  ASSERT_TRUE(session.waitForAt(16, 25, "2426")) << session.row(16);
+  EXPECT_TRUE(session.waitForAt(17, 25, "AGAM")) << session.screenText();
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos);
   EXPECT_LT(peakMemoryKiB(pid), normal + 8 * 1024) << "KiB at the start: " << normal;
   session.send("Escape");

@@ -123,6 +123,17 @@ class TmuxSession {
                ? lines[static_cast<std::size_t>(number - 1)]
                : std::string();
   }
+  // Waits until row `number` shows `text` from byte `column` (0-based: the rows' cells before
+  // it are one byte each); false after `seconds`.
+  bool waitForAt(int number, std::size_t column, const std::string& text,
+                 double seconds = kPatience) {
+    return waitUntil(
+        [&] {
+          const std::string line = row(number);
+          return line.size() >= column && line.compare(column, text.size(), text) == 0;
+        },
+        seconds);
+  }
   std::string screenText() {
     std::string all;
     for (const std::string& line : rows()) all += line + "\n";
