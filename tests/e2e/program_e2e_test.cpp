@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 
@@ -12,18 +14,23 @@ namespace {
 
 TEST(EndToEnd, TitleThenBannerPromptNumberAndEscBackToTheShell) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor("//////   //", 5)) << session.screenText();  // the slash-drawn title
-  EXPECT_NE(session.row(25).find("www.digilex.example"), std::string::npos) << session.screenText();
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  // The slash-drawn title, and the address on its last row.
+  ASSERT_TRUE(session.waitUntil([&] {
+    const std::vector<std::string> title = session.rows();
+    return title.size() == 25 && title[24].find("www.digilex.example") != std::string::npos &&
+           std::any_of(title.begin(), title.end(), [](const std::string& row) {
+             return row.find("//////   //") != std::string::npos;
+           });
+  })) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   EXPECT_EQ(session.row(1).rfind("        ┌──────┬", 0), 0u) << session.screenText();  // the banner
   EXPECT_NE(session.row(9).find("2001 v 2.0"), std::string::npos);
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos);
   session.type("2426");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
-      << session.screenText();
-  EXPECT_EQ(session.row(17).substr(25, 4), "AGAM");
-  EXPECT_EQ(session.row(21).substr(25, 3), "↑");  // three bytes in UTF-8
+  ASSERT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
+  EXPECT_TRUE(session.waitForAt(17, 25, "AGAM")) << session.screenText();
+  EXPECT_TRUE(session.waitForAt(21, 25, "↑")) << session.screenText();  // three bytes in UTF-8
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
@@ -37,13 +44,13 @@ TEST(EndToEnd, ArrowsRotateAndMoveInARealTerminal) {
   ASSERT_TRUE(session.passTitle());
   session.type("234");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 3) == "234"; }));
+  ASSERT_TRUE(session.waitForAt(16, 25, "234"));
   session.send("Up");
   session.send("Right");
   session.send("Down");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 3) == "BFG"; }))
-      << session.screenText();
-  EXPECT_EQ(session.row(21).substr(25, 4), " ↓");  // the pane drops trailing blanks
+  ASSERT_TRUE(session.waitForAt(17, 25, "BFG")) << session.screenText();
+  EXPECT_TRUE(session.waitForAt(21, 25, " ↓"))
+      << session.screenText();  // the pane drops trailing blanks
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
@@ -73,8 +80,7 @@ TEST(EndToEnd, CtrlSHaltsUntilAKey) {
   session.type("2");
   session.type("3");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 2) == "13"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(16, 25, "13")) << session.screenText();
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
 }
@@ -86,9 +92,7 @@ TEST(EndToEnd, CtrlCWritesTheBreakReportAndEndsWith130) {
   session.send("C-c");
   ASSERT_TRUE(session.waitFor("Hit any key to return to system")) << session.screenText();
   EXPECT_NE(session.screenText().find("*Break*"), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  session.send("x", true);
-  ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screenText();
+  ASSERT_TRUE(session.typeUntil("x", "[exit 130]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
 }
 
@@ -104,9 +108,9 @@ TEST(EndToEnd, SmallTerminalShowsTheUsedRows) {
 
 TEST(EndToEnd, NarrowTerminalAsksForALargerWindowAndGoesOnWhenItIs) {
   TmuxSession session(60, 25);
-  ASSERT_TRUE(session.waitFor("enlarge the window", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("enlarge the window")) << session.screenText();
   session.resize(80, 25);
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   EXPECT_EQ(session.screenText().find("enlarge"), std::string::npos);
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos) << session.screenText();
   session.resize(80, 20);

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "e2e/tmux_session.h"
 
 namespace digilex::e2e {
 namespace {
-
-using std::chrono::milliseconds;
 
 // The shell's set-up that leaves its terminal in non-blocking mode, as some programs do.
 const char kSetNonBlocking[] =
@@ -27,6 +23,15 @@ bool nonBlocking(int pid) {
   return false;
 }
 
+// The bytes the process has written so far, to the terminal and elsewhere.
+long bytesWritten(int pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("wchar:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
 // The window stops reading for a while (its terminal emulator is busy) while the program draws
 // whole frames into a terminal in non-blocking mode: the writes that find no room wait for it,
 // and once the window reads again it shows every row.
@@ -35,8 +40,8 @@ TEST(TerminalBlocking, ATerminalInNonBlockingModeGetsWholeFrames) {
   ASSERT_TRUE(session.passTitle()) << session.screenText();
   session.type("2426");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
+  ASSERT_TRUE(session.waitUntilAsleep()) << "the program keeps waking";  // the frame is drawn
   const std::string whole = session.screenText();
   const int shell = std::stoi(session.paneFlag("pane_pid"));
   ASSERT_TRUE(nonBlocking(shell)) << "the set-up did not take";
@@ -44,10 +49,15 @@ TEST(TerminalBlocking, ATerminalInNonBlockingModeGetsWholeFrames) {
   const int window = std::stoi(session.paneFlag("pid"));  // the tmux server
   ASSERT_GT(program, 0);
   ::kill(window, SIGSTOP);
-  for (int redraw = 0; redraw < 12; ++redraw) {  // a whole frame each, more than the buffer holds
+  // A whole frame each, more than the buffer holds: each redraw is waited for until the
+  // program writes no more, its writes waiting for room.
+  int redrawsWritten = 0;
+  for (int redraw = 0; redraw < 12; ++redraw, ++redrawsWritten) {
+    const long before = bytesWritten(program);
     ::kill(program, SIGWINCH);
-    std::this_thread::sleep_for(milliseconds(50));
+    if (!session.waitUntil([&] { return bytesWritten(program) > before; }, 1)) break;
   }
+  EXPECT_GT(redrawsWritten, 0) << "no redraw was written while the window did not read";
   ::kill(window, SIGCONT);
   EXPECT_TRUE(session.waitUntil([&] { return session.screenText() == whole; }))
       << session.screenText();

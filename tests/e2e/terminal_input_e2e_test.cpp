@@ -61,20 +61,24 @@ char processState(int pid) {
   return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
 }
 
-// Every time one of the process's threads gave up the processor: each wake-up counts one.
-long contextSwitches(int pid) {
-  long total = 0;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream in(task.path() / "status");
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-        total += std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  return total;
+// Waits until the halt key has taken hold of a busy search: for a whole second the program used
+// no processor time and the counter on the status row did not move. A search that goes on uses
+// the processor in any second, however busy the machine, so it never is still; false then.
+bool waitUntilHalted(TmuxSession& session, int pid) {
+  using std::chrono::steady_clock;
+  std::string counter = session.row(23);
+  long ticks = processorTicks(pid);
+  auto since = steady_clock::now();
+  return session.waitUntil([&] {
+    if (steady_clock::now() - since < milliseconds(1000)) return false;
+    const std::string counterNow = session.row(23);
+    const long ticksNow = processorTicks(pid);
+    const bool still = counterNow == counter && ticksNow == ticks;
+    counter = counterNow;
+    ticks = ticksNow;
+    since = steady_clock::now();
+    return still;
+  });
 }
 
 bool processGone(int pid) {
@@ -91,11 +95,18 @@ void enterTheNumber(TmuxSession& session, const std::string& number = kNumber) {
 }
 
 // The terminal as the shell had it: modes, cursor shown, keypad off, the normal screen.
+// The flags are the pane's once tmux has read what the program wrote last: waited for.
 void expectTerminalGivenBack(TmuxSession& session, const std::string& modes) {
   EXPECT_EQ(modes, session.modesBefore());
-  EXPECT_EQ(session.paneFlag("cursor_flag"), "1");
-  EXPECT_EQ(session.paneFlag("keypad_flag"), "0");
-  EXPECT_EQ(session.paneFlag("alternate_on"), "0");
+  struct Flag {
+    const char* name;
+    const char* value;
+  };
+  for (const Flag& flag :
+       {Flag{"cursor_flag", "1"}, Flag{"keypad_flag", "0"}, Flag{"alternate_on", "0"}}) {
+    EXPECT_TRUE(session.waitUntil([&] { return session.paneFlag(flag.name) == flag.value; }))
+        << flag.name << " is " << session.paneFlag(flag.name);
+  }
 }
 
 TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
@@ -107,18 +118,24 @@ TEST(TerminalInput, TheHaltKeyHaltsASearchAndAKeyResumesIt) {
   session.type("a");
   ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();  // the counter runs
   session.send("C-s");
-  std::this_thread::sleep_for(milliseconds(300));
-  const std::string halted = session.row(23);
-  const long ticks = processorTicks(pid);
-  std::this_thread::sleep_for(milliseconds(700));
-  EXPECT_EQ(session.row(23), halted) << "the counter moves on during the halt";
-  EXPECT_LE(processorTicks(pid) - ticks, 10) << "the halted program keeps the processor busy";
+  ASSERT_TRUE(waitUntilHalted(session, pid)) << "the search goes on after the halt key";
   ASSERT_EQ(session.screenText().find(kLastWordReport), std::string::npos)
       << "the search ended before the halt: make the words file larger";
+  // Halted it stays, over a time in which a search, or a wait that polls, would use the
+  // processor and wake hundreds of times even on a busy machine; halted, it sleeps in its read.
+  const std::string halted = session.row(23);
+  const long ticks = processorTicks(pid);
+  const long switches = session.contextSwitches();
+  std::this_thread::sleep_for(milliseconds(5000));
+  EXPECT_EQ(session.row(23), halted) << "the counter moves on during the halt";
+  EXPECT_LE(processorTicks(pid) - ticks, 10) << "the halted program keeps the processor busy";
+  EXPECT_LE(session.contextSwitches() - switches, 2) << "the halted program keeps waking";
   session.type("x");  // resumes, and is used up
-  ASSERT_TRUE(session.waitFor(kLastWordReport, 60)) << session.screenText();
-  session.type("y");
-  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_TRUE(session.waitFor(kLastWordReport, 180)) << session.screenText();
+  session.type("y");  // clears the report
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.screenText().find(kLastWordReport) == std::string::npos;
+  })) << session.screenText();
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
@@ -135,16 +152,16 @@ TEST(TerminalInput, TheBreakEndsAHaltedSearch) {
     session.type("a");
     ASSERT_TRUE(session.waitFor("Verifica automatica")) << session.screenText();
     session.send("C-s");
-    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(waitUntilHalted(session, pid)) << "the search goes on after the halt key";
+    ASSERT_EQ(session.screenText().find(kLastWordReport), std::string::npos)
+        << "the search ended before the halt: make the words file larger";
     if (fromTheKeyboard) {
       session.send("C-c");
     } else {
       ::kill(pid, SIGINT);
     }
     ASSERT_TRUE(session.waitFor("*Break*")) << fromTheKeyboard << session.screenText();
-    std::this_thread::sleep_for(milliseconds(400));
-    session.type("x");
-    ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screenText();
+    ASSERT_TRUE(session.typeUntil("x", "[exit 130]")) << session.screenText();
     EXPECT_TRUE(session.modesRestored());
   }
 }
@@ -191,16 +208,18 @@ TEST(TerminalInput, SuspendedTheProgramGivesTheTerminalBackAndRedrawsOnFg) {
     }
     ASSERT_TRUE(session.waitUntil([&] { return processState(pid) == 'T'; })) << fromTheKeyboard;
     expectTerminalGivenBack(session, session.modesWhileStopped());
-    EXPECT_EQ(session.screenText().find("uto ricerca"), std::string::npos) << session.screenText();
+    EXPECT_TRUE(session.waitUntil([&] {
+      return session.screenText().find("uto ricerca") == std::string::npos;
+    })) << session.screenText();
     session.resize(90, 30);
-    std::this_thread::sleep_for(milliseconds(200));
+    ASSERT_TRUE(session.waitUntil([&] { return session.terminalSize() == "30 90"; }))
+        << session.terminalSize();
     session.continueInForeground();
     ASSERT_TRUE(session.waitFor("uto ricerca")) << session.screenText();
-    EXPECT_EQ(session.row(16).substr(25, 4), "2426") << session.screenText();
+    EXPECT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
     EXPECT_EQ(session.paneFlag("alternate_on"), "1");
     session.send("Up");
-    ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-        << session.screenText();
+    ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
     session.send("Escape");
     ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
     EXPECT_TRUE(session.modesRestored());
@@ -219,9 +238,11 @@ TEST(TerminalInput, ASearchSuspendedAndContinuedGoesOnToItsEnd) {
   ASSERT_TRUE(session.waitUntil([&] { return processState(pid) == 'T'; }));
   expectTerminalGivenBack(session, session.modesWhileStopped());
   session.continueInForeground();
-  ASSERT_TRUE(session.waitFor(kLastWordReport, 60)) << session.screenText();
-  session.type("y");
-  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_TRUE(session.waitFor(kLastWordReport, 180)) << session.screenText();
+  session.type("y");  // clears the report
+  ASSERT_TRUE(session.waitUntil([&] {
+    return session.screenText().find(kLastWordReport) == std::string::npos;
+  })) << session.screenText();
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
@@ -234,41 +255,52 @@ TEST(TerminalInput, TheTerminalGoneWithoutAHangUpEndsTheProgram) {
   const int pid = session.pid();
   ASSERT_GT(pid, 0);
   session.closeWindow();
-  ASSERT_TRUE(session.waitUntil([&] { return processGone(pid); }, 5))
-      << "state " << processState(pid);
-  ASSERT_TRUE(session.waitUntil([&] { return !session.exitStatus().empty(); }, 5));
+  ASSERT_TRUE(session.waitUntil([&] { return processGone(pid); })) << "state " << processState(pid);
+  ASSERT_TRUE(session.waitUntil([&] { return !session.exitStatus().empty(); }));
   EXPECT_EQ(session.exitStatus(), "1");
 }
 
-// Waiting for a key with nothing to draw, the program does not wake at all.
+// Waiting for a key with nothing to draw, the program does not wake at all: it sleeps in its
+// read, with no timer. Over five seconds a program that polled even once a second would wake
+// five times, one that polled at the ESC delay's pace fifty, one that spun millions; a busy
+// machine wakes a sleeping program no more often than a quiet one.
 TEST(TerminalInput, IdleAtTheCommandLoopTheProgramSleeps) {
   TmuxSession session;
   enterTheNumber(session);
   const int pid = session.pid();
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(milliseconds(300));
-  const long before = contextSwitches(pid);
-  std::this_thread::sleep_for(milliseconds(3000));
-  EXPECT_LE(contextSwitches(pid) - before, 2);
+  // Once the screen is drawn and the program stopped waking for a second, it is idle.
+  ASSERT_TRUE(session.waitFor("uto ricerca")) << session.screenText();
+  ASSERT_TRUE(session.waitUntilAsleep()) << "the idle program keeps waking";
+  const long before = session.contextSwitches();
+  std::this_thread::sleep_for(milliseconds(5000));
+  EXPECT_LE(session.contextSwitches() - before, 2);
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
 }
 
-// An arrow whose bytes come 60 ms apart (a slow link) is an arrow within the ESC delay, and ESC
-// followed by other keys once the delay that ESCDELAY sets is shorter.
+// An arrow whose bytes come apart (a slow link) is an arrow while they come within the ESC
+// delay that ESCDELAY sets: here 10 s, the longest it takes, against 300 ms between the bytes,
+// longer than the 100 ms the program waits without it. The margin is for a busy machine: a gap
+// the delay holds however late the program gets to read.
 TEST(TerminalInput, AnArrowSplitByASlowLinkIsAnArrow) {
-  for (const auto& [environment, arrowSeen] :
-       {std::pair{std::string(), true}, std::pair{std::string("ESCDELAY=20"), false}}) {
-    TmuxSession session(80, 25, environment);
-    enterTheNumber(session, "2426");
-    session.sendBytesApart("1b", milliseconds(60), "5b 41");
-    if (arrowSeen) {
-      ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-          << session.screenText();
-      session.send("Escape");
-    }
-    ASSERT_TRUE(session.waitFor("[exit 0]")) << environment << session.screenText();
-  }
+  TmuxSession session(80, 25, "ESCDELAY=10000");
+  enterTheNumber(session, "2426");
+  session.sendBytesApart("1b", milliseconds(300), "5b 41");
+  ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
+  // A second ESC settles the first at once, without the delay.
+  session.send("Escape Escape");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+}
+
+// With a short ESC delay a lone ESC is the ESC key once the delay has passed, with no byte after
+// it to settle it: the program ends.
+TEST(TerminalInput, ALoneEscapeIsTheEscapeKeyOnceAShortDelayHasPassed) {
+  TmuxSession session(80, 25, "ESCDELAY=20");
+  enterTheNumber(session, "2426");
+  session.send("-H 1b");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
+  EXPECT_TRUE(session.modesRestored());
 }
 
 }  // namespace

@@ -4,12 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "e2e/tmux_session.h"
 #include "support/temporary_home.h"
@@ -20,11 +18,10 @@ namespace {
 
 using terminal::testing::PseudoTerminal;
 
-// Types `bytes` at the keyboard terminal's window.
+// Types `bytes` at the keyboard terminal's window: the program reads them in that order.
 void typeAt(const PseudoTerminal& keyboard, const std::string& bytes) {
   ASSERT_EQ(::write(keyboard.window(), bytes.data(), bytes.size()),
             static_cast<ssize_t>(bytes.size()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
 }
 
 // What the keyboard terminal's window shows: the terminal's echo, if any.
@@ -65,12 +62,11 @@ class TwoTerminals {
 
   // Past the title to the keypad of 2426, the keys typed at the keyboard.
   void enterTheNumber() {
-    ASSERT_TRUE(session_.waitFor("//////   //", 6)) << session_.screenText();
+    ASSERT_TRUE(session_.waitFor("//////   //")) << session_.screenText();
     typeAt(keyboard_, "\b");  // cuts the title short
     ASSERT_TRUE(session_.waitFor("Inserire:")) << session_.screenText();
     typeAt(keyboard_, "2426\r");
-    ASSERT_TRUE(session_.waitUntil([&] { return session_.row(16).substr(25, 4) == "2426"; }))
-        << session_.screenText();
+    ASSERT_TRUE(session_.waitForAt(16, 25, "2426")) << session_.screenText();
   }
 
  private:
@@ -88,8 +84,7 @@ TEST(TerminalKeyboard, TheKeyboardOnAnotherTerminalThanTheScreen) {
     TmuxSession& session = terminals.session();
     terminals.enterTheNumber();
     typeAt(terminals.keyboard(), "\x1b[A");  // Up, with no Enter after it
-    ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-        << session.screenText();
+    ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
     EXPECT_EQ(echoedAt(terminals.keyboard()), "") << "the keys were echoed";
     if (byEscape) {
       typeAt(terminals.keyboard(), "\x1b");
@@ -115,8 +110,7 @@ TEST(TerminalKeyboard, SuspendedTheProgramGivesBothTerminalsBack) {
   session.continueInForeground();
   ASSERT_TRUE(session.waitFor("uto ricerca")) << session.screenText();
   typeAt(terminals.keyboard(), "\x1b[A");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
   typeAt(terminals.keyboard(), "\x1b");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());

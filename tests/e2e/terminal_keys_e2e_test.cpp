@@ -22,14 +22,12 @@ TEST(TerminalKeys, AltWithAControlKeyIsNotTheEscapeKey) {
   }
   session.type("26");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
   for (const char* altKey : {"1b 0d", "1b 09", "1b 0b", "1b 0a"}) {
     session.send(std::string("-H ") + altKey);
   }
   session.send("Up");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BGAM"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(17, 25, "BGAM")) << session.screenText();
   EXPECT_TRUE(session.exitStatus().empty()) << session.screenText();
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
@@ -51,15 +49,13 @@ TEST(TerminalKeys, TheArrowsOfTheTerminalsDescriptionAreArrows) {
   ASSERT_TRUE(session.passTitle()) << session.screenText();
   session.type("2426");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
   session.send("-H 1b 41");  // Up: the first letter turns
   session.send("-H 1b 43");  // Right
   session.send("-H 1b 41");
   session.send("-H 1b 41");
   session.send("-H 1b 42");  // Down: back one
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(17).substr(25, 4) == "BHAM"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(17, 25, "BHAM")) << session.screenText();
   session.send("Escape");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());

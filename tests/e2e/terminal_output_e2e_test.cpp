@@ -13,7 +13,7 @@ namespace {
 
 // Past the title to the keypad of 2426, in a window of the session's size.
 void enterTheNumber2426(TmuxSession& session) {
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   session.type("2426");
   session.send("Enter");
   ASSERT_TRUE(session.waitFor("AGAM")) << session.screenText();
@@ -51,7 +51,7 @@ TEST(EndToEndTerminal, TheCLocaleGetsTheTerminalsOwnLineDrawingOrPlainStandIns) 
     enterTheNumber2426(session);
     // tmux keeps a cell of the line-drawing set as its VT100 character: "lqqk" draws ┌──┐.
     EXPECT_EQ(session.row(1).rfind("        lqqqqqqwqqqqqqqqqw", 0), 0u) << session.screenText();
-    EXPECT_EQ(session.row(21).substr(25, 1), "-") << "the line-drawing set's arrow up";
+    EXPECT_TRUE(session.waitForAt(21, 25, "-")) << "the line-drawing set's arrow up";
     const std::string output = session.recordedOutput();
     EXPECT_NE(output.find('\x0e'), std::string::npos) << "the line-drawing set is used";
     EXPECT_TRUE(std::none_of(output.begin(), output.end(), [](char c) {
@@ -65,7 +65,7 @@ TEST(EndToEndTerminal, TheCLocaleGetsTheTerminalsOwnLineDrawingOrPlainStandIns) 
     enterTheNumber2426(session);
     EXPECT_EQ(session.row(1).rfind("        +------+---------+", 0), 0u) << session.screenText();
     EXPECT_EQ(session.row(2).rfind("+-----+ |      |", 0), 0u) << session.screenText();
-    EXPECT_EQ(session.row(21).substr(25, 1), "^") << session.screenText();
+    EXPECT_TRUE(session.waitForAt(21, 25, "^")) << session.screenText();
     session.send("Escape");
     ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   }
@@ -80,7 +80,7 @@ TEST(EndToEndTerminal, ATerminalWithoutAnAlternateScreenKeepsThePictureDrawn) {
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
   EXPECT_TRUE(session.modesRestored());
   EXPECT_EQ(session.row(1).rfind("        ┌──────┬", 0), 0u) << session.screenText();
-  EXPECT_EQ(session.row(16).substr(25, 4), "2426") << session.screenText();
+  EXPECT_TRUE(session.waitForAt(16, 25, "2426")) << session.screenText();
   EXPECT_EQ(session.row(24), "[exit 0]") << session.screenText();
 }
 
@@ -115,7 +115,7 @@ TEST(EndToEndTerminal, ThePictureLeftInANarrowWindowIsCutToItsWidth) {
 TEST(EndToEndTerminal, NoColorShowsTheStatusBarInReverse) {
   {
     TmuxSession session(80, 25, "NO_COLOR=1");
-    ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+    ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
     const std::string picture = session.screenWithColours();
     std::istringstream rows(picture);
     std::string row;
@@ -129,7 +129,7 @@ TEST(EndToEndTerminal, NoColorShowsTheStatusBarInReverse) {
   }
   {
     TmuxSession session(80, 25, "NO_COLOR=");
-    ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+    ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
     const std::string picture = session.screenWithColours();
     EXPECT_NE(picture.find("\x1b[38;5;83m\x1b[48;5;34m"), std::string::npos)
         << "light green on green" << picture;
@@ -144,7 +144,7 @@ TEST(EndToEndTerminal, NoColorShowsTheStatusBarInReverse) {
 // no more memory than in a window of its own size.
 TEST(EndToEndTerminal, AHugeWindowCostsNothing) {
   TmuxSession session(80, 25);
-  ASSERT_TRUE(session.waitFor("Inserire:", 6)) << session.screenText();
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
   const int pid = session.pid();
   ASSERT_GT(pid, 0);
   const long normal = peakMemoryKiB(pid);
@@ -153,13 +153,12 @@ TEST(EndToEndTerminal, AHugeWindowCostsNothing) {
       << "tmux kept the window at " << session.rows().size() << " rows";
   session.type("2426");
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 4) == "2426"; }))
-      << session.row(16);
-  EXPECT_EQ(session.row(17).substr(25, 4), "AGAM");
+  ASSERT_TRUE(session.waitForAt(16, 25, "2426")) << session.row(16);
+  EXPECT_TRUE(session.waitForAt(17, 25, "AGAM")) << session.screenText();
   EXPECT_NE(session.row(12).find("uto ricerca"), std::string::npos);
   EXPECT_LT(peakMemoryKiB(pid), normal + 8 * 1024) << "KiB at the start: " << normal;
   session.send("Escape");
-  ASSERT_TRUE(session.waitFor("[exit 0]", 10)) << session.row(1);
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.row(1);
   EXPECT_TRUE(session.modesRestored());
 }
 

@@ -44,6 +44,10 @@ inline std::string quoted(const std::string& text) {
 // when the session ends; what a test process that died left behind, the next session clears.
 class TmuxSession {
  public:
+  // How long, in seconds, a wait goes on for what should come: long, since only a fault should
+  // run it out.
+  static constexpr double kPatience = 30;
+
   explicit TmuxSession(int width = 80, int height = 25, std::string extraEnvironment = "",
                        const std::string& shellSetUp = "") {
     clearSessionsOfEndedProcesses();
@@ -87,10 +91,11 @@ class TmuxSession {
   // The tmux server's socket, in the session's folder.
   const std::filesystem::path& socketPath() const { return socket_; }
 
-  // tmux key names (Enter, Escape, Up, C-c) or, with `literal`, text typed as it stands.
+  // tmux key names (Enter, Escape, Up, C-c) or, with `literal`, text typed as it stands. The
+  // keys are written to the terminal when this returns, and the program takes them in that
+  // order however they are split into reads: a test waits for what a key shows, not for a time.
   void send(const std::string& keys, bool literal = false) {
     tmux("send-keys -t e2e " + std::string(literal ? "-l " : "") + keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
   void type(const std::string& text) { send(quoted(text), true); }
   // Bytes in hexadecimal ("1b 5b 41"): `first`, then after `pause` the `second`, timed by the
@@ -118,6 +123,17 @@ class TmuxSession {
                ? lines[static_cast<std::size_t>(number - 1)]
                : std::string();
   }
+  // Waits until row `number` shows `text` from byte `column` (0-based: the rows' cells before
+  // it are one byte each); false after `seconds`.
+  bool waitForAt(int number, std::size_t column, const std::string& text,
+                 double seconds = kPatience) {
+    return waitUntil(
+        [&] {
+          const std::string line = row(number);
+          return line.size() >= column && line.compare(column, text.size(), text) == 0;
+        },
+        seconds);
+  }
   std::string screenText() {
     std::string all;
     for (const std::string& line : rows()) all += line + "\n";
@@ -126,11 +142,13 @@ class TmuxSession {
   // The pane with its colours, as escape sequences.
   std::string screenWithColours() { return tmux("capture-pane -p -e -t e2e"); }
 
-  // Waits until the pane shows `text` somewhere; false after `seconds`.
-  bool waitFor(const std::string& text, double seconds = 8) {
+  // Waits until the pane shows `text` somewhere; false after `seconds`. The deadline is there
+  // for a program that never shows it, and is long, so that a machine busy with other work
+  // does not end a wait that would have been met.
+  bool waitFor(const std::string& text, double seconds = kPatience) {
     return waitUntil([&] { return screenText().find(text) != std::string::npos; }, seconds);
   }
-  bool waitUntil(const std::function<bool()>& condition, double seconds = 8) {
+  bool waitUntil(const std::function<bool()>& condition, double seconds = kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (condition()) return true;
@@ -139,10 +157,22 @@ class TmuxSession {
     return condition();
   }
 
+  // Types `text` again and again, a second apart, until the pane shows `shown`; false after
+  // `seconds`. For a wait whose start drops what is typed (a report that discards the keys typed
+  // ahead of it for a while): nothing on the screen shows when that time is over.
+  bool typeUntil(const std::string& text, const std::string& shown, double seconds = kPatience) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      type(text);
+      if (waitFor(shown, 1)) return true;
+    }
+    return waitFor(shown, 0);
+  }
+
   // Waits for the title and cuts it short with Backspace, which the first number entry then
   // takes and ignores (the field is empty); then waits for that entry. For the tests that have
   // no business with the title's three seconds.
-  bool passTitle(double seconds = 6) {
+  bool passTitle(double seconds = kPatience) {
     if (!waitFor("//////   //", seconds)) return false;
     send("BSpace");
     return waitFor("Inserire:", seconds);
@@ -165,8 +195,40 @@ class TmuxSession {
           std::ifstream in(dir_ / "pid");
           return static_cast<bool>(in >> value) && value > 0;
         },
-        5);
+        kPatience);
     return value > 0 ? value : 0;
+  }
+
+  // Every time one of the program's threads gave up the processor: each wake-up counts one.
+  long contextSwitches() {
+    long total = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid()) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream in(task.path() / "status");
+      for (std::string line; std::getline(in, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+          total += std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+    return total;
+  }
+  // Waits until the program has done what it had to and gone to sleep: for a whole second none
+  // of its threads woke. False when it keeps waking.
+  bool waitUntilAsleep(double seconds = kPatience) {
+    long switches = contextSwitches();
+    auto since = std::chrono::steady_clock::now();
+    return waitUntil(
+        [&] {
+          if (std::chrono::steady_clock::now() - since < std::chrono::seconds(1)) return false;
+          const long switchesNow = contextSwitches();
+          const bool still = switchesNow == switches;
+          switches = switchesNow;
+          since = std::chrono::steady_clock::now();
+          return still;
+        },
+        seconds);
   }
 
   // A flag of the pane as tmux sees it (cursor_flag, keypad_flag, alternate_on): "1" or "0".
@@ -183,14 +245,22 @@ class TmuxSession {
                        quoted((dir_ / "modes-now").string()) + " 2>/dev/null; cat " +
                        quoted((dir_ / "modes-now").string()));
   }
+  // The size of the pane's terminal as a program in it reads it: "ROWS COLUMNS" (stty size).
+  std::string terminalSize() {
+    std::string tty = tmux("display-message -p -t e2e '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    std::string size = shellOutput("stty size < " + e2e::quoted(tty) + " 2>/dev/null");
+    while (!size.empty() && size.back() == '\n') size.pop_back();
+    return size;
+  }
   // The terminal modes the shell had before the program.
   std::string modesBefore() { return readFile(dir_ / "modes-before"); }
   // Closes the window, the terminal with it, as a click on its close button does.
   void closeWindow() { tmux("kill-pane -t e2e"); }
   // With job control in the shell (`set -m` as its set-up), a stopped program leaves the shell
-  // its terminal: its modes then, once it has stopped; empty when it did not stop within 5 s.
+  // its terminal: its modes then, once it has stopped; empty when it did not stop in time.
   std::string modesWhileStopped() {
-    waitUntil([&] { return std::filesystem::exists(dir_ / "stopped"); }, 5);
+    waitUntil([&] { return std::filesystem::exists(dir_ / "stopped"); });
     return readFile(dir_ / "stopped");
   }
   // The shell's `fg`: the stopped program continues in the foreground.
@@ -206,7 +276,7 @@ class TmuxSession {
   // After the program ended: the terminal modes before and after it (stty -g). The modes after
   // are written aside and renamed, so a file that exists is whole.
   bool modesRestored() {
-    waitUntil([&] { return std::filesystem::exists(dir_ / "modes-after"); }, 5);
+    waitUntil([&] { return std::filesystem::exists(dir_ / "modes-after"); });
     return !readFile(dir_ / "modes-before").empty() &&
            readFile(dir_ / "modes-before") == readFile(dir_ / "modes-after");
   }

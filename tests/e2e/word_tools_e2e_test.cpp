@@ -12,9 +12,7 @@ void startWith(TmuxSession& session, const std::string& number) {
   ASSERT_TRUE(session.passTitle()) << session.screenText();
   session.type(number);
   session.send("Enter");
-  ASSERT_TRUE(session.waitUntil([&] {
-    return session.row(16).substr(25, number.size()) == number;
-  })) << session.screenText();
+  ASSERT_TRUE(session.waitForAt(16, 25, number)) << session.screenText();
 }
 
 void endWithEsc(TmuxSession& session) {
@@ -47,8 +45,7 @@ TEST(EndToEndWords, NumberFromAWord) {
   ASSERT_TRUE(session.waitFor("Il numero cercato e' \"62662\". Lo imposto?"))
       << session.screenText();
   session.type("s");
-  ASSERT_TRUE(session.waitUntil([&] { return session.row(16).substr(25, 5) == "62662"; }))
-      << session.screenText();
+  ASSERT_TRUE(session.waitForAt(16, 25, "62662")) << session.screenText();
   endWithEsc(session);
 }
 
@@ -72,7 +69,9 @@ TEST(EndToEndWords, MissingWordsFileIsReportedAndTheProgramGoesOn) {
   startWith(session, "2426");
   session.type("a");
   ASSERT_TRUE(session.waitFor("Path not found: ")) << session.screenText();
-  EXPECT_NE(session.row(23).find("/digilex"), std::string::npos) << session.row(23);
+  EXPECT_TRUE(session.waitUntil([&] {
+    return session.row(23).find("/digilex") != std::string::npos;
+  })) << session.row(23);
   session.type("x");
   ASSERT_TRUE(session.waitUntil(
       [&] { return session.screenText().find("not found") == std::string::npos; }));

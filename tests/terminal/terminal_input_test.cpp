@@ -85,9 +85,10 @@ TEST_F(TerminalInputTest, ATimedWaitWithoutKeysRunsOut) {
   EXPECT_TRUE(events.empty());
 }
 
-// Over a slow link an arrow's bytes come in apart: the ESC is held for the rest.
+// Over a slow link an arrow's bytes come in apart: the ESC is held for the rest. The delay is
+// the longest there is, so that no pause of a busy machine between the two reads outlasts it.
 TEST_F(TerminalInputTest, AnArrowSplitAcrossReadsIsAnArrow) {
-  TerminalInput input(terminalFd(), Millis(100));
+  TerminalInput input(terminalFd(), Millis(10000));
   typeBytes("\x1b");
   EXPECT_EQ(input.read(Millis(0), events), TerminalInput::Outcome::Read);
   EXPECT_TRUE(events.empty());

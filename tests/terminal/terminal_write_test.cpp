@@ -38,7 +38,8 @@ TEST(TerminalWrite, ANonBlockingTerminalGetsTheWholeFrameFromASlowWindow) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the buffer fills
   while (shown.size() < frame.size()) {
     pollfd readable{pty.window(), POLLIN, 0};
-    if (::poll(&readable, 1, 2000) <= 0) break;
+    // Only a writer that stopped keeps the window waiting so long.
+    if (::poll(&readable, 1, 30000) <= 0) break;
     char bytes[1024];  // a little at a time
     const ssize_t n = ::read(pty.window(), bytes, sizeof bytes);
     if (n <= 0) break;
