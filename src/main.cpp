@@ -13,19 +13,21 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "core/program.h"
+#include "modes/exit_status.h"
+#include "modes/mode_error.h"
 #include "modes/text_writer.h"
 #include "screen/console.h"
 #include "terminal/terminal_backend.h"
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr std::chrono::milliseconds kFramePeriod{33};
 
 std::filesystem::path homeDirectory() {
@@ -53,20 +55,32 @@ void occupyClosedStandardDescriptors() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-  const digilex::cli::Command command = digilex::cli::parseCommandLine(arguments);
-  if (command.action != digilex::cli::Action::kInteractive) {
+// A mode without a terminal; whatever failure ends it is reported as the modes report theirs.
+int runWithoutTerminal(const digilex::cli::Command& command) {
+  try {
     occupyClosedStandardDescriptors();
     ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the output quietly
     digilex::words::FileDescriptorWriter out(STDOUT_FILENO);
     return digilex::cli::runCommand(command, homeDirectory(), STDIN_FILENO, out, std::cerr);
+  } catch (...) {
+    return digilex::words::reportFailure(std::current_exception(), std::cerr);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<digilex::cli::Command> command;
+  try {
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    command = digilex::cli::parseCommandLine(arguments);
+  } catch (...) {
+    return digilex::words::reportFailure(std::current_exception(), std::cerr);
+  }
+  if (command->action != digilex::cli::Action::kInteractive) return runWithoutTerminal(*command);
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     std::fputs("digilex: standard input and output must be a terminal\n", stderr);
-    return kUsageError;
+    return digilex::words::kStatusError;
   }
   try {
     return runInTerminal();

@@ -12,13 +12,14 @@
 
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "modes/exit_status.h"
+#include "modes/mode_error.h"
 #include "words_file/keypad_letters.h"
 
 namespace digilex::cli {
 
 namespace {
 
-constexpr int kErrorStatus = 2;  // a usage error, or any other
 // getopt_long's value of the long option at table index i; above every character, so that a
 // short option and a long one never share a value.
 constexpr int kLongBase = 0x100;
@@ -314,8 +315,8 @@ Command parseCommandLine(std::span<const std::string> arguments) {
 }
 
 void reportUsageError(const Command& command, std::ostream& errors) {
-  errors << "digilex: " << command.error << "\n"
-         << "Try 'digilex --help' for more information.\n";
+  words::reportError(words::ModeError("", command.error), errors);
+  errors << "Try 'digilex --help' for more information.\n";
 }
 
 int runCommand(const Command& command, const std::filesystem::path& driveC, int input,
@@ -325,9 +326,11 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
     switch (command.action) {
       case Action::kHelp:
         out.write(helpText());
+        out.flush();
         break;
       case Action::kVersion:
         out.write(versionText("digilex"));
+        out.flush();
         break;
       case Action::kList:
         status = words::runList(command.list, driveC, out, errors);
@@ -340,17 +343,16 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
         break;
       case Action::kUsageError:
         reportUsageError(command, errors);
-        return kErrorStatus;
+        return words::kStatusError;
       case Action::kInteractive:
-        errors << "digilex: no mode without a terminal was asked for\n";
-        return kErrorStatus;
+        words::reportError(words::ModeError("", "no mode without a terminal was asked for"),
+                           errors);
+        return words::kStatusError;
     }
-    out.flush();
-    return status;
-  } catch (const words::WriteError& error) {
-    errors << "digilex: write error: " << error.code().message() << "\n";
+    return status;  // each mode has flushed its output, or said why it could not
+  } catch (...) {
+    return words::reportFailure(std::current_exception(), errors);
   }
-  return kErrorStatus;
 }
 
 }  // namespace digilex::cli

@@ -47,7 +47,8 @@ void reportUsageError(const Command& command, std::ostream& errors);
 
 // Runs a command of the modes without a terminal (and --help, --version): the statuses are
 // grep's, 0 when something was printed or found, 1 when --list or --phrases found nothing, 2 on
-// any error. A write error of `out` is reported as "digilex: write error: REASON" (status 2).
+// any error. A write error of `out` is reported as "digilex: write error: REASON", any other
+// failure as the modes report theirs (words::reportFailure), status 2.
 // `input` is the standard input of --phrases -.
 int runCommand(const Command& command, const std::filesystem::path& driveC, int input,
                words::TextWriter& out, std::ostream& errors);

@@ -11,8 +11,11 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "modes/exit_status.h"
+#include "modes/mode_error.h"
 #include "text/code_page_437.h"
 #include "words_file/dos_path.h"
 #include "words_file/keypad_letters.h"
@@ -23,15 +26,6 @@
 namespace digilex::words {
 
 namespace {
-
-constexpr int kNothingFound = 1;
-constexpr int kError = 2;
-
-// A temporary file's trouble, for the message: the folder, and the host's error.
-struct SpillError {
-  std::string folder;
-  int errnoValue;
-};
 
 // The lines of --list --longest by the length of their word, kept in file order within a length:
 // in memory up to a bound, then appended to an unnamed temporary file of that length.
@@ -66,7 +60,7 @@ class LinesByLength {
           if (count == 0) break;
           if (!out.write(std::string_view(block).substr(0, count))) return false;
         }
-        if (std::ferror(file) != 0) throw SpillError{folder(), errno};
+        if (std::ferror(file) != 0) throw ModeError::ofErrno(folder(), errno);
       }
       if (!out.write(held_[length])) return false;
     }
@@ -83,13 +77,13 @@ class LinesByLength {
   static std::FILE* temporaryFile() {
     std::string name = folder() + "/digilex-longest-XXXXXX";
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw SpillError{folder(), errno};
+    if (fd < 0) throw ModeError::ofErrno(folder(), errno);
     ::unlink(name.c_str());
     std::FILE* file = ::fdopen(fd, "w+b");
     if (file == nullptr) {
       const int error = errno;
       ::close(fd);
-      throw SpillError{folder(), error};
+      throw ModeError::ofErrno(folder(), error);
     }
     return file;
   }
@@ -102,7 +96,7 @@ class LinesByLength {
       if (file == nullptr) file = temporaryFile();
       if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
           std::fflush(file) != 0) {
-        throw SpillError{folder(), errno};
+        throw ModeError::ofErrno(folder(), errno);
       }
       std::string().swap(lines);  // the memory back, not only the size
     }
@@ -187,24 +181,24 @@ int runList(const ListRequest& request, const std::filesystem::path& driveC, Tex
     const std::unique_ptr<WordsFile> file = WordsFile::open(where);
     const bool any = listWords(request, *file, out, heldBytes);
     out.flush();
-    return any ? 0 : kNothingFound;
-  } catch (const WordsFileError& error) {
-    errors << "digilex: " << error.hostPath() << ": " << systemWording(error) << "\n";
-  } catch (const SpillError& error) {
-    errors << "digilex: " << error.folder << ": " << std::strerror(error.errnoValue) << "\n";
+    return any ? kStatusFound : kStatusNothingFound;
+  } catch (...) {
+    return reportFailure(std::current_exception(), errors);
   }
-  return kError;
 }
 
 int runNumber(std::string_view word, TextWriter& out, std::ostream& errors) {
   const std::optional<std::string> converted = toWordsFileWord(word);
   if (!converted) {
-    errors << "digilex: '" << word << "' cannot be a word of the words file\n";
-    return kError;
+    std::string reason(1, '\'');
+    reason.append(word);
+    reason += "' cannot be a word of the words file";
+    reportError(ModeError("", std::move(reason)), errors);
+    return kStatusError;
   }
   out.write(digitsOf(*converted) + "\n");
   out.flush();
-  return 0;
+  return kStatusFound;
 }
 
 }  // namespace digilex::words

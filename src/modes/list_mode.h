@@ -41,11 +41,11 @@ struct ListRequest {
 inline constexpr std::size_t kListHeldBytes = 2 * 1024 * 1024;
 
 // Runs a list request. Gives grep's exit status: 0 when a word was listed, 1 when none fits, 2
-// when the words file cannot be read or a temporary file cannot be written (the error goes to
-// `errors` as "digilex: PATH: reason"). With `longest`, the lines of each length wait in memory,
-// up to `heldBytes` in all, and beyond that in a temporary file of their length in $TMPDIR (or
-// /tmp), so that memory stays bounded whatever the number of fits. A write error of `out` is
-// thrown as WriteError.
+// when the words file cannot be read, a temporary file cannot be written or `out` cannot be
+// written (the error goes to `errors` by reportFailure: "digilex: PATH: reason"). With
+// `longest`, the lines of each length wait in memory, up to `heldBytes` in all, and beyond that
+// in a temporary file of their length in $TMPDIR (or /tmp), so that memory stays bounded
+// whatever the number of fits.
 int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
             std::ostream& errors, std::size_t heldBytes = kListHeldBytes);
 

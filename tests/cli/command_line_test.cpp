@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "cli/help_text.h"
 #include "cli/option_table.h"
 #include "support/case_names.h"
+#include "support/temporary_home.h"
 
 namespace digilex::cli {
 namespace {
@@ -276,8 +278,20 @@ class StringWriter final : public words::TextWriter {
 
 // Every mode's output on a full disk or a closed descriptor: a write error, status 2.
 TEST(CommandLine, AWriteErrorOfEveryModeIsReportedWithStatus2) {
+  const testing_support::TemporaryHome home;
+  const std::string list = (home.path() / "list").string();
+  std::ofstream(list) << "ciao\n";
+  const std::string words = (home.path() / "words").string();
+  std::ofstream(words) << "CIAO\r\n";
   const std::vector<std::vector<std::string>> commands = {
-      {"--help"}, {"--version"}, {"--number", "ciao"}, {"--number", ""}};
+      {"--help"},
+      {"--version"},
+      {"--number", "ciao"},
+      {"--number", ""},
+      {"--list", "2426", words},
+      {"--list", "--longest", "2426", words},
+      {"--phrases", "--word-list", list, "2426"},
+      {"--phrases", "--word-list", list, "--count", "2426"}};
   for (const int failure : {ENOSPC, EBADF}) {
     for (const std::vector<std::string>& arguments : commands) {
       StringWriter out(failure);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -277,6 +278,33 @@ TEST_F(PhrasesCommand, KeepsTheOrderOfALongInput) {
   EXPECT_TRUE(result.out == expected) << "the output differs from the numbers one by one";
   EXPECT_EQ(result.errors, errors);
   EXPECT_EQ(result.status, 2);
+}
+
+// A writer whose every write fails for want of memory.
+class OutOfMemoryWriter final : public TextWriter {
+ public:
+  bool write(std::string_view) override { throw std::bad_alloc(); }
+  bool flush() override { return true; }
+};
+
+// A failure while printing ends the run with one message, whichever thread met it: the numbers
+// of the command line, or the batches of a long input printed by workers side by side.
+TEST_F(PhrasesCommand, AFailureWhilePrintingIsReportedOnceWhicheverThreadMetIt) {
+  std::string longInput;
+  for (int i = 0; i < 20000; ++i) longInput += std::to_string(20 + i % 80) + "\n";
+  const struct {
+    std::vector<std::string> numbers;
+    std::string input;
+  } runs[] = {{{"23"}, ""}, {{"-"}, "23\n"}, {{"-"}, longInput}, {{"23", "-"}, longInput}};
+  for (const auto& run : runs) {
+    const PhrasesRequest request = withList("ad\nbe\n", run.numbers);
+    const int fd = ::open(file("input", run.input).c_str(), O_RDONLY);
+    OutOfMemoryWriter out;
+    std::ostringstream errors;
+    EXPECT_EQ(runPhrases(request, home_.path(), fd, out, errors), 2);
+    ::close(fd);
+    EXPECT_EQ(errors.str(), "digilex: out of memory\n") << run.input.size() << " bytes of input";
+  }
 }
 
 TEST_F(PhrasesCommand, GivesThePhonecodeTasksExpectedOutput) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "modes/number_printer.h"
+#include "modes/ordered_output.h"
+#include "modes/phrases_command.h"
+#include "phrases/digit_index.h"
+
+namespace digilex::words {
+
+// A batch of lines of standard input.
+struct Batch {
+  std::size_t index = 0;
+  std::string bytes;
+  struct Line {
+    std::size_t offset, length, number;
+    bool tooLong;
+  };
+  std::vector<Line> lines;
+  // The input had no more lines at hand: the output is flushed once the batch is written, so
+  // that a person typing numbers sees each one's phrases.
+  bool flush = false;
+};
+
+// The numbers of standard input, in batches printed by workers side by side when the input is
+// long and there is more than one processor.
+class InputRun {
+ public:
+  InputRun(const DigitIndex& index, const PhrasesRequest& request, OrderedOutput& output)
+      : index_(index), request_(request), output_(output) {}
+
+  // `turn`: the output's turn of the first batch; afterwards the one after the last. A failure
+  // of the input or of a worker ends the run, said to `errors` as the modes say their errors.
+  Outcome run(int input, std::ostream& errors, std::size_t& turn);
+
+ private:
+  void start(unsigned workers);
+  // Queues a batch for the workers, waiting while enough are queued; false when stopped.
+  bool hand(Batch batch);
+  // A worker: prints the batches queued until the input ends or the run stops.
+  void work();
+  // The next batch queued, waiting for one; none when the input has ended or the run stopped.
+  std::optional<Batch> take();
+  // Stops the run: nobody reads any more.
+  void stop();
+  // Keeps the first failure of a worker and stops the run.
+  void fail(std::exception_ptr failure);
+  void finish();
+
+  const DigitIndex& index_;
+  const PhrasesRequest& request_;
+  OrderedOutput& output_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Batch> queue_;
+  bool ended_ = false;
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+  Outcome outcome_;
+};
+
+}  // namespace digilex::words

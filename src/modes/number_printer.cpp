@@ -1,0 +1,60 @@
+#include "modes/number_printer.h"
+
+#include <utility>
+
+#include "modes/mode_error.h"
+#include "phrases/big_count.h"
+#include "phrases/phrase_numbers.h"
+#include "text/shown_text.h"
+
+namespace digilex::words {
+
+bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, std::string& text,
+                          std::string& messages, Outcome& outcome,
+                          const std::function<bool()>& drain) {
+  const NumberKind kind = tooLong ? NumberKind::kNotANumber : readNumber(number, digits_);
+  if (kind == NumberKind::kNoDigit) return true;
+  if (kind != NumberKind::kNumber) {
+    outcome.error = true;
+    std::string reason = '"' + text::shownText(number) + '"';
+    if (tooLong) {
+      reason += " is longer than " + std::to_string(LineReader::kMaxLine) + " bytes: not a number";
+    } else if (kind == NumberKind::kTooManyDigits) {
+      reason += " has more than " + std::to_string(kMaxPhraseDigits) + " digits";
+    } else {
+      reason += " is not a number (digits, blanks and - / . ( ) + only)";
+    }
+    messages +=
+        errorLine(origin.line == 0 ? ModeError("", std::move(reason))
+                                   : ModeError::atLine("-", origin.line, std::move(reason)));
+    return true;
+  }
+  search_.setNumber(digits_);
+  if (request_.listing == PhraseListing::kCount) {
+    const BigCount count = search_.count();
+    outcome.found = outcome.found || !count.isZero();
+    text.append(number);
+    text += ": ";
+    text += count.decimal();
+    text += '\n';
+    return text.size() < kPendingOutput || drain();
+  }
+  bool goOn = true;
+  const auto found = [&](std::string_view phrase) {
+    outcome.found = true;
+    text.append(number);
+    text += ": ";
+    text.append(phrase);
+    text += '\n';
+    if (text.size() >= kPendingOutput) goOn = drain();
+    return goOn;
+  };
+  if (request_.listing == PhraseListing::kAll) {
+    search_.forEachPhrase(found);
+  } else {
+    search_.forEachBest(request_.top, found);
+  }
+  return goOn;
+}
+
+}  // namespace digilex::words

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "modes/phrases_command.h"
+#include "phrases/digit_index.h"
+#include "phrases/phrase_search.h"
+
+namespace digilex::words {
+
+// The output of a batch beyond this is written out before the batch ends (when its turn has
+// come), so that a number with billions of phrases needs no memory for them.
+inline constexpr std::size_t kPendingOutput = 1024 * 1024;
+
+// Where a number came from, for the messages: the command line, or a line of standard input.
+struct Origin {
+  std::size_t line = 0;  // 0: the command line
+};
+
+// What the numbers of a run gave so far.
+struct Outcome {
+  bool found = false;
+  bool error = false;
+
+  void add(const Outcome& other) {
+    found = found || other.found;
+    error = error || other.error;
+  }
+};
+
+// Prints the phrases of one number after another, into a batch's text.
+class NumberPrinter {
+ public:
+  NumberPrinter(const DigitIndex& index, const PhrasesRequest& request)
+      : search_(index, PhraseRules{request.digits, request.maxDigits}), request_(request) {}
+
+  // Prints the phrases of `number` (or a message) into `text` / `messages`. `drain` is called
+  // when `text` grows long; it gives false to stop. Gives false when stopped.
+  bool print(std::string_view number, bool tooLong, Origin origin, std::string& text,
+             std::string& messages, Outcome& outcome, const std::function<bool()>& drain);
+
+ private:
+  PhraseSearch search_;
+  const PhrasesRequest& request_;
+  std::string digits_;
+};
+
+}  // namespace digilex::words

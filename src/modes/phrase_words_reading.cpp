@@ -1,0 +1,48 @@
+#include "modes/phrase_words_reading.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "modes/mode_error.h"
+#include "modes/number_pieces.h"
+#include "phrases/digit_index.h"
+#include "words_file/dos_path.h"
+#include "words_file/words_file.h"
+
+namespace digilex::words {
+
+namespace {
+
+// Says that lines of the word list were left out for not being UTF-8.
+void reportNotUtf8(const std::filesystem::path& list, const NotUtf8Lines& notUtf8,
+                   std::ostream& errors) {
+  reportError(ModeError(list.string(), std::to_string(notUtf8.count) +
+                                           (notUtf8.count == 1 ? " line is" : " lines are") +
+                                           " not UTF-8 and left out (the first: line " +
+                                           std::to_string(notUtf8.first) + ")"),
+              errors);
+}
+
+}  // namespace
+
+PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
+                      const std::filesystem::path& driveC, std::ostream& errors) {
+  const std::optional<NumberPieces> pieces = NumberPieces::of(request);
+  const WordSpeller speller(keymap);
+  WordFilter keep;
+  if (pieces) keep = [&](std::string_view word) { return pieces->spellsAPiece(word, speller); };
+  PhraseWords words;
+  if (request.wordList) {
+    NotUtf8Lines notUtf8;
+    addListFileWords(*request.wordList, words, notUtf8, keep);
+    if (notUtf8.count != 0) reportNotUtf8(*request.wordList, notUtf8, errors);
+  } else {
+    const std::unique_ptr<WordsFile> file =
+        WordsFile::open(resolveDosPath(kWordsFileDosPath, driveC));
+    addWordsFileWords(*file, words, keep);
+  }
+  return words;
+}
+
+}  // namespace digilex::words
