@@ -2,9 +2,8 @@
 
 #include <getopt.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,16 +66,6 @@ std::string unknownLongOption(std::string_view argument) {
     message.append(candidate) += '\'';
   }
   return message;
-}
-
-// A whole number of at least `least`, or none.
-std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least) {
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 class Parser {
@@ -164,9 +153,9 @@ class Parser {
     return command;
   }
 
-  static Command exclusionError(const OptionRow& first, const OptionRow& second) {
-    return usageError("options " + inQuotes(longName(first)) + " and " +
-                      inQuotes(longName(second)) + " cannot be used together");
+  static std::string exclusionMessage(const OptionRow& first, const OptionRow& second) {
+    return "options " + inQuotes(longName(first)) + " and " + inQuotes(longName(second)) +
+           " cannot be used together";
   }
 
   Command readMode() {
@@ -174,24 +163,25 @@ class Parser {
     for (const Given& given : given_) {
       if (given.row->selects == Mode{}) continue;
       if (modeOption != nullptr && modeOption != given.row) {
-        return exclusionError(*modeOption, *given.row);
+        return usageError(exclusionMessage(*modeOption, *given.row));
       }
       modeOption = given.row;
     }
     const Mode mode = modeOption != nullptr ? modeOption->selects : kInteractive;
     for (const Given& given : given_) {
       if ((given.row->modes & mode) != 0) continue;
-      const Mode home = given.row->modes == kList ? kList : kPhrases;
       return usageError("option " + inQuotes(longName(*given.row)) + " goes with " +
-                        inQuotes(std::string("--").append(modeRow(home).option)));
+                        inQuotes(std::string("--").append(modeRow(homeMode(*given.row)).option)));
     }
+    Command command;
+    if (std::string error = applyOptions(command); !error.empty()) return usageError(error);
     switch (mode) {
       case kList:
-        return readList();
+        return readList(std::move(command));
       case kNumber:
-        return readNumber();
+        return readNumber(std::move(command));
       case kPhrases:
-        return readPhrases();
+        return readPhrases(std::move(command));
       case kInteractive:
         break;
     }
@@ -199,11 +189,39 @@ class Parser {
     return commandOf(Action::kInteractive);
   }
 
-  Command readList() {
-    Command command = commandOf(Action::kList);
+  // Each given option's effect on `command`, in the order given: the first wrong value, or two
+  // options of one group, is the error.
+  std::string applyOptions(Command& command) const {
+    std::vector<const OptionRow*> groupGiven;  // the first option given of each group
     for (const Given& given : given_) {
-      if (given.row->id == OptionId::kLongest) command.list.longest = true;
+      const OptionRow& row = *given.row;
+      if (std::string error = fileNameError(row, given.value); !error.empty()) return error;
+      if (row.group != OptionGroup::kNone) {
+        const auto first =
+            std::find_if(groupGiven.begin(), groupGiven.end(),
+                         [&row](const OptionRow* other) { return other->group == row.group; });
+        if (first == groupGiven.end()) {
+          groupGiven.push_back(&row);
+        } else if (*first != &row) {
+          return exclusionMessage(**first, row);
+        }
+      }
+      if (row.effect == nullptr) continue;
+      if (std::string error = row.effect(command, given.value); !error.empty()) return error;
     }
+    return {};
+  }
+
+  // A file's value that would be taken for an option or standard input, or is empty.
+  static std::string fileNameError(const OptionRow& row, const std::string& value) {
+    if (row.value != ValueKind::kFile && row.value != ValueKind::kKeymap) return {};
+    if (!value.empty() && value[0] != '-') return {};
+    return "option " + inQuotes(longName(row)) + " needs a file name, not " + inQuotes(value) +
+           (value.empty() ? "" : "; " + inQuotes("./" + value) + " names that file");
+  }
+
+  Command readList(Command command) const {
+    command.action = Action::kList;
     if (operands_.empty()) return usageError("missing operand");
     if (operands_.size() > 2) return usageError("extra operand " + inQuotes(operands_[2]));
     if (!words::isListNumber(operands_[0])) {
@@ -220,74 +238,16 @@ class Parser {
     return command;
   }
 
-  Command readNumber() {
+  Command readNumber(Command command) const {
+    command.action = Action::kNumber;
     if (operands_.empty()) return usageError("missing operand");
     if (operands_.size() > 1) return usageError("extra operand " + inQuotes(operands_[1]));
-    Command command = commandOf(Action::kNumber);
     command.word = operands_[0];
     return command;
   }
 
-  Command readPhrases() {
-    Command command = commandOf(Action::kPhrases);
-    words::PhrasesRequest& request = command.phrases;
-    const Given* listing = nullptr;
-    for (const Given& given : given_) {
-      const OptionRow& row = *given.row;
-      if (row.value == ValueKind::kFile || row.value == ValueKind::kKeymap) {
-        if (given.value.empty() || given.value[0] == '-') {
-          return usageError("option " + inQuotes(longName(row)) + " needs a file name, not " +
-                            inQuotes(given.value) +
-                            (given.value.empty()
-                                 ? ""
-                                 : "; " + inQuotes("./" + given.value) + " names that file"));
-        }
-      }
-      switch (row.id) {
-        case OptionId::kWordList:
-          request.wordList = std::filesystem::path(given.value);
-          break;
-        case OptionId::kKeymap:
-          request.keymap = given.value;
-          break;
-        case OptionId::kDigits: {
-          const std::optional<words::DigitRule> rule = words::digitRuleNamed(given.value);
-          if (!rule) {
-            return usageError("invalid argument " + inQuotes(given.value) +
-                              " for '--digits' (any, none or fallback)");
-          }
-          request.digits = *rule;
-          break;
-        }
-        case OptionId::kMaxDigits: {
-          const std::optional<std::size_t> count = wholeNumber(given.value, 0);
-          if (!count)
-            return usageError("invalid --max-digits " + inQuotes(given.value) +
-                              " (a whole number)");
-          request.maxDigits = *count;
-          break;
-        }
-        case OptionId::kTop:
-        case OptionId::kAll:
-        case OptionId::kCount:
-          if (listing != nullptr && listing->row != &row) {
-            return exclusionError(*listing->row, row);
-          }
-          listing = &given;
-          if (row.id == OptionId::kAll) request.listing = words::PhraseListing::kAll;
-          if (row.id == OptionId::kCount) request.listing = words::PhraseListing::kCount;
-          if (row.id == OptionId::kTop) {
-            const std::optional<std::size_t> top = wholeNumber(given.value, 1);
-            if (!top)
-              return usageError("invalid --top " + inQuotes(given.value) +
-                                " (a whole number from 1)");
-            request.top = *top;
-          }
-          break;
-        default:
-          break;
-      }
-    }
+  Command readPhrases(Command command) const {
+    command.action = Action::kPhrases;
     if (operands_.empty()) return usageError("missing operand");
     if (operands_.size() > 1) {
       for (const std::string& operand : operands_) {
@@ -296,7 +256,7 @@ class Parser {
         }
       }
     }
-    request.numbers = operands_;
+    command.phrases.numbers = operands_;
     return command;
   }
 

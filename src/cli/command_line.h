@@ -5,30 +5,10 @@
 #include <span>
 #include <string>
 
-#include "modes/list_mode.h"
-#include "modes/phrases_command.h"
+#include "cli/command.h"
 #include "modes/text_writer.h"
 
 namespace digilex::cli {
-
-// What the command line asks for.
-enum class Action {
-  kInteractive,  // the program in the terminal
-  kList,
-  kNumber,
-  kPhrases,
-  kHelp,
-  kVersion,
-  kUsageError,  // `error` says why
-};
-
-struct Command {
-  Action action = Action::kInteractive;
-  words::ListRequest list;        // kList
-  std::string word;               // kNumber
-  words::PhrasesRequest phrases;  // kPhrases
-  std::string error;              // kUsageError: "unrecognized option '--foo'"
-};
 
 // Reads the arguments after the program's name, as GNU programs do (getopt_long): options and
 // operands in any order, "--opt=value" or "--opt value", a unique abbreviation of a long option,

@@ -1,7 +1,13 @@
 #include "cli/completions.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
+#include "cli/bash_completion_template.h"
 #include "cli/option_table.h"
 
 namespace digilex::cli {
@@ -107,106 +113,84 @@ std::string modeName(Mode mode) {
   return std::string(modeRow(mode).option);
 }
 
+// The options that select a mode, as a case pattern: "--list|--number|--phrases".
+std::string modeOptionsPattern() {
+  std::string text;
+  for (const ModeRow& mode : modeTable()) {
+    if (mode.option.empty()) continue;
+    if (!text.empty()) text += '|';
+    text.append("--").append(mode.option);
+  }
+  return text;
+}
+
+// The options each mode may go on with, as the elements of a bash associative array:
+// "[list]='--help --version --longest' ... [none]='--help --version --list ...'".
+std::string optionsOfModes() {
+  std::string text;
+  for (const ModeRow& mode : modeTable()) {
+    if (mode.option.empty()) continue;
+    text.append("[").append(mode.option).append("]='").append(optionsOf(mode.mode)).append("' ");
+  }
+  return text.append("[none]='").append(modeOptions()).append("'");
+}
+
+struct TemplatePart {
+  std::string_view name;  // as the template writes it between two '@'
+  std::string text;
+};
+
+// `text` with each @NAME@ of `parts` replaced by its text. A name the parts do not have, or a
+// part the template does not use, is a fault of the program: std::logic_error.
+std::string filledTemplate(std::string_view text, std::span<const TemplatePart> parts) {
+  std::string filled;
+  std::vector<bool> used(parts.size(), false);
+  std::size_t at = 0;
+  for (std::size_t start = text.find('@'); start != std::string_view::npos;
+       start = text.find('@', at)) {
+    const std::size_t end = text.find('@', start + 1);
+    const std::string_view name =
+        text.substr(start + 1, end == std::string_view::npos ? 0 : end - start - 1);
+    const auto part = std::find_if(parts.begin(), parts.end(),
+                                   [name](const TemplatePart& p) { return p.name == name; });
+    if (name.empty() || name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") != name.npos) {
+      filled.append(text.substr(at, start + 1 - at));  // an '@' of the shell's own
+      at = start + 1;
+      continue;
+    }
+    if (part == parts.end()) {
+      throw std::logic_error("the completion's template names no part @" + std::string(name) + "@");
+    }
+    used[static_cast<std::size_t>(part - parts.begin())] = true;
+    filled.append(text.substr(at, start - at)).append(part->text);
+    at = end + 1;
+  }
+  filled.append(text.substr(at));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!used[i]) {
+      throw std::logic_error("the completion's template leaves out @" + std::string(parts[i].name) +
+                             "@");
+    }
+  }
+  return filled;
+}
+
 }  // namespace
 
 std::string bashCompletion() {
-  std::string s =
-      "# bash completion for digilex, made from its table of options when it is built.\n"
-      "_digilex() {\n"
-      "  local cur=${COMP_WORDS[COMP_CWORD]} prev='' option='' prefix=''\n"
-      "  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
-      "  # The value of an option: after it, or after its '=' (a word of its own in bash, or\n"
-      "  # part of the word where '=' breaks no words).\n"
-      "  if [[ $cur == = ]]; then\n"
-      "    option=$prev cur=''\n"
-      "  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then\n"
-      "    option=${COMP_WORDS[COMP_CWORD - 2]}\n"
-      "  elif [[ $cur == --*=* ]]; then\n"
-      "    option=${cur%%=*} prefix=${cur%%=*}= cur=${cur#*=}\n"
-      "  else\n"
-      "    case $prev in\n"
-      "    " +
-      optionsTaking(true) +
-      ") option=$prev ;;\n"
-      "    esac\n"
-      "  fi\n"
-      "  if [[ -n $option ]]; then\n"
-      "    local -a values=()\n"
-      "    case $option in\n"
-      "    " +
-      optionsOfKind(ValueKind::kDigitRule) +
-      ")\n"
-      "      mapfile -t values < <(compgen -W '" +
-      joined(digitRuleNames()) +
-      "' -- \"$cur\") ;;\n"
-      "    " +
-      optionsOfKind(ValueKind::kKeymap) +
-      ")\n"
-      "      mapfile -t values < <(compgen -W '" +
-      joined(shippedKeymaps()) +
-      "' -- \"$cur\"; compgen -f -- \"$cur\")\n"
-      "      compopt -o filenames 2>/dev/null ;;\n"
-      "    " +
-      optionsOfKind(ValueKind::kFile) +
-      ")\n"
-      "      mapfile -t values < <(compgen -f -- \"$cur\")\n"
-      "      compopt -o filenames 2>/dev/null ;;\n"
-      "    " +
-      optionsOfKind(ValueKind::kWhole) +
-      ") ;;\n"
-      "    *) option='' ;;\n"
-      "    esac\n"
-      "    if [[ -n $option ]]; then\n"
-      "      COMPREPLY=(\"${values[@]/#/$prefix}\")\n"
-      "      return\n"
-      "    fi\n"
-      "  fi\n"
-      "  # The mode given so far, and the operands before the word completed.\n"
-      "  local mode='' word i operands=0 ended=''\n"
-      "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
-      "    word=${COMP_WORDS[i]}\n"
-      "    if [[ -n $ended || $word == - || $word != -* ]]; then\n"
-      "      case ${COMP_WORDS[i - 1]} in\n"
-      "      " +
-      optionsTaking(true) +
-      "|=) [[ -z $ended ]] && continue ;;\n"
-      "      esac\n"
-      "      [[ $word == = ]] || operands=$((operands + 1))\n"
-      "      continue\n"
-      "    fi\n"
-      "    case $word in\n"
-      "    --) ended=1 ;;\n";
-  for (const ModeRow& mode : modeTable()) {
-    if (mode.option.empty()) continue;
-    s += "    --" + std::string(mode.option) + ") mode=" + std::string(mode.option) + " ;;\n";
-  }
-  s += "    esac\n"
-       "  done\n"
-       "  if [[ -z $ended && $cur == -* ]]; then\n"
-       "    local options\n"
-       "    case $mode in\n";
-  for (const ModeRow& mode : modeTable()) {
-    if (mode.option.empty()) continue;
-    s += "    " + std::string(mode.option) + ") options='" + optionsOf(mode.mode) + "' ;;\n";
-  }
-  s += "    *) options='" + modeOptions() +
-       "' ;;\n"
-       "    esac\n"
-       "    mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
-       "    return\n"
-       "  fi\n"
-       "  # The WORDS-FILE of --list, after its NUMBER; numbers and words are not completed.\n"
-       "  if [[ $mode == " +
-       modeName(kList) +
-       " ]] && ((operands == 1)); then\n"
-       "    mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
-       "    compopt -o filenames 2>/dev/null\n"
-       "    return\n"
-       "  fi\n"
-       "  COMPREPLY=()\n"
-       "}\n"
-       "complete -F _digilex digilex\n";
-  return s;
+  const TemplatePart parts[] = {
+      {"VALUE_OPTIONS", optionsTaking(true)},
+      {"FILE_OPTIONS", optionsOfKind(ValueKind::kFile)},
+      {"KEYMAP_OPTIONS", optionsOfKind(ValueKind::kKeymap)},
+      {"DIGIT_RULE_OPTIONS", optionsOfKind(ValueKind::kDigitRule)},
+      {"WHOLE_OPTIONS", optionsOfKind(ValueKind::kWhole)},
+      {"SHIPPED_KEYMAPS", joined(shippedKeymaps())},
+      {"DIGIT_RULES", joined(digitRuleNames())},
+      {"MODE_OPTIONS", modeOptionsPattern()},
+      {"OPTIONS_OF_MODES", optionsOfModes()},
+      {"LIST_MODE", modeName(kList)},
+  };
+  return filledTemplate(kBashCompletionTemplate, parts);
 }
 
 std::string zshCompletion() {
@@ -214,10 +198,16 @@ std::string zshCompletion() {
       "#compdef digilex\n"
       "# zsh completion for digilex, made from its table of options when it is built.\n"
       "\n"
+      "# A keymap file is named by a path with a slash, which a folder's name leads to; a word\n"
+      "# without one is the name of a shipped keymap.\n"
       "_digilex_keymaps() {\n"
-      "  _alternative 'names:shipped keymap:(" +
+      "  if [[ $PREFIX == */* ]]; then\n"
+      "    _files\n"
+      "  else\n"
+      "    _alternative 'names:shipped keymap:(" +
       joined(shippedKeymaps()) +
-      ")' 'files:keymap file:_files'\n"
+      ")' 'folders:folder:_files -/'\n"
+      "  fi\n"
       "}\n"
       "\n"
       "_arguments -s -S \\\n";
@@ -268,10 +258,23 @@ std::string zshCompletion() {
 std::string fishCompletion() {
   std::string s =
       "# fish completion for digilex, made from its table of options when it is built.\n"
-      "complete -c digilex -f\n";
+      "complete -c digilex -f\n"
+      "# A keymap file is named by a path with a slash, which a folder's name leads to; a word\n"
+      "# without one is the name of a shipped keymap.\n"
+      "function __digilex_keymaps\n"
+      "    set -l value (string replace -r -- '^--[^=]*=' '' (commandline -ct))\n"
+      "    if string match -q -- '*/*' $value\n"
+      "        __fish_complete_path $value\n"
+      "    else\n"
+      "        printf '%s\\tshipped keymap\\n' " +
+      joined(shippedKeymaps()) +
+      "\n"
+      "        __fish_complete_directories $value\n"
+      "    end\n"
+      "end\n";
   std::string modes;
   for (const ModeRow& mode : modeTable()) {
-    if (!mode.option.empty()) modes += " " + std::string(mode.option);
+    if (!mode.option.empty()) modes.append(" ").append(mode.option);
   }
   for (const OptionRow& row : optionTable()) {
     std::string line = "complete -c digilex";
@@ -280,8 +283,7 @@ std::string fishCompletion() {
     if (row.selects != Mode{}) {
       line += " -n 'not __fish_contains_opt" + modes + "'";
     } else if (row.modes != kEveryMode) {
-      const Mode home = row.modes == kList ? kList : kPhrases;
-      line += " -n '__fish_contains_opt " + modeName(home) + "'";
+      line += " -n '__fish_contains_opt " + modeName(homeMode(row)) + "'";
     }
     switch (row.value) {
       case ValueKind::kNone:
@@ -290,7 +292,7 @@ std::string fishCompletion() {
         line += " -r -F";
         break;
       case ValueKind::kKeymap:
-        line += " -r -F -a '" + joined(shippedKeymaps()) + "'";
+        line += " -x -a '(__digilex_keymaps)'";
         break;
       case ValueKind::kDigitRule:
         line += " -x -a '" + joined(digitRuleNames()) + "'";

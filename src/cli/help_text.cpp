@@ -113,8 +113,7 @@ std::string helpText() {
   for (const ModeRow& mode : modeTable()) {
     if (!mode.heading.empty()) text.append("\n").append(mode.heading).append("\n");
     for (const OptionRow& row : optionTable()) {
-      const unsigned home = row.modes == kEveryMode ? kInteractive : row.modes;
-      if (home == mode.mode) text += wrapped(optionColumn(row), row.help);
+      if (homeMode(row) == mode.mode) text += wrapped(optionColumn(row), row.help);
     }
   }
   text += "\n";

@@ -2,42 +2,148 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstddef>
+#include <optional>
 
 namespace digilex::cli {
 
 namespace {
 
+std::string inQuotes(std::string_view text) {
+  std::string quoted = "'";
+  quoted.append(text);
+  return quoted += '\'';
+}
+
+// A whole number of at least `least`, or none.
+std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 constexpr std::array kOptions = {
-    OptionRow{OptionId::kHelp, "help", 'h', ValueKind::kNone, "", kEveryMode, Mode{},
-              "show this help and exit"},
-    OptionRow{OptionId::kVersion, "version", 0, ValueKind::kNone, "", kEveryMode, Mode{},
-              "show the version and exit"},
-    OptionRow{OptionId::kList, "list", 0, ValueKind::kNone, "", kList, kList,
-              "print every word of the words file (the one \"A\" reads when none is given) "
-              "that fits NUMBER, one a line: start position, word, the number with the "
-              "word's digits in brackets (3  CIAO  55[2426]0)"},
-    OptionRow{OptionId::kLongest, "longest", 0, ValueKind::kNone, "", kList, Mode{},
-              "the longest words first, words of one length in file order"},
-    OptionRow{OptionId::kNumber, "number", 0, ValueKind::kNone, "", kNumber, kNumber,
-              "print the digits of WORD, as \"N\" spells it"},
-    OptionRow{OptionId::kPhrases, "phrases", 0, ValueKind::kNone, "", kPhrases, kPhrases,
-              "print the phrases of words that spell each NUMBER whole; \"-\" reads the "
-              "numbers from standard input, one a line"},
-    OptionRow{OptionId::kWordList, "word-list", 0, ValueKind::kFile, "FILE", kPhrases, Mode{},
-              "the word list, one word a line in UTF-8 (default: the words file of \"A\")"},
-    OptionRow{OptionId::kKeymap, "keymap", 0, ValueKind::kKeymap, "NAME|FILE", kPhrases, Mode{},
-              "the letters of each key: e161 (the default), phonecode, or a keymap file"},
-    OptionRow{OptionId::kDigits, "digits", 0, ValueKind::kDigitRule, "RULE", kPhrases, Mode{},
-              "where a digit may stand for itself: any (the default), none, or fallback "
-              "(only where no word fits)"},
-    OptionRow{OptionId::kMaxDigits, "max-digits", 0, ValueKind::kWhole, "N", kPhrases, Mode{},
-              "at most N digits standing for themselves in a phrase"},
-    OptionRow{OptionId::kTop, "top", 0, ValueKind::kWhole, "N", kPhrases, Mode{},
-              "the best N phrases of each number (default 10)"},
-    OptionRow{OptionId::kAll, "all", 0, ValueKind::kNone, "", kPhrases, Mode{},
-              "every phrase of each number, each once"},
-    OptionRow{OptionId::kCount, "count", 0, ValueKind::kNone, "", kPhrases, Mode{},
-              "how many phrases each number has"},
+    OptionRow{.id = OptionId::kHelp,
+              .longName = "help",
+              .shortName = 'h',
+              .modes = kEveryMode,
+              .help = "show this help and exit"},
+    OptionRow{.id = OptionId::kVersion,
+              .longName = "version",
+              .modes = kEveryMode,
+              .help = "show the version and exit"},
+    OptionRow{.id = OptionId::kList,
+              .longName = "list",
+              .modes = kList,
+              .selects = kList,
+              .help = "print every word of the words file (the one \"A\" reads when none is "
+                      "given) that fits NUMBER, one a line: start position, word, the number "
+                      "with the word's digits in brackets (3  CIAO  55[2426]0)"},
+    OptionRow{.id = OptionId::kLongest,
+              .longName = "longest",
+              .modes = kList,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.list.longest = true;
+                return {};
+              },
+              .help = "the longest words first, words of one length in file order"},
+    OptionRow{.id = OptionId::kNumber,
+              .longName = "number",
+              .modes = kNumber,
+              .selects = kNumber,
+              .help = "print the digits of WORD, as \"N\" spells it"},
+    OptionRow{.id = OptionId::kPhrases,
+              .longName = "phrases",
+              .modes = kPhrases,
+              .selects = kPhrases,
+              .help = "print the phrases of words that spell each NUMBER whole; \"-\" reads "
+                      "the numbers from standard input, one a line"},
+    OptionRow{.id = OptionId::kWordList,
+              .longName = "word-list",
+              .value = ValueKind::kFile,
+              .valueName = "FILE",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string& value) -> std::string {
+                command.phrases.wordList = std::filesystem::path(value);
+                return {};
+              },
+              .help = "the word list, one word a line in UTF-8 (default: the words file of "
+                      "\"A\")"},
+    OptionRow{.id = OptionId::kKeymap,
+              .longName = "keymap",
+              .value = ValueKind::kKeymap,
+              .valueName = "NAME|FILE",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string& value) -> std::string {
+                command.phrases.keymap = value;
+                return {};
+              },
+              .help = "the letters of each key: e161 (the default), phonecode, or a keymap "
+                      "file"},
+    OptionRow{.id = OptionId::kDigits,
+              .longName = "digits",
+              .value = ValueKind::kDigitRule,
+              .valueName = "RULE",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string& value) -> std::string {
+                const std::optional<words::DigitRule> rule = words::digitRuleNamed(value);
+                if (!rule) {
+                  return "invalid argument " + inQuotes(value) +
+                         " for '--digits' (any, none or fallback)";
+                }
+                command.phrases.digits = *rule;
+                return {};
+              },
+              .help = "where a digit may stand for itself: any (the default), none, or "
+                      "fallback (only where no word fits)"},
+    OptionRow{.id = OptionId::kMaxDigits,
+              .longName = "max-digits",
+              .value = ValueKind::kWhole,
+              .valueName = "N",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string& value) -> std::string {
+                const std::optional<std::size_t> count = wholeNumber(value, 0);
+                if (!count) return "invalid --max-digits " + inQuotes(value) + " (a whole number)";
+                command.phrases.maxDigits = *count;
+                return {};
+              },
+              .help = "at most N digits standing for themselves in a phrase"},
+    OptionRow{.id = OptionId::kTop,
+              .longName = "top",
+              .value = ValueKind::kWhole,
+              .valueName = "N",
+              .modes = kPhrases,
+              .group = OptionGroup::kListing,
+              .effect = [](Command& command, const std::string& value) -> std::string {
+                const std::optional<std::size_t> top = wholeNumber(value, 1);
+                if (!top) return "invalid --top " + inQuotes(value) + " (a whole number from 1)";
+                command.phrases.listing = words::PhraseListing::kBest;
+                command.phrases.top = *top;
+                return {};
+              },
+              .help = "the best N phrases of each number (default 10)"},
+    OptionRow{.id = OptionId::kAll,
+              .longName = "all",
+              .modes = kPhrases,
+              .group = OptionGroup::kListing,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.phrases.listing = words::PhraseListing::kAll;
+                return {};
+              },
+              .help = "every phrase of each number, each once"},
+    OptionRow{.id = OptionId::kCount,
+              .longName = "count",
+              .modes = kPhrases,
+              .group = OptionGroup::kListing,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.phrases.listing = words::PhraseListing::kCount;
+                return {};
+              },
+              .help = "how many phrases each number has"},
 };
 
 constexpr std::array kModes = {
@@ -68,6 +174,14 @@ const OptionRow& optionRow(OptionId id) {
 const ModeRow& modeRow(Mode mode) {
   return *std::find_if(kModes.begin(), kModes.end(),
                        [mode](const ModeRow& row) { return row.mode == mode; });
+}
+
+Mode homeMode(const OptionRow& row) {
+  if (row.modes == kEveryMode) return kInteractive;
+  const auto home = std::find_if(kModes.begin(), kModes.end(), [&row](const ModeRow& mode) {
+    return (row.modes & mode.mode) != 0;
+  });
+  return home != kModes.end() ? home->mode : kInteractive;
 }
 
 std::span<const std::string_view> shippedKeymaps() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "cli/command.h"
 
 namespace digilex::cli {
 
@@ -39,15 +42,30 @@ enum class ValueKind {
   kWhole,      // a whole number
 };
 
+// Options of one group exclude each other: the second of them given is a usage error.
+enum class OptionGroup {
+  kNone,
+  kListing,  // what --phrases prints for each number: --top, --all or --count
+};
+
+// What an option does to the command: takes its value (empty for an option without one) into
+// `command`. Gives the usage error's text when the value is wrong, or an empty text.
+using OptionEffect = std::string (*)(Command& command, const std::string& value);
+
+// One option: its names, its value, its modes, its help and its effect, together.
 struct OptionRow {
   OptionId id;
   std::string_view longName;  // without the leading "--"
-  char shortName;             // 0: none
-  ValueKind value;
-  std::string_view valueName;  // as --help shows it: --top=N
-  unsigned modes;              // the modes the option belongs to
-  Mode selects;                // for a mode option, its mode; otherwise 0
-  std::string_view help;       // one sentence, wrapped by --help
+  char shortName = 0;         // 0: none
+  ValueKind value = ValueKind::kNone;
+  std::string_view valueName{};  // as --help shows it: --top=N
+  unsigned modes = 0;            // the modes the option belongs to
+  Mode selects{};                // for a mode option, its mode; otherwise 0
+  OptionGroup group = OptionGroup::kNone;
+  // None for the options that ask for a mode or an answer (--list, --help) rather than set
+  // something of it.
+  OptionEffect effect = nullptr;
+  std::string_view help{};  // one sentence, wrapped by --help
 };
 
 // A mode as the synopsis and the completions show it.
@@ -65,6 +83,10 @@ std::span<const ModeRow> modeTable();
 
 const OptionRow& optionRow(OptionId id);
 const ModeRow& modeRow(Mode mode);
+
+// The mode an option is told of under (in --help, in "goes with" and in the completions): the
+// interactive program for the options of every mode, otherwise the first mode it belongs to.
+Mode homeMode(const OptionRow& row);
 
 // The names of the keymaps that ship with the program.
 std::span<const std::string_view> shippedKeymaps();

@@ -36,7 +36,6 @@ void Program::runCommandLoop() {
     drawKeypad();
     // the wait point
     for (;;) {
-      autoSearchActive = 0;
       waitKey();
       const AfterCommand after = dispatchKey();
       if (after == AfterCommand::EndProgram) return;
@@ -57,15 +56,16 @@ Program::AfterCommand Program::dispatchKey() {
   } else if (lastKey == screen::kEscapeKey) {
     return AfterCommand::EndProgram;
   } else if (lastKey == "C") {
-    entryAllowed = kWordChars;  // the limit stays the number's length
+    entryAllowed = kWordChars;
+    entryLimit = numberLength;  // no longer word can be spelled along the number
     enterText();
     checkWord();
   } else if (lastKey == "N") {
-    numberLength = kMaxNumberLength;
     entryAllowed = kWordChars;
+    entryLimit = kMaxNumberLength;
     enterText();
     wordToNumber();
-    drawKeypad();
+    drawTypedNumber();
     console_.setColours(kTextColour, kScreenBackground);
     clearLowerRows();
     return AfterCommand::LoopTop;

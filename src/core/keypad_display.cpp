@@ -16,8 +16,18 @@ std::string charAt(const std::string& text, int index) {
 // bright white, the others light grey), and the mark on row 21 in light green. Only the
 // foreground is set: everything lies on the background in force.
 void Program::drawKeypad() {
-  const int length = numberLength;
-  for (int i = 1; i <= length; ++i) {
+  drawKeypadColumns(numberLength);
+}
+
+// A number just typed or taken from a word, before the loop top derives its columns: its digits
+// over every column of the field, on the letters of the columns as they were.
+void Program::drawTypedNumber() {
+  drawKeypadColumns(kMaxNumberLength);
+}
+
+// The keypad's first `columns` columns, then the mark.
+void Program::drawKeypadColumns(int columns) {
+  for (int i = 1; i <= columns; ++i) {
     console_.setColours(kDigitColour);
     console_.moveCursor(kDigitRow, kColumnBeforeKeypad + i);
     console_.printLine(charAt(numberText, i - 1));

@@ -72,11 +72,11 @@ void Program::blankStatusRow() {
 
 // A new number through the entry field: at start-up and for "M".
 void Program::enterNumber() {
-  numberLength = kMaxNumberLength;
   entryAllowed = kDigitChars;
+  entryLimit = kMaxNumberLength;
   enterText();
   numberText = entryText;
-  drawKeypad();
+  drawTypedNumber();
   console_.setColours(kTextColour, kScreenBackground);
   clearLowerRows();
 }

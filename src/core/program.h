@@ -36,6 +36,8 @@ class Program : private ProgramState {
 
   // the keypad
   void drawKeypad();
+  void drawTypedNumber();
+  void drawKeypadColumns(int columns);
   void clearLowerRows();
   void clearStaleColumns();
 
@@ -51,10 +53,10 @@ class Program : private ProgramState {
   void enterText();
   void wordToNumber();
   void checkWord();
-  void checkWordOfTheWordsFile();
+  void checkWordOfTheWordsFile(const std::string& word);
   void writeProgressLine(const std::string& matchText, int start);
   void reportWordNotFound();
-  void reportWordFound(int foundStart);
+  void reportWordFound(const std::string& word, int foundStart);
   void searchWordsFile();
   void readWordsFile(words::WordsFileReader& reader);
   void writeCounter(long long word);

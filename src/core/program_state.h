@@ -26,7 +26,7 @@ struct ProgramState {
 
   // --- the current number and the tables derived from it ---
   std::string numberText;  // digits only, 0 to 15 of them
-  int numberLength = 0;    // its length as of the last loop top; also the entry field's limit
+  int numberLength = 0;    // the length of the number the columns were derived from
   std::array<int, kPositionCapacity> columnDigit{};          // digit at each position
   std::array<std::string, kPositionCapacity> columnLetters;  // its key's letters, rotated
   std::array<int, kPositionCapacity> columnLetterCount{};    // how many letters
@@ -37,10 +37,11 @@ struct ProgramState {
   std::string lastKey;     // the last key read, upper-cased
 
   // --- text entry and the word operations ---
-  std::string entryAllowed;  // the characters the entry field takes
-  std::string entryText;     // the text typed, or the word read from the words file
-  int autoSearchActive = 0;  // 1 while the words file is searched
-  long long wordsRead = 0;   // the number of the word of the words file being checked
+  std::string entryAllowed;       // the characters the entry field takes
+  int entryLimit = 0;             // how many of them it keeps
+  std::string entryText;          // the text typed in the entry field
+  bool autoSearchActive = false;  // true while "A" searches the words file
+  long long wordsRead = 0;        // the number of the word of the words file being checked
 };
 
 }  // namespace digilex::core

@@ -13,7 +13,7 @@ constexpr int kFieldColumn = 39;
 }  // namespace
 
 // The entry field on the status row: "Inserire:" and a 19-cell field. Only the characters of
-// `entryAllowed` are taken, at most `numberLength` of them (a new one pushes the oldest out);
+// `entryAllowed` are taken, at most `entryLimit` of them (a new one pushes the oldest out);
 // Backspace removes the last; a blank counts as "_"; Enter and ESC both end the entry and keep
 // what was typed.
 void Program::enterText() {
@@ -31,7 +31,7 @@ void Program::enterText() {
     if (lastKey == screen::kBackspaceKey && !entryText.empty()) entryText.pop_back();
     if (entryAllowed.find(lastKey) != std::string::npos) {
       entryText += lastKey;
-      const auto limit = static_cast<std::size_t>(numberLength);
+      const auto limit = static_cast<std::size_t>(entryLimit);
       if (entryText.size() > limit) entryText.erase(0, entryText.size() - limit);
     }
   }

@@ -12,14 +12,11 @@ namespace {
 constexpr int kProgressColumn = 20;
 }  // namespace
 
-// Whether the word can be spelled along the number from some start position, the lowest first.
-// A typed word is checked letter by letter, the progress line showing the letters that passed;
-// the words of the words file go through the quick matcher, which gives the same answer.
+// Whether the typed word can be spelled along the number from some start position, the lowest
+// first, checked letter by letter, the progress line showing the letters that passed. The words
+// of the words file go through the quick matcher instead (checkWordOfTheWordsFile), which gives
+// the same answer.
 void Program::checkWord() {
-  if (autoSearchActive != 0) {
-    checkWordOfTheWordsFile();
-    return;
-  }
   const auto wordLength = static_cast<int>(entryText.size());
   if (wordLength > numberLength) {
     reportWordNotFound();
@@ -34,7 +31,7 @@ void Program::checkWord() {
       writeProgressLine(matchText, start);
     }
     if (matchText.size() == entryText.size()) {
-      reportWordFound(start);
+      reportWordFound(entryText, start);
       return;
     }
   }
@@ -45,11 +42,11 @@ void Program::checkWord() {
 // it: otherwise the next word's report, or the blank row at the end of the search, replaces it
 // before the next frame, and it is not written at all. The console has a frame due at a step
 // only every so often, so the counter on screen moves just as if every word wrote it.
-void Program::checkWordOfTheWordsFile() {
-  const int foundStart = quickMatcher_->firstFit(entryText);
+void Program::checkWordOfTheWordsFile(const std::string& word) {
+  const int foundStart = quickMatcher_->firstFit(word);
   if (foundStart > 0) {
     counterDue_ = 0;
-    reportWordFound(foundStart);
+    reportWordFound(word, foundStart);
     counterShown_ = 0;  // the report blanked the status row
   } else {
     counterDue_ = wordsRead;
@@ -66,11 +63,8 @@ void Program::writeProgressLine(const std::string& matchText, int start) {
   console_.printNumberLine(numberLength);
 }
 
+// The typed word that is not found, until a key.
 void Program::reportWordNotFound() {
-  if (autoSearchActive != 0) {
-    writeCounter(wordsRead);
-    return;
-  }
   clearStatusRow();
   console_.moveCursor(kStatusRow, kReportColumn);
   console_.printInline("La parola ");
@@ -83,21 +77,22 @@ void Program::reportWordNotFound() {
   console_.setColours(kTextColour, kScreenBackground);
 }
 
-// The report, then the word's letters repainted in the status colours in the keypad cells where
-// they stand, until a key; then the keypad in its normal colours.
-void Program::reportWordFound(int foundStart) {
+// The report of `word`, typed or of the words file, then its letters repainted in the status
+// colours in the keypad cells where they stand, until a key; then the keypad in its normal
+// colours.
+void Program::reportWordFound(const std::string& word, int foundStart) {
   clearStatusRow();
   console_.moveCursor(kStatusRow, kReportColumn);
   console_.printInline("La parola ");
   console_.printInline(kQuote);
-  console_.printInline(entryText);
+  console_.printInline(word);
   console_.printInline(kQuote);
   console_.printLine(" e' stata trovata!!!");
-  for (std::size_t k = 0; k < entryText.size(); ++k) {
+  for (std::size_t k = 0; k < word.size(); ++k) {
     const int position = foundStart + static_cast<int>(k);
-    const std::size_t place = columnLetters[static_cast<std::size_t>(position)].find(entryText[k]);
+    const std::size_t place = columnLetters[static_cast<std::size_t>(position)].find(word[k]);
     console_.moveCursor(kDigitRow + 1 + static_cast<int>(place), kColumnBeforeKeypad + position);
-    console_.printLine(entryText.substr(k, 1));
+    console_.printLine(word.substr(k, 1));
   }
   waitKey();
   blankStatusRow();

@@ -22,18 +22,25 @@ const char* const kWordsFileName = "parole.txt";
 // The reader keeps the first 16 characters of an item: more than any number can spell.
 static_assert(kMaxNumberLength < words::WordsFileReader::kKeptLength);
 
-// The program's matcher is the search's own while it runs, and no longer.
+// The program's matcher is the search's own while it runs, and no longer; the program says it
+// searches meanwhile.
 class MatcherInUse {
  public:
-  MatcherInUse(const words::WordMatcher*& slot, const words::WordMatcher& matcher) : slot_(slot) {
+  MatcherInUse(const words::WordMatcher*& slot, bool& searching, const words::WordMatcher& matcher)
+      : slot_(slot), searching_(searching) {
     slot_ = &matcher;
+    searching_ = true;
   }
-  ~MatcherInUse() { slot_ = nullptr; }
+  ~MatcherInUse() {
+    slot_ = nullptr;
+    searching_ = false;
+  }
   MatcherInUse(const MatcherInUse&) = delete;
   MatcherInUse& operator=(const MatcherInUse&) = delete;
 
  private:
   const words::WordMatcher*& slot_;
+  bool& searching_;
 };
 
 // The host path, in code page 437 and cut from the left with "..." to `width` characters.
@@ -51,14 +58,13 @@ void Program::searchWordsFile() {
   try {
     const words::HostPath path = words::resolveDosPath(baseDirectory + kWordsFileName, driveC_);
     const std::unique_ptr<words::WordsFile> file = words::WordsFile::open(path);
-    autoSearchActive = 1;
     wordsRead = 1;
     counterDue_ = 0;
     counterShown_ = 0;
     // The columns stay as they are meanwhile.
     const words::WordMatcher matcher{
         std::span(columnLetters).subspan(1, static_cast<std::size_t>(numberLength))};
-    const MatcherInUse inUse(quickMatcher_, matcher);
+    const MatcherInUse inUse(quickMatcher_, autoSearchActive, matcher);
     // A long item takes many blocks: the frames due meanwhile show the last word's counter.
     words::WordsFileReader reader(*file, [this] { showCounter(); });
     readWordsFile(reader);
@@ -77,6 +83,7 @@ void Program::searchWordsFile() {
 // word check sees the others.
 void Program::readWordsFile(words::WordsFileReader& reader) {
   constexpr std::size_t kWholeBlock = SIZE_MAX;
+  std::string word;  // the item being checked, its first characters
   for (;;) {
     // With a frame due only one item passes, so that the frame shows its counter.
     const std::size_t passed =
@@ -88,8 +95,8 @@ void Program::readWordsFile(words::WordsFileReader& reader) {
       if (reader.atEnd()) return;
       continue;
     }
-    if (!reader.readItem(entryText)) return;  // only blanks were left
-    checkWord();
+    if (!reader.readItem(word)) return;  // only blanks were left
+    checkWordOfTheWordsFile(word);
     ++wordsRead;
     if (reader.atEnd()) return;
   }

@@ -228,6 +228,37 @@ const Case kUsageErrors[] = {
 INSTANTIATE_TEST_SUITE_P(CommandLineUsageErrors, CommandLineCases, testing::ValuesIn(kUsageErrors),
                          testing_support::CaseName());
 
+// A value each kind of option takes that differs from its default.
+std::string valueUnlikeTheDefault(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::kNone:
+      return "";
+    case ValueKind::kFile:
+      return "=w.txt";
+    case ValueKind::kKeymap:
+      return "=phonecode";
+    case ValueKind::kDigitRule:
+      return "=none";
+    case ValueKind::kWhole:
+      return "=3";
+  }
+  return "";
+}
+
+// Every option that sets something of its mode changes the parsed command: a row whose effect is
+// missing or sets nothing would be taken and then ignored.
+TEST(CommandLine, EveryOptionOfAModeChangesTheCommand) {
+  for (const OptionRow& row : optionTable()) {
+    if (row.modes == kEveryMode || row.selects != Mode{}) continue;
+    const std::string mode = "--" + std::string(modeRow(homeMode(row)).option);
+    const std::string option = "--" + std::string(row.longName) + valueUnlikeTheDefault(row.value);
+    const std::string plain = parsed({mode, "2"});
+    const std::string withOption = parsed({mode, option, "2"});
+    EXPECT_NE(withOption, plain) << option;
+    EXPECT_EQ(withOption.find("error"), std::string::npos) << option << ": " << withOption;
+  }
+}
+
 // getopt_long keeps its place between calls: each parse starts afresh, also after one that
 // stopped in the middle of a cluster of short options.
 TEST(CommandLine, ParsesAgainAndAgain) {

@@ -2,16 +2,20 @@
 # The shell completions made from the table of options, as each shell runs them: bash's function
 # driven through COMP_WORDS and COMP_CWORD, fish's through `complete -C`; zsh's is checked for
 # its syntax. A shell that is not installed is skipped with a message.
-#   completions_test.sh COMPLETIONS-DIR
+#   completions_test.sh COMPLETIONS-DIR SHIPPED-KEYMAPS-DIR
 source "$(dirname "$0")/checks.sh"
 dir="$(cd "$1" && pwd)"
+keymaps_dir="$(cd "$2" && pwd)"
 expect_file "$dir/digilex.bash" "the bash completion"
 expect_file "$dir/_digilex" "the zsh completion"
 expect_file "$dir/digilex.fish" "the fish completion"
 
-# Files to complete, in a folder of their own.
-mkdir -p "$scratch/files"
-touch "$scratch/files/words.txt" "$scratch/files/pmap.txt"
+bash -n "$dir/digilex.bash"
+expect_eq "$?" 0 "bash -n"
+
+# Files to complete, in a folder of their own: a keymap file among them, in a folder too.
+mkdir -p "$scratch/files/maps"
+touch "$scratch/files/words.txt" "$scratch/files/pmap.txt" "$scratch/files/maps/mine.km"
 cd "$scratch/files" || exit 1
 
 # bash_completions WORD...: what the bash completion offers for the last word, sorted, on one
@@ -34,21 +38,33 @@ digilex --phrases --digits |any fallback none
 digilex --phrases --digits = f|fallback 
 digilex --phrases --digits =|any fallback none 
 digilex --phrases --digits=n|--digits=none 
-digilex --phrases --keymap p|phonecode pmap.txt 
+digilex --phrases --keymap p|phonecode 
 digilex --phrases --keymap = e|e161 
+digilex --phrases --keymap m|maps/ 
+digilex --phrases --keymap maps/|maps/mine.km 
+digilex --phrases --keymap ./p|./pmap.txt 
+digilex --phrases --keymap=./p|--keymap=./pmap.txt 
+digilex --phrases --keymap = ./|./maps ./pmap.txt ./words.txt 
 digilex --phrases --word-list w|words.txt 
 digilex --phrases --top |
 digilex --phrases 2426 --t|--top 
 digilex --list --l|--longest 
 digilex --list |
 digilex --list 2426 w|words.txt 
-digilex --list --longest 2426 |pmap.txt words.txt 
-digilex 2426 --list |pmap.txt words.txt 
+digilex --list --longest 2426 |maps pmap.txt words.txt 
+digilex 2426 --list |maps pmap.txt words.txt 
 digilex --list 2426 words.txt |
 digilex --list -- 2426 w|words.txt 
 digilex --number --|--help --version 
 digilex --number |
 CASES
+
+# A bare word after --keymap is a shipped keymap's name: every keymap that ships is offered, and
+# the folders that lead to a keymap file, never a file of the current folder (which the program
+# would refuse as no keymap's name).
+offered="$( (cd "$keymaps_dir" && ls | grep -vx CMakeLists.txt && echo maps/) | sort | tr '\n' ' ')"
+expect_eq "$(bash_completions digilex --phrases --keymap '')" "$offered" \
+  "bash: the shipped keymaps of $keymaps_dir"
 
 if command -v fish >/dev/null; then
   fish -n "$dir/digilex.fish"
@@ -60,7 +76,11 @@ if command -v fish >/dev/null; then
   done <<'CASES'
 digilex --|--help --list --number --phrases --version 
 digilex --phrases --digits |any fallback none 
-digilex --phrases --keymap p|phonecode pmap.txt 
+digilex --phrases --keymap p|phonecode 
+digilex --phrases --keymap m|maps/ 
+digilex --phrases --keymap maps/|maps/mine.km 
+digilex --phrases --keymap ./p|./pmap.txt 
+digilex --phrases --keymap=./p|--keymap=./pmap.txt 
 digilex --phrases --word-list=w|--word-list=words.txt 
 digilex --list --l|--longest 
 digilex --list 2426 w|words.txt 

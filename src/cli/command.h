@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "modes/list_mode.h"
+#include "modes/phrases_command.h"
+
+namespace digilex::cli {
+
+// What the command line asks for.
+enum class Action {
+  kInteractive,  // the program in the terminal
+  kList,
+  kNumber,
+  kPhrases,
+  kHelp,
+  kVersion,
+  kUsageError,  // `error` says why
+};
+
+struct Command {
+  Action action = Action::kInteractive;
+  words::ListRequest list;        // kList
+  std::string word;               // kNumber
+  words::PhrasesRequest phrases;  // kPhrases
+  std::string error;              // kUsageError: "unrecognized option '--foo'"
+};
+
+}  // namespace digilex::cli
