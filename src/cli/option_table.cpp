@@ -26,6 +26,9 @@ std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least)
   return value;
 }
 
+// --rank prints one line a number: never every phrase, nor their count.
+constexpr const char* kRankListsNoMore = "--rank cannot be used with --all or --count";
+
 constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kHelp,
               .longName = "help",
@@ -131,6 +134,7 @@ constexpr std::array kOptions = {
               .modes = kPhrases,
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
+                if (command.phrases.rank) return kRankListsNoMore;
                 command.phrases.listing = words::PhraseListing::kAll;
                 return {};
               },
@@ -140,10 +144,32 @@ constexpr std::array kOptions = {
               .modes = kPhrases,
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
+                if (command.phrases.rank) return kRankListsNoMore;
                 command.phrases.listing = words::PhraseListing::kCount;
                 return {};
               },
               .help = "how many phrases each number has"},
+    OptionRow{.id = OptionId::kRank,
+              .longName = "rank",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                if (command.phrases.listing != words::PhraseListing::kBest) {
+                  return kRankListsNoMore;
+                }
+                command.phrases.rank = true;
+                return {};
+              },
+              .help = "rank the numbers against each other by their best phrase, the best N "
+                      "(--top, default 10) first, one line each"},
+    OptionRow{.id = OptionId::kScores,
+              .longName = "scores",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.phrases.scores = true;
+                return {};
+              },
+              .help = "end each line with a TAB and the phrase's score, the log10 of its "
+                      "probability with two decimals"},
 };
 
 constexpr std::array kModes = {

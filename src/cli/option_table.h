@@ -31,6 +31,8 @@ enum class OptionId {
   kTop,
   kAll,
   kCount,
+  kRank,
+  kScores,
 };
 
 // What an option's value is, for the checks of the parser and the completions.

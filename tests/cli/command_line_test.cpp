@@ -48,6 +48,8 @@ std::string described(const Command& command) {
       text += request.listing == words::PhraseListing::kBest ? " top=" + std::to_string(request.top)
               : request.listing == words::PhraseListing::kAll ? " all"
                                                               : " count";
+      if (request.rank) text += " rank";
+      if (request.scores) text += " scores";
       for (const std::string& number : request.numbers) text += " [" + number + "]";
       return text;
     }
@@ -103,6 +105,12 @@ const Case kModes[] = {
      "phrases keymap=e161 digits=none top=10 [2]"},
     {"phrases: all", {"--phrases", "--all", "2"}, "phrases keymap=e161 digits=any all [2]"},
     {"phrases: count", {"--count", "2", "--phrases"}, "phrases keymap=e161 digits=any count [2]"},
+    {"phrases: rank the numbers",
+     {"--phrases", "--rank", "--top=3", "-"},
+     "phrases keymap=e161 digits=any top=3 rank [-]"},
+    {"phrases: scores",
+     {"--phrases", "--scores", "2"},
+     "phrases keymap=e161 digits=any top=10 scores [2]"},
     {"phrases: the last --top wins",
      {"--phrases", "--top=2", "--top=7", "2"},
      "phrases keymap=e161 digits=any top=7 [2]"},
@@ -209,6 +217,12 @@ const Case kUsageErrors[] = {
     {"phrases: all and count",
      {"--phrases", "--all", "--count", "2"},
      "error: options '--all' and '--count' cannot be used together"},
+    {"phrases: rank and all",
+     {"--phrases", "--rank", "--all", "2"},
+     "error: --rank cannot be used with --all or --count"},
+    {"phrases: count and rank",
+     {"--phrases", "--count", "--rank", "2"},
+     "error: --rank cannot be used with --all or --count"},
     {"phrases: top and all",
      {"--phrases", "--top=3", "--all", "2"},
      "error: options '--top' and '--all' cannot be used together"},
