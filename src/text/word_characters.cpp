@@ -1,0 +1,96 @@
+#include "text/word_characters.h"
+
+#include <utf8proc.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "text/code_page_437.h"
+#include "text/letter_folding.h"
+
+namespace digilex::text {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The characters of well-formed UTF-8 `text`, one by one.
+template <typename Each>
+void forEachCharacter(std::string_view text, Each each) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      ++at;
+      each(static_cast<char32_t>(byte));
+    } else if (const auto c = nextUtf8(text, at)) {
+      each(*c);
+    } else {
+      ++at;  // not UTF-8: the callers take only well-formed text
+    }
+  }
+}
+
+}  // namespace
+
+std::string composed(std::string_view text) {
+  if (isAscii(text)) return std::string(text);
+  utf8proc_uint8_t* result = nullptr;
+  const utf8proc_ssize_t length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                   static_cast<utf8proc_ssize_t>(text.size()), &result,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(result, &std::free);
+  if (length < 0) return std::string(text);
+  return std::string(reinterpret_cast<const char*>(result), static_cast<std::size_t>(length));
+}
+
+std::string smallLetters(std::string_view text) {
+  std::string small;
+  small.reserve(text.size());
+  forEachCharacter(composed(text), [&](char32_t c) {
+    appendUtf8(small, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
+  });
+  return small;
+}
+
+std::string foldedLetters(std::string_view text) {
+  std::string folded;
+  folded.reserve(text.size());
+  forEachCharacter(text, [&](char32_t c) {
+    if (const auto letter = foldedLetter(c)) appendUtf8(folded, *letter);
+  });
+  return folded;
+}
+
+bool isBlank(char32_t c) {
+  switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+}  // namespace digilex::text
