@@ -22,9 +22,10 @@ struct ModelSettings {
   double leastSpellingShare = 0.5;
   // The probability of a digit standing for itself, as a token of its own.
   double digitLog10 = -7.0;
-  // Added to every token (a word insertion penalty): a phrase of fewer tokens is preferred
-  // where the probabilities are close.
-  double tokenCostLog10 = -1.0;
+  // Added to every token (a word insertion penalty, as speech recognisers use): a phrase of
+  // more tokens must be a hundred times as likely per token added, so that a row of short
+  // frequent words (in ten is) does not beat the two words meant (hot dogs).
+  double tokenCostLog10 = -2.0;
   // The discount of each pair's count when the counts hold too few pairs seen once and twice to
   // estimate it (D = n1 / (n1 + 2 n2) otherwise).
   double defaultDiscount = 0.75;

@@ -212,7 +212,12 @@ class FrequencyParser {
     }
   }
 
+  void failOnDeclaredCount(std::string_view line) const {
+    if (line.starts_with("ngram ")) fail("an ngram line out of place");
+  }
+
   void takeModelWord(std::string_view line) {
+    failOnDeclaredCount(line);
     const auto fields = fieldsOf(line, 2);
     if (fields.size() != 2) fail("expected COUNT WORD");
     const std::uint64_t count = countOf(fields[0]);
@@ -221,6 +226,7 @@ class FrequencyParser {
   }
 
   void takeModelPair(std::string_view line) {
+    failOnDeclaredCount(line);
     const auto fields = fieldsOf(line, 3);
     if (fields.size() != 3) fail("expected COUNT WORD WORD");
     const std::uint64_t count = countOf(fields[0]);

@@ -23,15 +23,8 @@ bool isAscii(std::string_view text) {
 template <typename Each>
 void forEachCharacter(std::string_view text, Each each) {
   for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80) {
-      ++at;
-      each(static_cast<char32_t>(byte));
-    } else if (const auto c = nextUtf8(text, at)) {
-      each(*c);
-    } else {
-      ++at;  // not UTF-8: the callers take only well-formed text
-    }
+    // Not UTF-8 moves on by a byte: the callers take only well-formed text.
+    if (const auto c = nextUtf8(text, at)) each(*c);
   }
 }
 
