@@ -101,6 +101,7 @@ std::vector<std::uint32_t> FrequencyModel::entriesFor(std::string_view word) con
 
 double FrequencyModel::spellingShare(std::string_view word,
                                      const std::vector<std::uint32_t>& entries) const {
+  if (entries.empty()) return 1;  // a word the counts lack is no spelling of another
   double all = 0;
   for (const std::uint32_t entry : entries) all += entries_[entry].count;
   const auto written = written_.find(text::composed(word));
