@@ -20,6 +20,11 @@ std::string smallLetters(std::string_view text);
 // and Città are all citta).
 std::string foldedLetters(std::string_view text);
 
+// Whether `c` is a letter (Unicode's categories L), or a mark (M: the accents of a letter
+// written after it).
+bool isLetter(char32_t c);
+bool isMark(char32_t c);
+
 // Whether `c` separates words: Unicode white space (the ASCII blanks, U+0085, U+00A0, U+1680,
 // U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
 bool isBlank(char32_t c);
