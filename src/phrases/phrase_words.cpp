@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "text/code_page_437.h"
+#include "text/word_characters.h"
 
 namespace digilex::words {
 
@@ -72,13 +75,38 @@ bool PhraseWords::seen(std::string_view word) {
   return false;
 }
 
+namespace {
+
+// Whether `word` holds a blank or a control character, ASCII or not.
+bool holdsBlankOrControl(std::string_view word, bool ascii) {
+  if (ascii) {
+    return std::any_of(word.begin(), word.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte <= ' ' || byte == 0x7F;
+    });
+  }
+  for (std::size_t at = 0; at < word.size();) {
+    const std::optional<char32_t> c = text::nextUtf8(word, at);
+    if (!c || text::isBlank(*c) || text::isControl(*c)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PhraseWords::add(std::string_view word) {
+  const bool ascii = std::all_of(word.begin(), word.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (holdsBlankOrControl(word, ascii)) return;
+  // One spelling of a word however its letters were composed (città with one character for the
+  // à, or with a and its accent).
+  std::string composed;
+  if (!ascii) {
+    composed = text::composed(word);
+    word = composed;
+  }
   // The offsets are 32 bits: a list of more than 4 GB of words is cut there.
   if (word.empty() || text_.size() + word.size() > UINT32_MAX) return;
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte == 0x7F) return;
-  }
   // The hash slot is taken for the span added right below.
   if (seen(word)) return;
   spans_.push_back(

@@ -15,9 +15,11 @@ namespace digilex::words {
 // The words a phrase may use, as written (UTF-8), each text once, in the order first met.
 class PhraseWords {
  public:
-  // Adds `word` unless it is empty, holds a blank or a control character (in a phrase a blank
-  // separates the tokens, so such a text would not read back as one word) or was added before.
-  // `word` is well-formed UTF-8.
+  // Adds `word` in Normalization Form C (the spellings of città with its à composed and
+  // decomposed are one word) unless it is empty, holds a blank (any Unicode white space, such
+  // as U+00A0 or U+3000) or a control character (C0, DEL or C1) — in a phrase a blank separates
+  // the tokens, so such a text would not read back as one word — or was added before. `word`
+  // is well-formed UTF-8.
   void add(std::string_view word);
 
   std::size_t size() const { return spans_.size(); }
