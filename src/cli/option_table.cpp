@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "phrases/frequency_sources.h"
+
 namespace digilex::cli {
 
 namespace {
@@ -28,6 +30,18 @@ std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least)
 
 // --rank prints one line a number: never every phrase, nor their count.
 constexpr const char* kRankListsNoMore = "--rank cannot be used with --all or --count";
+
+// Takes one value of --frequencies: "none" stands alone.
+std::string addFrequencies(Command& command, const std::string& value) {
+  const bool none = value == words::kNoFrequencies;
+  const bool noneBefore = std::find(command.frequencies.begin(), command.frequencies.end(),
+                                    words::kNoFrequencies) != command.frequencies.end();
+  if ((none && !command.frequencies.empty()) || noneBefore) {
+    return "--frequencies none cannot be mixed with other frequencies";
+  }
+  command.frequencies.push_back(value);
+  return {};
+}
 
 constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kHelp,
@@ -170,6 +184,18 @@ constexpr std::array kOptions = {
               },
               .help = "end each line with a TAB and the phrase's score, the log10 of its "
                       "probability with two decimals"},
+    OptionRow{.id = OptionId::kFrequencies,
+              .longName = "frequencies",
+              .value = ValueKind::kFrequencies,
+              .valueName = "NAME|FILE",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string& value) -> std::string {
+                return addFrequencies(command, value);
+              },
+              .help = "rank the phrases by the word frequencies of an installed model (it_IT, "
+                      "en_US, ...) or a file; given again, the sources are mixed; none: by the "
+                      "phrases' shape (default: DIGILEX_FREQUENCIES, else it_IT when "
+                      "installed)"},
 };
 
 constexpr std::array kModes = {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "modes/exit_status.h"
+#include "modes/frequency_scoring.h"
 #include "modes/input_run.h"
 #include "modes/mode_error.h"
 #include "modes/number_printer.h"
@@ -60,7 +61,7 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     const Keymap keymap = loadKeymap(request.keymap);
     PhraseWords words = readWords(request, keymap, driveC, errors);
     const std::optional<PhraseScores> scores =
-        request.scoring ? request.scoring(words) : std::nullopt;
+        request.scoring ? request.scoring(words) : scoresOfFrequencies(request.frequencies, words);
     if (request.scores && !scores) {
       throw ModeError("--scores", "the phrases have no scores without word frequencies");
     }

@@ -39,9 +39,11 @@ struct PhrasesRequest {
   bool rank = false;
   // Each line ends with a TAB and the phrase's score (only with scores).
   bool scores = false;
-  // The scores of the words of the list read, from the word frequencies; none (or no function):
-  // the phrases are ranked by their shape (PhraseOrder::kByShape). Throws ModeError when the
-  // frequencies cannot be read.
+  // The sources of the words' frequencies, mixed: names of installed models (it_IT) or files (a
+  // path with a slash). Empty: none, the phrases ranked by their shape (PhraseOrder::kByShape).
+  std::vector<std::string> frequencies;
+  // The scores of the words of the list read, in place of those of `frequencies` when set; none:
+  // the phrases are ranked by their shape.
   std::function<std::optional<PhraseScores>(const PhraseWords& words)> scoring;
   // The numbers as given; "-" alone: the numbers of standard input, one a line.
   std::vector<std::string> numbers;
