@@ -19,17 +19,12 @@
 #include "phrases/phrase_words.h"
 #include "phrases/word_frequencies.h"
 #include "support/case_names.h"
+#include "support/everyday_phrases.h"
 
 namespace digilex::words {
 namespace {
 
-struct Language {
-  const char* name;
-  const char* wordList;
-  const char* model;
-  std::size_t leastFirst;  // of the phrases, at least this many must come first
-  std::vector<std::string> phrases;
-};
+using Language = testing_support::EverydayPhrases;
 
 std::string numberOf(const std::string& phrase, const Keymap& keymap) {
   std::string number;
@@ -108,32 +103,10 @@ TEST_P(EverydayPhrases, ComeFirst) {
   EXPECT_GE(first, language.leastFirst) << misses;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EverydayPhrases,
-    testing::Values(Language{"Italian",
-                             "/usr/share/dict/italian",
-                             "it_IT",
-                             24,
-                             {"amore mio",     "casa mia",       "vino rosso",   "buona sera",
-                              "buona notte",   "grazie mille",   "ciao bella",   "tanti auguri",
-                              "per favore",    "va bene",        "come stai",    "ti amo",
-                              "dolce vita",    "acqua minerale", "pane fresco",  "mare blu",
-                              "cielo azzurro", "prima classe",   "anno nuovo",   "buon viaggio",
-                              "carta bianca",  "porta aperta",   "tutto bene",   "buon appetito",
-                              "piazza grande", "macchina nuova", "libro aperto", "fiori freschi",
-                              "caffè nero",    "buon compleanno"}},
-                    Language{
-                        "English",
-                        "/usr/share/dict/american-english",
-                        "en_US",
-                        15,
-                        {"call now",   "car wash",      "happy hour",  "fast cash", "book now",
-                         "free money", "good food",     "hot dogs",    "big sale",  "best deal",
-                         "cash now",   "home loans",    "new car",     "taxi cab",  "pet care",
-                         "law firm",   "fresh flowers", "clean house", "pay less",  "buy now",
-                         "hair salon", "auto parts",    "movie night", "cold beer", "flower shop",
-                         "gift shop",  "home care",     "food truck",  "ice cream", "dog walker"}}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, EverydayPhrases,
+                         testing::Values(testing_support::kItalianPhrases,
+                                         testing_support::kEnglishPhrases),
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace digilex::words
