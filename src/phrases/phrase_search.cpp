@@ -23,12 +23,28 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const Phr
       keeper_(order_) {
   matches_.reserve(256);
   bounds_.resize((kMaxPhraseDigits + 1) * 2);
+  worstBounds_.resize((kMaxPhraseDigits + 1) * 2);
   if (scores_ != nullptr) {
     followed_.assign(scores_->first.size(), 0);
     for (const auto& [key, value] : scores_->pairs) {
       const auto previous = static_cast<std::uint32_t>(key >> 32);
       if (previous < followed_.size()) followed_[previous] = 1;
     }
+    findWorstValues();
+  }
+}
+
+void PhraseSearch::findWorstValues() {
+  const std::vector<float>& backoff = scores_->backoff;
+  const float leastBackoff =
+      backoff.empty() ? 0.0f : *std::min_element(backoff.begin(), backoff.end());
+  worst_.resize(scores_->first.size());
+  for (std::size_t word = 0; word < worst_.size(); ++word) {
+    worst_[word] = std::min(scores_->first[word], leastBackoff + scores_->lower[word]);
+  }
+  for (const auto& [key, value] : scores_->pairs) {
+    const auto word = static_cast<std::uint32_t>(key & 0xffffffffu);
+    if (word < worst_.size()) worst_[word] = std::min(worst_[word], value);
   }
 }
 
@@ -42,7 +58,11 @@ void PhraseSearch::setNumber(std::string_view digits) {
   matches_.clear();
   matched_ = 0;
   known_ = {0, 0};
-  for (int state = 0; state < 2; ++state) bounds_[n * 2 + state] = Bound{0, 0, 0, 0};
+  knownWorst_ = {0, 0};
+  for (int state = 0; state < 2; ++state) {
+    bounds_[n * 2 + state] = Bound{0, 0, 0, 0};
+    worstBounds_[n * 2 + state] = Bound{0, 0, 0, 0};
+  }
 }
 
 void PhraseSearch::findMatches(std::size_t place) {
@@ -55,12 +75,17 @@ void PhraseSearch::findMatches(std::size_t place) {
     if (node == DigitIndex::kNone) break;
     if (index_.hasWords(node)) {
       float best = 0;
+      float worst = 0;
       if (scores_ != nullptr) {
         const auto words = index_.wordsAt(node);
         best = scores_->best[words.front()];
-        for (const std::uint32_t word : words) best = std::max(best, scores_->best[word]);
+        worst = worst_[words.front()];
+        for (const std::uint32_t word : words) {
+          best = std::max(best, scores_->best[word]);
+          worst = std::min(worst, worst_[word]);
+        }
       }
-      matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node, best});
+      matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node, best, worst});
     }
   }
   matchesEnd_[place] = static_cast<std::uint32_t>(matches_.size());
@@ -97,6 +122,48 @@ void PhraseSearch::findBound(std::size_t place, int state) {
   }
   bounds_[place * 2 + static_cast<std::size_t>(state)] = best;
   known_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
+}
+
+void PhraseSearch::findWorstBound(std::size_t place, int state) {
+  const float digit = scores_ != nullptr ? scores_->digit : 0.0f;
+  Bound worst{0, 0, kUnreachable, 0};
+  bool any = false;
+  const auto consider = [&](const Bound& candidate) {
+    worst.digits = std::max(worst.digits, candidate.digits);
+    worst.words = std::max(worst.words, candidate.words);
+    worst.longest = std::min(worst.longest, candidate.longest);
+    worst.score = any ? std::min(worst.score, candidate.score) : candidate.score;
+    any = true;
+  };
+  if (!lettered_[place]) {
+    worst = worstBound(place + 1, state);
+    worst.score += digit;
+  } else {
+    findMatches(place);
+    const std::uint32_t begin = matchesBegin_[place];
+    const std::uint32_t end = matchesEnd_[place];
+    for (std::uint32_t m = begin; m < end; ++m) {
+      const Match match = matches_[m];
+      if (bound(place + match.length, kAfterWord).digits == kUnreachable) continue;
+      const Bound& rest = worstBound(place + match.length, kAfterWord);
+      consider(Bound{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
+                     std::max(rest.longest, match.length), rest.score + match.worst});
+    }
+    if (digitMayStand(place, state) && bound(place + 1, stateAfterDigit()).digits != kUnreachable) {
+      const Bound& rest = worstBound(place + 1, stateAfterDigit());
+      consider(Bound{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest,
+                     rest.score + digit});
+    }
+  }
+  worstBounds_[place * 2 + static_cast<std::size_t>(state)] = worst;
+  knownWorst_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
+}
+
+bool PhraseSearch::givenBefore(const PhraseRank& worst) const {
+  const int ranks = compareRanks(order_, worst, last_.rank);
+  if (ranks != 0) return ranks < 0;
+  // Every text through text_ comes before last_'s when text_ does and does not begin it.
+  return text_ < last_.text && std::string_view(last_.text).substr(0, text_.size()) != text_;
 }
 
 bool PhraseSearch::any() {
@@ -185,18 +252,24 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
   tokens.clear();
   const bool scored = scores_ != nullptr;
   const auto boundThrough = [&](const Bound& rest, std::size_t digits, std::size_t words,
-                                std::size_t longest, double value) {
+                                std::size_t longest, double value, double slack) {
     return PhraseRank{static_cast<std::uint8_t>(digits + rest.digits),
                       static_cast<std::uint8_t>(words + rest.words),
                       static_cast<std::uint8_t>(std::max<std::size_t>(longest, rest.longest)),
-                      scored ? so.score + value + rest.score + kBoundSlack : 0.0};
+                      scored ? so.score + value + rest.score + slack : 0.0};
   };
   if (digitMayStand(place, state) && canEnd(place + 1, stateAfterDigit(), so.digits + 1u)) {
     const double value = scored ? scores_->digit : 0.0;
     const PhraseRank through = boundThrough(bound(place + 1, stateAfterDigit()), so.digits + 1u,
-                                            so.words, so.longest, value);
+                                            so.words, so.longest, value, kBoundSlack);
     if (!keeper_.full() || compareRanks(order_, keeper_.worst().rank, through) >= 0) {
-      tokens.push_back({through, value, kDigitToken, static_cast<std::uint8_t>(place + 1), 1});
+      // The first round wants every phrase: it needs no worst bound.
+      const PhraseRank worst =
+          afterLast_ ? boundThrough(worstBound(place + 1, stateAfterDigit()), so.digits + 1u,
+                                    so.words, so.longest, value, -kBoundSlack)
+                     : PhraseRank{};
+      tokens.push_back(
+          {through, worst, value, kDigitToken, static_cast<std::uint8_t>(place + 1), 1});
     }
   }
   for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
@@ -204,12 +277,18 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
     const std::size_t next = place + match.length;
     if (!canEnd(next, kAfterWord, so.digits)) continue;
     const Bound& rest = bound(next, kAfterWord);
+    const Bound restWorst = afterLast_ ? worstBound(next, kAfterWord) : unreachable();
+    const std::size_t longest = std::max<std::size_t>(so.longest, match.length);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
       const double value = scored ? wordScore(previous, word) : 0.0;
-      const PhraseRank through = boundThrough(
-          rest, so.digits, so.words + 1u, std::max<std::size_t>(so.longest, match.length), value);
+      const PhraseRank through =
+          boundThrough(rest, so.digits, so.words + 1u, longest, value, kBoundSlack);
       if (keeper_.full() && compareRanks(order_, keeper_.worst().rank, through) < 0) continue;
-      tokens.push_back({through, value, word, static_cast<std::uint8_t>(next), match.length});
+      const PhraseRank worst = afterLast_ ? boundThrough(restWorst, so.digits, so.words + 1u,
+                                                         longest, value, -kBoundSlack)
+                                          : PhraseRank{};
+      tokens.push_back(
+          {through, worst, value, word, static_cast<std::uint8_t>(next), match.length});
     }
   }
   const auto textOf = [&](const Token& token) {
@@ -253,7 +332,7 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
     } else {
       text_ += index_.word(token.word);
     }
-    if (!keeper_.shutsOut(token.bound, text_)) {
+    if (!keeper_.shutsOut(token.bound, text_) && !(afterLast_ && givenBefore(token.worst))) {
       PhraseRank next = so;
       next.score += token.value;
       if (isDigit) {

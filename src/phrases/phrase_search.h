@@ -66,15 +66,18 @@ class PhraseSearch {
   using Bound = PhraseRank;
   static constexpr std::uint8_t kUnreachable = 255;
   // The words of one node that fit from a place, `length` digits long; with scores, the best
-  // value any of them can add.
+  // and the worst value any of them can add.
   struct Match {
     std::uint8_t length;
     DigitIndex::Node node;
     float best;
+    float worst;
   };
-  // A token that may follow the phrase begun, with the best rank a phrase through it can reach.
+  // A token that may follow the phrase begun, with the best and the worst rank a phrase
+  // through it can reach.
   struct Token {
     PhraseRank bound;
+    PhraseRank worst;
     double value;        // its score
     std::uint32_t word;  // kDigitToken: the digit standing for itself
     std::uint8_t next;   // the place after it
@@ -90,6 +93,8 @@ class PhraseSearch {
   // The words that fit from `place`, found the first time they are asked for: a number's
   // places that no phrase reaches are never looked up.
   void findMatches(std::size_t place);
+  // worst_, from the scores.
+  void findWorstValues();
   bool digitMayStand(std::size_t place, int state) {
     if (rules_.digits != DigitRule::kFallback) return rules_.digits == DigitRule::kAny;
     findMatches(place);
@@ -104,6 +109,21 @@ class PhraseSearch {
     return bounds_[at];
   }
   void findBound(std::size_t place, int state);
+  // The worst that the rest of a phrase can do from a place, of the ways on that can end (a
+  // pessimistic bound, each part on its own): the most digits standing for themselves, the
+  // most words, the shortest longest word, the lowest score with each word's worst value.
+  // Worked out the first time it is asked for.
+  const Bound& worstBound(std::size_t place, int state) {
+    const std::size_t at = place * 2 + static_cast<std::size_t>(state);
+    if (place < digits_.size() && ((knownWorst_[state] >> place) & 1) == 0) {
+      findWorstBound(place, state);
+    }
+    return worstBounds_[at];
+  }
+  void findWorstBound(std::size_t place, int state);
+  // Whether every phrase through the phrase begun (text_), ranked at worst `worst`, was given
+  // in a round before: each ranks before last_, or as it and with a text before its.
+  bool givenBefore(const PhraseRank& worst) const;
   // Whether a phrase can go on from `place` in `state` with `used` digits standing so far.
   bool canEnd(std::size_t place, int state, std::size_t used) {
     const Bound& b = bound(place, state);
@@ -129,6 +149,7 @@ class PhraseSearch {
   const PhraseScores* scores_;
   PhraseOrder order_;
   std::vector<std::uint8_t> followed_;  // per word: whether the scores hold a pair after it
+  std::vector<float> worst_;            // per word: the least it can add wherever it stands
   std::size_t limit_;
   std::string digits_;
   std::array<bool, kMaxPhraseDigits> lettered_{};
@@ -138,6 +159,8 @@ class PhraseSearch {
   std::uint64_t matched_ = 0;             // bit p: the matches of place p are found
   std::array<std::uint64_t, 2> known_{};  // bit p of [state]: that bound is worked out
   std::vector<Bound> bounds_;
+  std::array<std::uint64_t, 2> knownWorst_{};
+  std::vector<Bound> worstBounds_;
   std::string text_;                                         // the phrase so far while walking
   std::array<std::vector<Token>, kMaxPhraseDigits> tokens_;  // by place, while descending
   BestPhrases keeper_;

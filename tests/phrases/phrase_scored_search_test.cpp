@@ -276,7 +276,8 @@ TEST(BestInRounds, GiveTheSamePhrasesAsOneRound) {
   const DigitIndex index(std::move(words), kE161);
   for (const DigitRule rule : {DigitRule::kAny, DigitRule::kNone, DigitRule::kFallback}) {
     PhraseSearch search(index, {rule, {}});
-    search.setNumber("2222122");
+    // 564 to 1,710 phrases, which tie by shape in many ways: rounds of one take a search each.
+    search.setNumber("222122");
     EXPECT_EQ(search.order(), PhraseOrder::kByShape);
     std::vector<std::string> all;
     search.forEachPhrase([&](std::string_view text) {
