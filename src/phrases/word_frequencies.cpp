@@ -158,7 +158,8 @@ class FrequencyParser {
     const auto fields = fieldsOf(line, 2);
     if (fields.size() == 1) fail("a word without its count");
     if (fields.size() > 2) fail("more than a word and its count");
-    frequencies_.addWord(fields[0], countOf(fields[1]));
+    const std::uint64_t count = countOf(fields[1]);
+    if (!isMarker(fields[0])) frequencies_.addWord(fields[0], count);
   }
 
   void takeHeader(std::string_view line) {

@@ -39,9 +39,10 @@ class FrequencyError : public std::runtime_error {
 // The counts of `text`, the bytes of the file `name` (for the messages), in either format:
 // - a model, when its first line that is not blank is `\data\`: lines `ngram 1=N` and
 //   `ngram 2=N`, then `\1-grams:` with lines `COUNT WORD`, `\2-grams:` with lines
-//   `COUNT WORD WORD`, and `\end\`; the markers <s>, </s>, <unk> and <num> are not words and
-//   are left out, with the pairs that hold them;
+//   `COUNT WORD WORD`, and `\end\`;
 // - else a plain list: lines `WORD COUNT` (a blank or a TAB between).
+// The markers of a model's sentences and classes (<s>, </s>, <unk>, <num>) are no words: they
+// are left out, with the pairs that hold them.
 // Both: UTF-8, LF or CR LF, a byte order mark at the start and blank lines ignored, counts whole
 // numbers; a spelling met twice adds up. Throws FrequencyError.
 WordFrequencies parseFrequencies(std::string_view text, std::string_view name);

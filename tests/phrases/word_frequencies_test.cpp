@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Casa", 4}, {"casa", 10}, {"città", 2}},
                  {}},
         ReadCase{"a plain list's spelling met twice adds up", "di 1\ndi 2\n", {{"di", 3}}, {}},
+        ReadCase{"a plain list's markers are no words", "<s> 9\nse 2\n<unk>\t3\n", {{"se", 2}}, {}},
         ReadCase{"counts add up to the largest and stop there",
                  "a 18446744073709551615\na 1\nb 0\n",
                  {{"a", UINT64_MAX}, {"b", 0}},
