@@ -10,7 +10,7 @@ namespace digilex::words {
 
 namespace {
 
-double totalOf(const std::unordered_map<std::string, std::uint64_t>& counts) {
+double totalOf(const SpellingCounts& counts) {
   double total = 0;
   for (const auto& [text, count] : counts) total += static_cast<double>(count);
   return total;

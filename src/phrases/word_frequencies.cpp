@@ -248,9 +248,37 @@ class FrequencyParser {
 
 }  // namespace
 
+void SpellingCounts::add(std::string_view spelling, std::uint64_t count) {
+  const auto index = spellings_.add(spelling);
+  if (!index) return;
+  if (*index == counts_.size()) {
+    counts_.push_back(count);
+  } else {
+    counts_[*index] = saturatingSum(counts_[*index], count);
+  }
+}
+
+void SpellingCounts::reserve(std::size_t count) {
+  spellings_.reserve(count, count * 8);
+  counts_.reserve(count);
+}
+
+std::optional<std::uint64_t> SpellingCounts::find(std::string_view spelling) const {
+  const auto index = spellings_.find(spelling);
+  if (!index) return std::nullopt;
+  return counts_[*index];
+}
+
+bool SpellingCounts::operator==(const SpellingCounts& other) const {
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (other.find(spellings_[i]) != counts_[i]) return false;
+  }
+  return true;
+}
+
 void WordFrequencies::addWord(std::string_view word, std::uint64_t count) {
-  auto& sum = words[std::string(word)];
-  sum = saturatingSum(sum, count);
+  words.add(word, count);
 }
 
 void WordFrequencies::addPair(std::string_view first, std::string_view second,
@@ -291,9 +319,11 @@ WordFrequencies readFrequencies(const std::filesystem::path& file) {
 
 namespace {
 
-template <typename Map>
-std::vector<std::pair<std::string_view, std::uint64_t>> sortedEntries(const Map& map) {
-  std::vector<std::pair<std::string_view, std::uint64_t>> entries(map.begin(), map.end());
+template <typename Counts>
+std::vector<std::pair<std::string_view, std::uint64_t>> sortedEntries(const Counts& counts) {
+  std::vector<std::pair<std::string_view, std::uint64_t>> entries;
+  entries.reserve(counts.size());
+  for (const auto& [text, count] : counts) entries.emplace_back(text, count);
   std::sort(entries.begin(), entries.end());
   return entries;
 }
