@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,23 +68,43 @@ class FrequencyModel {
  private:
   struct Entry {
     double count = 0;
-    double pairTotal = 0;       // sum over the pairs from it of c
+    double asSmall = 0;  // the count of the spelling in small letters itself
+    std::vector<std::pair<std::string, double>> spellings;  // the counts of the others
+    double pairTotal = 0;                                   // sum over the pairs from it of c
     double pairDiscounted = 0;  // sum over the pairs from it of max(c - D, 0)
     std::vector<std::pair<std::uint32_t, double>> next;  // the entries after it, max(c - D, 0)
   };
-  std::uint32_t entryOf(const std::string& small);
+  // The entry of a spelling in small letters, added when new; none for a text that can be no
+  // word of a list (it holds a blank or a control character).
+  std::optional<std::uint32_t> entryOf(const std::string& small);
   void addSource(const WordFrequencies& source, double scale);
-  // The entries a word of a list takes its counts from: its own spelling in small letters, or
-  // else every spelling whose letters fold to the same; none when the counts have neither.
-  std::vector<std::uint32_t> entriesFor(std::string_view word) const;
-  // The share of the counts of `entries` that `word` takes as a spelling of them.
-  double spellingShare(std::string_view word, const std::vector<std::uint32_t>& entries) const;
+  // Appends to `entries` those a word of a list takes its counts from: its own spelling in
+  // small letters, or else every spelling whose letters fold to the same; none when the counts
+  // have neither. Gives the share of their counts that the word takes as a spelling of them.
+  double addEntriesFor(std::string_view word, std::vector<std::uint32_t>& entries) const;
+
+  // What the scores of a list's words are worked out from, by the words' indices.
+  struct ListWords {
+    // The entries of word i are entries[begin[i]] to entries[begin[i + 1]].
+    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> begin;
+    std::vector<double> spelling;       // the word's share of the counts of its entries
+    std::vector<double> probability;    // P(w)
+    std::vector<double> history;        // c(v) as the history of a pair
+    std::vector<double> interpolation;  // lambda(v)
+  };
+  ListWords listWordsOf(std::size_t count,
+                        const std::function<std::string_view(std::uint32_t)>& word) const;
+  // The pairs the counts hold between words of the list; a word taking the counts of several
+  // spellings takes their pairs added up.
+  void addPairs(const ListWords& words, PhraseScores& scores) const;
 
   ModelSettings settings_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::uint32_t> bySmall_;                // small letters -> entry
-  std::unordered_map<std::string, std::vector<std::uint32_t>> byFolded_;  // folded -> entries
-  std::unordered_map<std::string, double> written_;  // the count of each spelling as written
+  PhraseWords bySmall_;  // the entries' small letters, by the entries' indices
+  // Folded letters -> the entries that fold so, but for the entry whose small letters are the
+  // folded letters themselves (that one is found in bySmall_).
+  std::unordered_map<std::string, std::vector<std::uint32_t>> byFolded_;
   double total_ = 0;
   double unknownCount_ = 0.5;
 };

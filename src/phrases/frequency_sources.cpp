@@ -48,6 +48,16 @@ std::filesystem::path frequencySourceFile(std::string_view nameOrPath,
   throw FrequencyError(message);
 }
 
+std::vector<WordFrequencies> readFrequencySources(const std::vector<std::string>& namesOrPaths,
+                                                  const std::filesystem::path& folder) {
+  std::vector<WordFrequencies> sources;
+  sources.reserve(namesOrPaths.size());
+  for (const std::string& source : namesOrPaths) {
+    sources.push_back(readFrequencies(frequencySourceFile(source, folder)));
+  }
+  return sources;
+}
+
 std::optional<std::string> defaultFrequencySource(const char* environment,
                                                   const std::filesystem::path& folder) {
   if (environment != nullptr && *environment != '\0') {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "phrases/word_frequencies.h"
+
 namespace digilex::words {
 
 // Where the language models of Debian's package onboard-data are installed, one NAME.lm a
@@ -24,6 +26,12 @@ std::vector<std::string> installedModelNames(
 // brings them.
 std::filesystem::path frequencySourceFile(
     std::string_view nameOrPath, const std::filesystem::path& folder = kInstalledModelsFolder);
+
+// The counts of each source named (as frequencySourceFile finds them), in order. Throws
+// FrequencyError or std::system_error (see readFrequencies).
+std::vector<WordFrequencies> readFrequencySources(
+    const std::vector<std::string>& namesOrPaths,
+    const std::filesystem::path& folder = kInstalledModelsFolder);
 
 // The name that means no frequencies at all.
 inline constexpr std::string_view kNoFrequencies = "none";

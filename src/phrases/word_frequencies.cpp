@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -31,36 +32,48 @@ std::string_view trimmed(std::string_view line) {
   return line;
 }
 
-// The fields of a line, split at runs of blanks and TABs; at most `most` + 1 are kept, so
-// that "too many" shows.
-std::vector<std::string_view> fieldsOf(std::string_view line, std::size_t most) {
-  std::vector<std::string_view> fields;
+// The fields of a line, split at runs of blanks and TABs: at most three are kept, and whether
+// there were more.
+struct Fields {
+  std::array<std::string_view, 3> field;
+  std::size_t size = 0;  // 4: more than three
+  std::string_view operator[](std::size_t i) const { return field[i]; }
+};
+
+Fields fieldsOf(std::string_view line) {
+  Fields fields;
   std::size_t at = 0;
-  while (at < line.size() && fields.size() <= most) {
+  while (at < line.size()) {
     while (at < line.size() && isBlank(line[at])) ++at;
     if (at == line.size()) break;
-    const std::size_t end = std::min(line.size(), line.find_first_of(" \t", at));
-    fields.push_back(line.substr(at, end - at));
+    if (fields.size == fields.field.size()) {
+      ++fields.size;
+      break;
+    }
+    std::size_t end = at;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    fields.field[fields.size++] = line.substr(at, end - at);
     at = end;
   }
   return fields;
 }
 
-// The problem of a word's bytes, if any: not UTF-8, or a control character.
-std::optional<std::string> wordProblem(std::string_view word) {
-  for (std::size_t at = 0; at < word.size();) {
-    const auto byte = static_cast<unsigned char>(word[at]);
-    char32_t c = byte;
-    if (byte < 0x80) {
+// What is wrong with the bytes of a line, if anything: not UTF-8, or a control character (C0
+// but the TAB that separates fields, DEL or C1).
+const char* lineProblem(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[at]);
+    if (byte >= 0x20 && byte < 0x7F) {
       ++at;
-    } else if (const auto next = text::nextUtf8(word, at)) {
-      c = *next;
-    } else {
-      return "not UTF-8";
+      continue;
     }
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "a control character in a word";
+    const auto c = text::nextUtf8(line, at);
+    if (!c) return "not UTF-8";
+    if ((*c < 0x20 && *c != '\t') || (*c >= 0x7F && *c <= 0x9F)) {
+      return "a control character in a word";
+    }
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 // The markers of a model's sentences and classes, which are no words.
@@ -74,6 +87,7 @@ class FrequencyParser {
   explicit FrequencyParser(std::string_view name) : name_(name) {}
 
   WordFrequencies parse(std::string_view text) {
+    size_ = text.size();
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     while (!text.empty()) {
@@ -95,12 +109,7 @@ class FrequencyParser {
   }
 
   void take(std::string_view line) {
-    if (const auto problem = wordProblem(line)) {
-      // A TAB is the plain list's separator, not a control of a word.
-      if (*problem != "a control character in a word" || hasControlBesidesTab(line)) {
-        fail(*problem);
-      }
-    }
+    if (const char* problem = lineProblem(line)) fail(problem);
     if (state_ == State::kStart) {
       model_ = line == "\\data\\";
       if (model_) {
@@ -123,21 +132,6 @@ class FrequencyParser {
     }
   }
 
-  static bool hasControlBesidesTab(std::string_view line) {
-    for (const char c : line) {
-      const auto byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
-    }
-    // C1 controls (U+0080 to U+009F) are C2 80 to C2 9F.
-    for (std::size_t at = 0; at + 1 < line.size(); ++at) {
-      if (line[at] == '\xC2' && static_cast<unsigned char>(line[at + 1]) <= 0x9F &&
-          static_cast<unsigned char>(line[at + 1]) >= 0x80) {
-        return true;
-      }
-    }
-    return false;
-  }
-
   std::uint64_t countOf(std::string_view field) const {
     if (field.empty() ||
         !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -155,10 +149,11 @@ class FrequencyParser {
 
   void takePlainLine(std::string_view line) {
     if (line.front() == '\\') fail("a model's header where a word and its count belong");
-    const auto fields = fieldsOf(line, 2);
-    if (fields.size() == 1) fail("a word without its count");
-    if (fields.size() > 2) fail("more than a word and its count");
-    frequencies_.addWord(fields[0], countOf(fields[1]));
+    const auto fields = fieldsOf(line);
+    if (fields.size == 1) fail("a word without its count");
+    if (fields.size > 2) fail("more than a word and its count");
+    const std::uint64_t count = countOf(fields[1]);
+    if (!isMarker(fields[0])) frequencies_.addWord(fields[0], count);
   }
 
   void takeHeader(std::string_view line) {
@@ -192,9 +187,9 @@ class FrequencyParser {
   }
 
   void takeDeclaredCount(std::string_view line) {
-    const auto fields = fieldsOf(line, 2);
+    const auto fields = fieldsOf(line);
     constexpr std::string_view kNgram = "ngram";
-    const std::string_view spec = fields.size() == 2 && fields[0] == kNgram ? fields[1] : "";
+    const std::string_view spec = fields.size == 2 && fields[0] == kNgram ? fields[1] : "";
     const std::size_t equals = spec.find('=');
     if (equals == std::string_view::npos) fail("expected a line ngram N=COUNT");
     const std::string_view order = spec.substr(0, equals);
@@ -202,6 +197,11 @@ class FrequencyParser {
     auto& declared = declared_[order == "1" ? 0 : 1];
     if (declared) fail("a second ngram " + std::string(order) + "= line");
     declared = countOf(spec.substr(equals + 1));
+    // Room for what the header declares, as far as the text can hold it (a line a word).
+    const std::size_t room =
+        static_cast<std::size_t>(std::min<std::uint64_t>(*declared, size_ / 4));
+    if (order == "1") frequencies_.words.reserve(room);
+    if (order == "2") frequencies_.pairs.reserve(room);
   }
 
   void endSection(std::size_t order) {
@@ -218,8 +218,8 @@ class FrequencyParser {
 
   void takeModelWord(std::string_view line) {
     failOnDeclaredCount(line);
-    const auto fields = fieldsOf(line, 2);
-    if (fields.size() != 2) fail("expected COUNT WORD");
+    const auto fields = fieldsOf(line);
+    if (fields.size != 2) fail("expected COUNT WORD");
     const std::uint64_t count = countOf(fields[0]);
     ++seen_[0];
     if (!isMarker(fields[1])) frequencies_.addWord(fields[1], count);
@@ -227,8 +227,8 @@ class FrequencyParser {
 
   void takeModelPair(std::string_view line) {
     failOnDeclaredCount(line);
-    const auto fields = fieldsOf(line, 3);
-    if (fields.size() != 3) fail("expected COUNT WORD WORD");
+    const auto fields = fieldsOf(line);
+    if (fields.size != 3) fail("expected COUNT WORD WORD");
     const std::uint64_t count = countOf(fields[0]);
     ++seen_[1];
     if (!isMarker(fields[1]) && !isMarker(fields[2])) {
@@ -237,6 +237,7 @@ class FrequencyParser {
   }
 
   std::string name_;
+  std::size_t size_ = 0;
   std::size_t line_ = 0;
   bool model_ = false;
   State state_ = State::kStart;
@@ -247,9 +248,37 @@ class FrequencyParser {
 
 }  // namespace
 
+void SpellingCounts::add(std::string_view spelling, std::uint64_t count) {
+  const auto index = spellings_.add(spelling);
+  if (!index) return;
+  if (*index == counts_.size()) {
+    counts_.push_back(count);
+  } else {
+    counts_[*index] = saturatingSum(counts_[*index], count);
+  }
+}
+
+void SpellingCounts::reserve(std::size_t count) {
+  spellings_.reserve(count, count * 8);
+  counts_.reserve(count);
+}
+
+std::optional<std::uint64_t> SpellingCounts::find(std::string_view spelling) const {
+  const auto index = spellings_.find(spelling);
+  if (!index) return std::nullopt;
+  return counts_[*index];
+}
+
+bool SpellingCounts::operator==(const SpellingCounts& other) const {
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (other.find(spellings_[i]) != counts_[i]) return false;
+  }
+  return true;
+}
+
 void WordFrequencies::addWord(std::string_view word, std::uint64_t count) {
-  auto& sum = words[std::string(word)];
-  sum = saturatingSum(sum, count);
+  words.add(word, count);
 }
 
 void WordFrequencies::addPair(std::string_view first, std::string_view second,
@@ -290,9 +319,11 @@ WordFrequencies readFrequencies(const std::filesystem::path& file) {
 
 namespace {
 
-template <typename Map>
-std::vector<std::pair<std::string_view, std::uint64_t>> sortedEntries(const Map& map) {
-  std::vector<std::pair<std::string_view, std::uint64_t>> entries(map.begin(), map.end());
+template <typename Counts>
+std::vector<std::pair<std::string_view, std::uint64_t>> sortedEntries(const Counts& counts) {
+  std::vector<std::pair<std::string_view, std::uint64_t>> entries;
+  entries.reserve(counts.size());
+  for (const auto& [text, count] : counts) entries.emplace_back(text, count);
   std::sort(entries.begin(), entries.end());
   return entries;
 }

@@ -43,6 +43,13 @@ std::string composed(std::string_view text) {
 }
 
 std::string smallLetters(std::string_view text) {
+  if (isAscii(text)) {
+    std::string small(text);
+    for (char& c : small) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return small;
+  }
   std::string small;
   small.reserve(text.size());
   forEachCharacter(composed(text), [&](char32_t c) {
@@ -54,6 +61,13 @@ std::string smallLetters(std::string_view text) {
 std::string foldedLetters(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
+  if (isAscii(text)) {
+    for (const char c : text) {
+      if (c >= 'a' && c <= 'z') folded += c;
+      if (c >= 'A' && c <= 'Z') folded += static_cast<char>(c + ('a' - 'A'));
+    }
+    return folded;
+  }
   forEachCharacter(text, [&](char32_t c) {
     if (const auto letter = foldedLetter(c)) appendUtf8(folded, *letter);
   });

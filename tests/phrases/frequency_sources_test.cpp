@@ -98,7 +98,8 @@ TEST(InstalledModels, AreReadWhereThePackageInstallsThem) {
   // 55,976 entries less the four markers; the pairs as declared.
   EXPECT_EQ(italian.words.size(), 55972u);
   EXPECT_EQ(italian.pairs.size(), 2682u);
-  EXPECT_GT(italian.words.at("di"), italian.words.at("dì"));
+  ASSERT_TRUE(italian.words.find("di") && italian.words.find("dì"));
+  EXPECT_GT(*italian.words.find("di"), *italian.words.find("dì"));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_P(EverydayPhrases, ComeFirst) {
   PhraseWords words;
   NotUtf8Lines notUtf8;
   addListFileWords(list, words, notUtf8);
-  const FrequencyModel model({readFrequencies(frequencySourceFile(language.model))});
+  const FrequencyModel model(readFrequencySources({language.model}));
   const PhraseScores scores = model.scoresFor(words);
   const Keymap keymap = Keymap::e161();
   const testing_support::PhraseScoreReference reference(words, scores, keymap);

@@ -28,7 +28,8 @@ struct ScoredPhrase {
 };
 
 // The score of a phrase's text worked out the plain way, token by token, from the scores of
-// PhraseScores as its comments define them: to check the search's ranking against.
+// PhraseScores as its comments define them: to check the search's ranking against. The words
+// and the scores must outlive it.
 class PhraseScoreReference {
  public:
   PhraseScoreReference(const words::PhraseWords& words, const words::PhraseScores& scores,
@@ -64,7 +65,7 @@ class PhraseScoreReference {
 
  private:
   const words::PhraseScores& scores_;
-  const words::Keymap& keymap_;
+  words::Keymap keymap_;  // a copy: a keymap is small, and often a temporary
   std::unordered_map<std::string, std::uint32_t> index_;
 };
 
@@ -143,7 +144,7 @@ class BestPhraseReference {
 
   const words::PhraseWords& words_;
   const words::PhraseScores& scores_;
-  const words::Keymap& keymap_;
+  words::Keymap keymap_;  // a copy: a keymap is small, and often a temporary
   std::unordered_map<std::string, std::vector<std::uint32_t>> byDigits_;
   std::size_t longest_ = 0;
 };

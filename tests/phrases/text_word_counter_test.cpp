@@ -15,8 +15,10 @@ namespace {
 using namespace std::string_literals;
 using Counts = std::vector<std::pair<std::string, std::uint64_t>>;
 
-Counts sorted(const std::unordered_map<std::string, std::uint64_t>& map) {
-  Counts counts(map.begin(), map.end());
+template <typename Map>
+Counts sorted(const Map& map) {
+  Counts counts;
+  for (const auto& [text, count] : map) counts.emplace_back(text, count);
   std::sort(counts.begin(), counts.end());
   return counts;
 }

@@ -18,8 +18,10 @@ namespace {
 using namespace std::string_literals;
 using Counts = std::vector<std::pair<std::string, std::uint64_t>>;
 
-Counts sorted(const std::unordered_map<std::string, std::uint64_t>& map) {
-  Counts counts(map.begin(), map.end());
+template <typename Map>
+Counts sorted(const Map& map) {
+  Counts counts;
+  for (const auto& [text, count] : map) counts.emplace_back(text, count);
   std::sort(counts.begin(), counts.end());
   return counts;
 }
@@ -68,6 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Casa", 4}, {"casa", 10}, {"città", 2}},
                  {}},
         ReadCase{"a plain list's spelling met twice adds up", "di 1\ndi 2\n", {{"di", 3}}, {}},
+        ReadCase{"NFC and NFD spellings are one, in NFC",
+                 "citta\xCC\x80 2\ncitt\xC3\xA0 3\n",
+                 {{"citt\xC3\xA0", 5}},
+                 {}},
+        ReadCase{"a spelling with Unicode white space is no word",
+                 "new\xC2\xA0york 5\nyork 1\n",
+                 {{"york", 1}},
+                 {}},
+        ReadCase{"a plain list's markers are no words", "<s> 9\nse 2\n<unk>\t3\n", {{"se", 2}}, {}},
         ReadCase{"counts add up to the largest and stop there",
                  "a 18446744073709551615\na 1\nb 0\n",
                  {{"a", UINT64_MAX}, {"b", 0}},
