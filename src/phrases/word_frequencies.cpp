@@ -1,7 +1,6 @@
 #include "phrases/word_frequencies.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,23 +85,57 @@ class FrequencyParser {
  public:
   explicit FrequencyParser(std::string_view name) : name_(name) {}
 
-  WordFrequencies parse(std::string_view text) {
-    size_ = text.size();
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    while (!text.empty()) {
-      ++line_;
-      const std::size_t end = text.find('\n');
-      const std::string_view line = trimmed(text.substr(0, end));
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-      if (!line.empty()) take(line);
+  // Takes the next piece of the text; a line may straddle pieces.
+  void feed(std::string_view piece) {
+    while (!piece.empty()) {
+      const std::size_t end = piece.find('\n');
+      if (end == std::string_view::npos) {
+        keep(piece);
+        return;
+      }
+      if (pending_.empty()) {
+        takeLine(piece.substr(0, end));
+      } else {
+        keep(piece.substr(0, end));
+        takeLine(pending_);
+        pending_.clear();
+      }
+      piece.remove_prefix(end + 1);
     }
+  }
+
+  // The counts, once the text has ended.
+  WordFrequencies finish() {
+    if (!pending_.empty()) takeLine(pending_);
     if (model_ && state_ != State::kEnded) fail("the model ends without \\end\\");
     return std::move(frequencies_);
   }
 
  private:
   enum class State { kStart, kCounts, kWords, kPairs, kEnded };
+
+  // No line of either format is this long; a longer one is refused before it is all read, so
+  // that memory stays small whatever the file (a device that never ends a line).
+  static constexpr std::size_t kLongestLine = 64 * 1024;
+
+  void keep(std::string_view part) {
+    if (pending_.size() + part.size() > kLongestLine) {
+      ++line_;
+      fail("a line longer than " + std::to_string(kLongestLine) + " bytes");
+    }
+    pending_ += part;
+  }
+
+  void takeLine(std::string_view text) {
+    ++line_;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (text.size() > kLongestLine) {
+      fail("a line longer than " + std::to_string(kLongestLine) + " bytes");
+    }
+    const std::string_view line = trimmed(text);
+    if (!line.empty()) take(line);
+  }
 
   [[noreturn]] void fail(std::string_view problem) const {
     throw FrequencyError(name_ + ": line " + std::to_string(line_) + ": " + std::string(problem));
@@ -197,9 +230,9 @@ class FrequencyParser {
     auto& declared = declared_[order == "1" ? 0 : 1];
     if (declared) fail("a second ngram " + std::string(order) + "= line");
     declared = countOf(spec.substr(equals + 1));
-    // Room for what the header declares, as far as the text can hold it (a line a word).
-    const std::size_t room =
-        static_cast<std::size_t>(std::min<std::uint64_t>(*declared, size_ / 4));
+    // Room for what the header declares, up to a size that any file may ask for.
+    constexpr std::uint64_t kMostRoom = 1 << 18;
+    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(*declared, kMostRoom));
     if (order == "1") frequencies_.words.reserve(room);
     if (order == "2") frequencies_.pairs.reserve(room);
   }
@@ -237,7 +270,7 @@ class FrequencyParser {
   }
 
   std::string name_;
-  std::size_t size_ = 0;
+  std::string pending_;  // the start of a line that the next piece goes on with
   std::size_t line_ = 0;
   bool model_ = false;
   State state_ = State::kStart;
@@ -288,33 +321,29 @@ void WordFrequencies::addPair(std::string_view first, std::string_view second,
 }
 
 WordFrequencies parseFrequencies(std::string_view text, std::string_view name) {
-  return FrequencyParser(name).parse(text);
+  FrequencyParser parser(name);
+  parser.feed(text);
+  return parser.finish();
 }
 
 WordFrequencies readFrequencies(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
-  std::string bytes;
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    throw std::system_error(EISDIR, std::generic_category(), file.string());
-  }
-  if (S_ISREG(status.st_mode)) bytes.reserve(static_cast<std::size_t>(status.st_size));
-  char block[64 * 1024];
+  // Closed however the reading ends.
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  FrequencyParser parser(file.string());
+  std::vector<char> block(64 * 1024);
   for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw std::system_error(error, std::generic_category(), file.string());
-    }
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw std::system_error(errno, std::generic_category(), file.string());
     if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
+    parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
   }
-  ::close(fd);
-  return parseFrequencies(bytes, file.string());
+  return parser.finish();
 }
 
 namespace {

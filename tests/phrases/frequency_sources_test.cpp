@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "phrases/word_frequencies.h"
@@ -87,6 +88,18 @@ TEST_F(ModelsFolder, GiveTheDefaultByTheEnvironmentOrItIT) {
     SCOPED_TRACE(c.environment ? c.environment : "(unset)");
     EXPECT_EQ(defaultFrequencySource(c.environment, c.folder), c.source);
   }
+}
+
+TEST_F(ModelsFolder, ReadsEachSourceNamedInOrder) {
+  const std::filesystem::path mine = folder() / "mine.txt";
+  std::ofstream(mine) << "casa 3\n";
+  const auto sources = readFrequencySources({mine.string(), "en_US"}, folder());
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(sources[0].words.find("casa"), 3u);
+  EXPECT_EQ(sources[1].words.size(), 0u);
+  EXPECT_THROW(readFrequencySources({"en_US", "xx_XX"}, folder()), FrequencyError);
+  EXPECT_THROW(readFrequencySources({(folder() / "missing.txt").string()}, folder()),
+               std::system_error);
 }
 
 TEST(InstalledModels, AreReadWhereThePackageInstallsThem) {

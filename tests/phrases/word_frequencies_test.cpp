@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "words.lm: line 4: the model ends without \\end\\"},
         ErrorCase{"an end out of place", "\\data\\\nngram 1=1\n\\end\\\n",
                   "words.lm: line 3: \\end\\ out of place"},
+        ErrorCase{"a line too long for any word", "a 1\n" + std::string(70000, 'x') + " 1\n",
+                  "words.lm: line 2: a line longer than 65536 bytes"},
         ErrorCase{"a control byte shown as such", "\\data\\\nngram 1=1\n\\1-grams:\n\\x\x1b\n",
                   "words.lm: line 4: a control character in a word"}),
     testing_support::CaseName());
@@ -183,10 +185,25 @@ TEST(FrequencyFiles, ThatCannotBeReadSayTheSystemsWording) {
   }
 }
 
+TEST(FrequencyFiles, ThatNeverEndALineAreRefusedAtTheLongestLine) {
+  try {
+    readFrequencies("/dev/zero");
+    ADD_FAILURE() << "no error";
+  } catch (const FrequencyError& error) {
+    EXPECT_EQ(error.what(), std::string("/dev/zero: line 1: a line longer than 65536 bytes"));
+  }
+}
+
 TEST(FrequencyFiles, GiveWhatTheirBytesGiveAndNameThemselvesInErrors) {
   testing_support::TemporaryHome home;
   const std::filesystem::path file = home.path() / "counts.txt";
-  const std::string text = "casa 5\n" + std::string(200000, '\n') + "mare 2\n";
+  // Lines across the blocks it is read in, a byte order mark at the start.
+  std::string text =
+      "\xEF\xBB\xBF"
+      "casa 5\n" +
+      std::string(200000, '\n') + "mare 2\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "parola" + std::to_string(i) + " " + std::to_string(i) + "\n";
   std::ofstream(file, std::ios::binary) << text;
   EXPECT_EQ(readFrequencies(file), parseFrequencies(text, "other"));
   std::ofstream(file, std::ios::binary | std::ios::app) << "bad\n";
@@ -194,7 +211,7 @@ TEST(FrequencyFiles, GiveWhatTheirBytesGiveAndNameThemselvesInErrors) {
     readFrequencies(file);
     ADD_FAILURE() << "no error";
   } catch (const FrequencyError& error) {
-    EXPECT_EQ(error.what(), file.string() + ": line 200003: a word without its count");
+    EXPECT_EQ(error.what(), file.string() + ": line 220003: a word without its count");
   }
 }
 
