@@ -1,6 +1,9 @@
 // The words-file converter: writes the program's words file for a UTF-8 word list with one
 // word a line. Installed as digilex-words.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "cli/help_text.h"
+#include "phrases/text_word_counter.h"
+#include "phrases/word_frequencies.h"
 #include "words_file/words_list_conversion.h"
 
 namespace {
@@ -28,10 +33,17 @@ constexpr int kUsageError = 2;
 // At most 79 columns a line.
 constexpr const char* kUsage =
     "Usage: %s [OPTION]... INPUT OUTPUT\n"
+    "  or:  %s --count [FILE]...\n"
     "Write the DIGILEX words file OUTPUT for the UTF-8 word list INPUT, one word a\n"
     "line: capitals in code page 437, one word a line with DOS line ends (CR LF).\n"
     "\"-\" reads standard input or writes standard output. An existing OUTPUT is\n"
     "never overwritten.\n"
+    "\n"
+    "With --count, count the words and word pairs of the UTF-8 texts FILE (standard\n"
+    "input when none is given, or for \"-\") and write them to standard output as a\n"
+    "model that digilex --phrases --frequencies ranks by. A word is a row of\n"
+    "letters, an apostrophe between letters included, counted as written; a pair is\n"
+    "two words with only white space between them.\n"
     "\n"
     "Options:\n"
     "  -a, --accents=FORM  how a vowel with an accent is written:\n"
@@ -42,6 +54,7 @@ constexpr const char* kUsage =
     "                                    page has no capital, CITTà\n"
     "                        plain       the vowel alone, CITTA: the only form the\n"
     "                                    keypad can spell\n"
+    "  -c, --count         count the words of texts instead (see above)\n"
     "  -v, --verbose       name every word left out, with its line and the reason\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
@@ -76,7 +89,9 @@ int printAndExit(const std::string& text) {
 
 struct Arguments {
   AccentForm accents = AccentForm::kApostrophe;
+  bool accentsGiven = false;
   bool verbose = false;
+  bool count = false;
   std::vector<std::string> files;
 };
 
@@ -161,6 +176,49 @@ void reportCounts(const digilex::words::WordListConverter& converter) {
   std::cerr << summary << "\n";
 }
 
+// Reads `path` ("-": standard input) into `counter`; the system's wording of a failure.
+std::optional<std::string> countFile(const std::string& path,
+                                     digilex::words::TextWordCounter& counter) {
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fileError(path, errno);
+  std::vector<char> block(64 * 1024);
+  std::optional<std::string> error;
+  for (;;) {
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = fileError(path, errno);
+    if (got <= 0) break;
+    counter.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  return error;
+}
+
+// digilex-words --count: the model of the texts on standard output, a summary on standard
+// error.
+int countWords(const std::vector<std::string>& files) {
+  digilex::words::TextWordCounter counter;
+  for (const std::string& file : files.empty() ? std::vector<std::string>{"-"} : files) {
+    if (const auto error = countFile(file, counter)) return fail(*error);
+  }
+  counter.finish();
+  const std::string model = digilex::words::modelText(counter.counts());
+  errno = 0;
+  if (std::fwrite(model.data(), 1, model.size(), stdout) != model.size() ||
+      std::fflush(stdout) != 0) {
+    return fail("write error: " + std::string(std::strerror(errno != 0 ? errno : EIO)));
+  }
+  std::string summary = gProgram + ": " + counted(counter.words(), "word", "words") + " (" +
+                        counted(counter.counts().words.size(), "spelling", "spellings") + ") and " +
+                        counted(counter.counts().pairs.size(), "pair", "pairs") + " counted";
+  if (counter.notUtf8() > 0) {
+    summary +=
+        "; " + counted(counter.notUtf8(), "byte sequence", "byte sequences") + " not UTF-8 skipped";
+  }
+  std::cerr << summary << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,11 +231,13 @@ int main(int argc, char** argv) {
     } else if (argument == "--") {
       optionsEnd = true;
     } else if (argument == "-h" || argument == "--help") {
-      std::vector<char> text(std::strlen(kUsage) + gProgram.size() + 1);
-      std::snprintf(text.data(), text.size(), kUsage, gProgram.c_str());
+      std::vector<char> text(std::strlen(kUsage) + 2 * gProgram.size() + 1);
+      std::snprintf(text.data(), text.size(), kUsage, gProgram.c_str(), gProgram.c_str());
       return printAndExit(text.data());
     } else if (argument == "--version") {
       return printAndExit(digilex::cli::versionText(gProgram));
+    } else if (argument == "-c" || argument == "--count") {
+      arguments.count = true;
     } else if (argument == "-v" || argument == "--verbose") {
       arguments.verbose = true;
     } else if (argument == "-a" || argument == "--accents" || argument.starts_with("--accents=")) {
@@ -195,9 +255,16 @@ int main(int argc, char** argv) {
                           "' (apostrophe, letter or plain)");
       }
       arguments.accents = *form;
+      arguments.accentsGiven = true;
     } else {
       return usageError("unrecognized option '" + std::string(argument) + "'");
     }
+  }
+  if (arguments.count) {
+    if (arguments.accentsGiven || arguments.verbose) {
+      return usageError("--count takes no --accents or --verbose");
+    }
+    return countWords(arguments.files);
   }
   if (arguments.files.size() != 2) return usageError("give an INPUT and an OUTPUT");
   const std::string& inputPath = arguments.files[0];

@@ -11,6 +11,10 @@ namespace digilex::cli {
 //   @KEYMAP_OPTIONS@       those whose value is a shipped keymap's name or a keymap file
 //   @DIGIT_RULE_OPTIONS@   those whose value is a rule of --digits
 //   @WHOLE_OPTIONS@        those whose value is a whole number
+//   @FREQUENCY_OPTIONS@    those whose value is an installed model's name, a frequency file or
+//                          the word for none
+//   @MODELS_FOLDER@        where the installed models are, one NAME.lm a model
+//   @NO_FREQUENCIES@       the word for no frequencies (none)
 //   @SHIPPED_KEYMAPS@      the names of the shipped keymaps (e161 phonecode)
 //   @DIGIT_RULES@          the rules of --digits (any none fallback)
 //   @MODE_OPTIONS@         the options that select a mode, as a case pattern (--list|--number)
@@ -48,6 +52,19 @@ _digilex() {
         mapfile -t values < <(compgen -f -- "$cur")
       else
         mapfile -t values < <(compgen -W '@SHIPPED_KEYMAPS@' -- "$cur"; compgen -d -S / -- "$cur")
+      fi
+      compopt -o filenames 2>/dev/null ;;
+    @FREQUENCY_OPTIONS@)
+      # A frequency file is named by a path with a slash, which a folder's name leads to; a
+      # word without one is the name of an installed model, or none.
+      if [[ $cur == */* ]]; then
+        mapfile -t values < <(compgen -f -- "$cur")
+      else
+        local -a models=()
+        mapfile -t models < <(compgen -G '@MODELS_FOLDER@/*.lm')
+        models=("${models[@]##*/}")
+        mapfile -t values < <(compgen -W "@NO_FREQUENCIES@ ${models[*]%.lm}" -- "$cur"
+          compgen -d -S / -- "$cur")
       fi
       compopt -o filenames 2>/dev/null ;;
     @FILE_OPTIONS@)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "modes/list_mode.h"
 #include "modes/phrases_command.h"
@@ -23,7 +24,10 @@ struct Command {
   words::ListRequest list;        // kList
   std::string word;               // kNumber
   words::PhrasesRequest phrases;  // kPhrases
-  std::string error;              // kUsageError: "unrecognized option '--foo'"
+  // kPhrases: the values of --frequencies in their order ("none" alone among them); empty: none
+  // given, the default in force (frequenciesInForce).
+  std::vector<std::string> frequencies;
+  std::string error;  // kUsageError: "unrecognized option '--foo'"
 };
 
 }  // namespace digilex::cli

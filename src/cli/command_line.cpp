@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/frequencies_in_force.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
 #include "modes/exit_status.h"
@@ -214,7 +216,10 @@ class Parser {
 
   // A file's value that would be taken for an option or standard input, or is empty.
   static std::string fileNameError(const OptionRow& row, const std::string& value) {
-    if (row.value != ValueKind::kFile && row.value != ValueKind::kKeymap) return {};
+    if (row.value != ValueKind::kFile && row.value != ValueKind::kKeymap &&
+        row.value != ValueKind::kFrequencies) {
+      return {};
+    }
     if (!value.empty() && value[0] != '-') return {};
     return "option " + inQuotes(longName(row)) + " needs a file name, not " + inQuotes(value) +
            (value.empty() ? "" : "; " + inQuotes("./" + value) + " names that file");
@@ -285,7 +290,7 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
     int status = 0;
     switch (command.action) {
       case Action::kHelp:
-        out.write(helpText());
+        out.write(helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable))));
         out.flush();
         break;
       case Action::kVersion:
@@ -298,9 +303,13 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
       case Action::kNumber:
         status = words::runNumber(command.word, out, errors);
         break;
-      case Action::kPhrases:
-        status = words::runPhrases(command.phrases, driveC, input, out, errors);
+      case Action::kPhrases: {
+        words::PhrasesRequest request = command.phrases;
+        request.frequencies =
+            frequenciesInForce(command.frequencies, std::getenv(kFrequenciesVariable));
+        status = words::runPhrases(request, driveC, input, out, errors);
         break;
+      }
       case Action::kUsageError:
         reportUsageError(command, errors);
         return words::kStatusError;

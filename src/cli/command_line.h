@@ -29,7 +29,8 @@ void reportUsageError(const Command& command, std::ostream& errors);
 // grep's, 0 when something was printed or found, 1 when --list, --number or --phrases found
 // nothing, 2 on any error. A write error of `out` is reported as "digilex: write error: REASON",
 // any other failure as the modes report theirs (words::reportFailure), status 2.
-// `input` is the standard input of --phrases -.
+// `input` is the standard input of --phrases -. The frequencies --phrases ranks by are those of
+// the command, or the default that DIGILEX_FREQUENCIES and the installed models give.
 int runCommand(const Command& command, const std::filesystem::path& driveC, int input,
                words::TextWriter& out, std::ostream& errors);
 

@@ -9,6 +9,7 @@
 
 #include "cli/bash_completion_template.h"
 #include "cli/option_table.h"
+#include "phrases/frequency_sources.h"
 
 namespace digilex::cli {
 
@@ -196,6 +197,9 @@ std::string bashCompletion() {
       {"KEYMAP_OPTIONS", optionsOfKind(ValueKind::kKeymap)},
       {"DIGIT_RULE_OPTIONS", optionsOfKind(ValueKind::kDigitRule)},
       {"WHOLE_OPTIONS", optionsOfKind(ValueKind::kWhole)},
+      {"FREQUENCY_OPTIONS", optionsOfKind(ValueKind::kFrequencies)},
+      {"MODELS_FOLDER", std::string(words::kInstalledModelsFolder)},
+      {"NO_FREQUENCIES", std::string(words::kNoFrequencies)},
       {"SHIPPED_KEYMAPS", joined(shippedKeymaps())},
       {"DIGIT_RULES", joined(digitRuleNames())},
       {"MODE_OPTIONS", modeOptionsPattern()},
@@ -219,6 +223,21 @@ std::string zshCompletion() {
       "    _alternative 'names:shipped keymap:(" +
       joined(shippedKeymaps()) +
       ")' 'folders:folder:_files -/'\n"
+      "  fi\n"
+      "}\n"
+      "\n"
+      "# A frequency file is named by a path with a slash; a word without one is the name of an\n"
+      "# installed model, or none.\n"
+      "_digilex_frequencies() {\n"
+      "  if [[ $PREFIX == */* ]]; then\n"
+      "    _files\n"
+      "  else\n"
+      "    local -a models=(" +
+      std::string(words::kInstalledModelsFolder) +
+      "/*.lm(N:t:r))\n"
+      "    _alternative \"names:model:(" +
+      std::string(words::kNoFrequencies) +
+      " $models)\" 'folders:folder:_files -/'\n"
       "  fi\n"
       "}\n"
       "\n"
@@ -256,6 +275,9 @@ std::string zshCompletion() {
       case ValueKind::kWhole:
         action = ":" + std::string(row.valueName) + ": ";
         break;
+      case ValueKind::kFrequencies:
+        action = ":frequencies:_digilex_frequencies";
+        break;
     }
     const std::string equals = row.value == ValueKind::kNone ? "" : "=";
     const std::string body = equals + "[" + zshEscaped(shortHelp(row)) + "]" + action;
@@ -283,6 +305,25 @@ std::string fishCompletion() {
       "        printf '%s\\tshipped keymap\\n' " +
       joined(shippedKeymaps()) +
       "\n"
+      "        __fish_complete_directories $value\n"
+      "    end\n"
+      "end\n"
+      "# A frequency file is named by a path with a slash; a word without one is the name of an\n"
+      "# installed model, or none.\n"
+      "function __digilex_frequencies\n"
+      "    set -l value (string replace -r -- '^--[^=]*=' '' (commandline -ct))\n"
+      "    if string match -q -- '*/*' $value\n"
+      "        __fish_complete_path $value\n"
+      "    else\n"
+      "        printf '%s\\tno frequencies\\n' " +
+      std::string(words::kNoFrequencies) +
+      "\n"
+      "        for model in " +
+      std::string(words::kInstalledModelsFolder) +
+      "/*.lm\n"
+      "            printf '%s\\tinstalled model\\n' (path change-extension '' (path basename "
+      "$model))\n"
+      "        end\n"
       "        __fish_complete_directories $value\n"
       "    end\n"
       "end\n";
@@ -313,6 +354,9 @@ std::string fishCompletion() {
         break;
       case ValueKind::kWhole:
         line += " -x";
+        break;
+      case ValueKind::kFrequencies:
+        line += " -x -a '(__digilex_frequencies)'";
         break;
     }
     line += " -d '" + fishEscaped(shortHelp(row)) + "'";

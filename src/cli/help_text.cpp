@@ -55,7 +55,7 @@ constexpr std::string_view kIntroduction =
     "Without an option the program starts in the terminal. Type a number of up to\n"
     "15 digits; it is shown as a keypad, each digit with the letters of its key.\n";
 
-constexpr std::string_view kRest =
+constexpr std::string_view kKeysAndFiles =
     "Keys:\n"
     "  Up, Down       rotate the letters of the selected digit\n"
     "  Left, Right    move the selection\n"
@@ -79,6 +79,12 @@ constexpr std::string_view kRest =
     "  ESCDELAY       milliseconds a lone ESC waits for the rest of a key's\n"
     "                 sequence (default 100)\n"
     "  NO_COLOR       when set and not empty, the screen is shown without colours\n"
+    "  DIGILEX_FREQUENCIES\n"
+    "                 the word frequencies --phrases ranks by without --frequencies:\n"
+    "                 an installed model's name, a file or none (default: it_IT when\n"
+    "                 installed)\n";
+
+constexpr std::string_view kStatuses =
     "\n"
     "Exit status without a terminal (--list, --number, --phrases, --help): 0 when\n"
     "something was printed or found, 1 when --list, --number or --phrases found\n"
@@ -99,7 +105,7 @@ std::string synopsisLines() {
   return lines + "digilex -h|--help|--version\n";
 }
 
-std::string helpText() {
+std::string helpText(std::string_view frequenciesInForce) {
   std::string text;
   const std::string synopsis = synopsisLines();
   std::size_t at = 0;
@@ -117,7 +123,9 @@ std::string helpText() {
     }
   }
   text += "\n";
-  text += kRest;
+  text += kKeysAndFiles;
+  text.append("                 in force now: ").append(frequenciesInForce).append("\n");
+  text += kStatuses;
   return text;
 }
 

@@ -6,8 +6,10 @@
 namespace digilex::cli {
 
 // The text of digilex --help: the synopsis and the option lines from the table of options, then
-// the keys, the words file, the environment and the statuses. At most 79 columns a line.
-std::string helpText();
+// the keys, the words file, the environment (with the frequencies --phrases ranks by by
+// default, `frequenciesInForce`: "it_IT (installed)") and the statuses. At most 79 columns a
+// line.
+std::string helpText(std::string_view frequenciesInForce);
 
 // The synopsis lines of --help, without "Usage: ": "digilex --number WORD".
 std::string synopsisLines();

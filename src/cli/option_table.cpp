@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "phrases/frequency_sources.h"
+
 namespace digilex::cli {
 
 namespace {
@@ -24,6 +26,21 @@ std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least)
     return std::nullopt;
   }
   return value;
+}
+
+// --rank prints one line a number: never every phrase, nor their count.
+constexpr const char* kRankListsNoMore = "--rank cannot be used with --all or --count";
+
+// Takes one value of --frequencies: "none" stands alone.
+std::string addFrequencies(Command& command, const std::string& value) {
+  const bool none = value == words::kNoFrequencies;
+  const bool noneBefore = std::find(command.frequencies.begin(), command.frequencies.end(),
+                                    words::kNoFrequencies) != command.frequencies.end();
+  if ((none && !command.frequencies.empty()) || noneBefore) {
+    return "--frequencies none cannot be mixed with other frequencies";
+  }
+  command.frequencies.push_back(value);
+  return {};
 }
 
 constexpr std::array kOptions = {
@@ -134,6 +151,7 @@ constexpr std::array kOptions = {
               .modes = kPhrases,
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
+                if (command.phrases.rank) return kRankListsNoMore;
                 command.phrases.listing = words::PhraseListing::kAll;
                 return {};
               },
@@ -143,10 +161,44 @@ constexpr std::array kOptions = {
               .modes = kPhrases,
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
+                if (command.phrases.rank) return kRankListsNoMore;
                 command.phrases.listing = words::PhraseListing::kCount;
                 return {};
               },
               .help = "how many phrases each number has"},
+    OptionRow{.id = OptionId::kRank,
+              .longName = "rank",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                if (command.phrases.listing != words::PhraseListing::kBest) {
+                  return kRankListsNoMore;
+                }
+                command.phrases.rank = true;
+                return {};
+              },
+              .help = "rank the numbers against each other by their best phrase, the best N "
+                      "(--top, default 10) first, one line each"},
+    OptionRow{.id = OptionId::kScores,
+              .longName = "scores",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.phrases.scores = true;
+                return {};
+              },
+              .help = "end each line with a TAB and the phrase's score, the log10 of its "
+                      "probability with two decimals"},
+    OptionRow{.id = OptionId::kFrequencies,
+              .longName = "frequencies",
+              .value = ValueKind::kFrequencies,
+              .valueName = "NAME|FILE",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string& value) -> std::string {
+                return addFrequencies(command, value);
+              },
+              .help = "rank the phrases by the word frequencies of an installed model (it_IT, "
+                      "en_US, ...) or a file; given again, the sources are mixed; none: by the "
+                      "phrases' shape (default: DIGILEX_FREQUENCIES, else it_IT when "
+                      "installed)"},
 };
 
 constexpr std::array kModes = {

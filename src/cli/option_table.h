@@ -31,15 +31,19 @@ enum class OptionId {
   kTop,
   kAll,
   kCount,
+  kRank,
+  kScores,
+  kFrequencies,
 };
 
 // What an option's value is, for the checks of the parser and the completions.
 enum class ValueKind {
-  kNone,       // the option takes no value
-  kFile,       // a file name
-  kKeymap,     // the name of a shipped keymap, or a keymap file
-  kDigitRule,  // any, none or fallback
-  kWhole,      // a whole number
+  kNone,         // the option takes no value
+  kFile,         // a file name
+  kKeymap,       // the name of a shipped keymap, or a keymap file
+  kDigitRule,    // any, none or fallback
+  kWhole,        // a whole number
+  kFrequencies,  // the name of an installed model, a frequency file, or none
 };
 
 // Options of one group exclude each other: the second of them given is a usage error.

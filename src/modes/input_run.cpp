@@ -27,7 +27,8 @@ bool printBatch(const Batch& batch, NumberPrinter& printer, OrderedOutput& outpu
   bool goOn = true;
   for (const Batch::Line& line : batch.lines) {
     const std::string_view number = std::string_view(batch.bytes).substr(line.offset, line.length);
-    if (!printer.print(number, line.tooLong, Origin{line.number}, text, messages, outcome, drain)) {
+    if (!printer.print(number, line.tooLong, Origin{line.number, batch.index}, text, messages,
+                       outcome, drain)) {
       goOn = false;
       break;
     }
@@ -62,7 +63,7 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
   std::size_t lineNumber = 0;
   std::size_t& batchIndex = turn;
   try {
-    NumberPrinter printer(index_, request_);
+    NumberPrinter printer(index_, request_, scores_, ranking_);
     const unsigned workers = workersToUse();
     bool workersFailed = false;
     for (;;) {
@@ -113,7 +114,7 @@ bool InputRun::hand(Batch batch) {
 void InputRun::work() {
   Outcome outcome;
   try {
-    NumberPrinter printer(index_, request_);
+    NumberPrinter printer(index_, request_, scores_, ranking_);
     while (std::optional<Batch> batch = take()) {
       if (!printBatch(*batch, printer, output_, outcome)) {
         stop();

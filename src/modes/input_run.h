@@ -36,8 +36,9 @@ struct Batch {
 // long and there is more than one processor.
 class InputRun {
  public:
-  InputRun(const DigitIndex& index, const PhrasesRequest& request, OrderedOutput& output)
-      : index_(index), request_(request), output_(output) {}
+  InputRun(const DigitIndex& index, const PhrasesRequest& request, const PhraseScores* scores,
+           NumberRanking* ranking, OrderedOutput& output)
+      : index_(index), request_(request), scores_(scores), ranking_(ranking), output_(output) {}
 
   // `turn`: the output's turn of the first batch; afterwards the one after the last. A failure
   // of the input or of a worker ends the run, said to `errors` as the modes say their errors.
@@ -60,6 +61,8 @@ class InputRun {
 
   const DigitIndex& index_;
   const PhrasesRequest& request_;
+  const PhraseScores* scores_;
+  NumberRanking* ranking_;
   OrderedOutput& output_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;

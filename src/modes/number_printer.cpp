@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "modes/mode_error.h"
+#include "modes/score_text.h"
 #include "phrases/big_count.h"
 #include "phrases/phrase_numbers.h"
 #include "text/shown_text.h"
@@ -39,18 +40,31 @@ bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, 
     text += '\n';
     return text.size() < kPendingOutput || drain();
   }
+  if (ranking_ != nullptr) {
+    search_.forEachBest(1, [&](std::string_view phrase, const PhraseRank& rank) {
+      outcome.found = true;
+      ranking_->offer(number, phrase, rank, origin.turn, origin.line);
+      return false;
+    });
+    return true;
+  }
   bool goOn = true;
-  const auto found = [&](std::string_view phrase) {
+  const bool scores = request_.scores && search_.order() == PhraseOrder::kByScore;
+  const auto found = [&](std::string_view phrase, const PhraseRank& rank) {
     outcome.found = true;
     text.append(number);
     text += ": ";
     text.append(phrase);
+    if (scores) {
+      text += '\t';
+      text += scoreText(rank.score);
+    }
     text += '\n';
     if (text.size() >= kPendingOutput) goOn = drain();
     return goOn;
   };
   if (request_.listing == PhraseListing::kAll) {
-    search_.forEachPhrase(found);
+    search_.forEachPhrase([&](std::string_view phrase) { return found(phrase, PhraseRank{}); });
   } else {
     search_.forEachBest(request_.top, found);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/number_ranking.h"
 #include "modes/phrases_command.h"
 #include "phrases/digit_index.h"
 #include "phrases/phrase_search.h"
@@ -18,6 +19,7 @@ inline constexpr std::size_t kPendingOutput = 1024 * 1024;
 // Where a number came from, for the messages: the command line, or a line of standard input.
 struct Origin {
   std::size_t line = 0;  // 0: the command line
+  std::size_t turn = 0;  // the output's turn of the number's batch
 };
 
 // What the numbers of a run gave so far.
@@ -34,8 +36,12 @@ struct Outcome {
 // Prints the phrases of one number after another, into a batch's text.
 class NumberPrinter {
  public:
-  NumberPrinter(const DigitIndex& index, const PhrasesRequest& request)
-      : search_(index, PhraseRules{request.digits, request.maxDigits}), request_(request) {}
+  // With `ranking` (for --rank) each number's best phrase goes there instead of the text.
+  NumberPrinter(const DigitIndex& index, const PhrasesRequest& request, const PhraseScores* scores,
+                NumberRanking* ranking)
+      : search_(index, PhraseRules{request.digits, request.maxDigits}, scores),
+        request_(request),
+        ranking_(ranking) {}
 
   // Prints the phrases of `number` (or a message) into `text` / `messages`. `drain` is called
   // when `text` grows long; it gives false to stop. Gives false when stopped.
@@ -45,6 +51,7 @@ class NumberPrinter {
  private:
   PhraseSearch search_;
   const PhrasesRequest& request_;
+  NumberRanking* ranking_;
   std::string digits_;
 };
 

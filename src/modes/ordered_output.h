@@ -23,6 +23,12 @@ class OrderedOutput {
   // Ends batch `batch`'s turn (after its last write).
   void endTurn(std::size_t batch);
 
+  // The turn that comes next: once every batch has ended, the one after them all.
+  std::size_t turnAfterAll() {
+    std::lock_guard lock(mutex_);
+    return turn_;
+  }
+
   // Stops the output for good: a worker failed, and the turns after its batch will never come.
   void abandon();
 

@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "modes/exit_status.h"
+#include "modes/frequency_scoring.h"
 #include "modes/input_run.h"
 #include "modes/mode_error.h"
 #include "modes/number_printer.h"
+#include "modes/number_ranking.h"
 #include "modes/ordered_output.h"
 #include "modes/phrase_words_reading.h"
 #include "modes/words_file_hints.h"
@@ -19,7 +21,8 @@ namespace {
 
 // Prints the phrases of the request's numbers, in their order, those of standard input after
 // the numbers before the "-".
-Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request, int input,
+Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request,
+                     const PhraseScores* scores, NumberRanking* ranking, int input,
                      OrderedOutput& output, std::ostream& errors) {
   Outcome outcome;
   std::size_t batch = 0;
@@ -27,15 +30,15 @@ Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request, int
     if (output.stopped()) break;
     if (number == "-") {
       // The batches of standard input take their turns after those before.
-      InputRun run(index, request, output);
+      InputRun run(index, request, scores, ranking, output);
       outcome.add(run.run(input, errors, batch));
       continue;
     }
-    NumberPrinter printer(index, request);
+    NumberPrinter printer(index, request, scores, ranking);
     std::string text;
     std::string messages;
     const auto drain = [&] { return output.write(batch, text, messages); };
-    if (printer.print(number, false, Origin{}, text, messages, outcome, drain)) {
+    if (printer.print(number, false, Origin{0, batch}, text, messages, outcome, drain)) {
       output.write(batch, text, messages);
     }
     output.endTurn(batch);
@@ -57,9 +60,26 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
                TextWriter& out, std::ostream& errors) {
   try {
     const Keymap keymap = loadKeymap(request.keymap);
-    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
+    PhraseWords words = readWords(request, keymap, driveC, errors);
+    const std::optional<PhraseScores> scores =
+        request.scoring ? request.scoring(words) : scoresOfFrequencies(request.frequencies, words);
+    if (request.scores && !scores) {
+      throw ModeError("--scores", "the phrases have no scores without word frequencies");
+    }
+    const DigitIndex index(std::move(words), keymap);
+    const PhraseScores* scoresOfWords = scores ? &*scores : nullptr;
+    std::optional<NumberRanking> ranking;
+    if (request.rank) {
+      ranking.emplace(scores ? PhraseOrder::kByScore : PhraseOrder::kByShape, request.top);
+    }
     OrderedOutput output(out, errors);
-    const Outcome outcome = printNumbers(index, request, input, output, errors);
+    Outcome outcome = printNumbers(index, request, scoresOfWords, ranking ? &*ranking : nullptr,
+                                   input, output, errors);
+    if (ranking && !output.stopped()) {
+      std::string text = ranking->lines(request.scores);
+      std::string messages;
+      output.write(output.turnAfterAll(), text, messages);
+    }
     output.flush();
     if (outcome.error || output.failed()) return kStatusError;
     return outcome.found ? kStatusFound : kStatusNothingFound;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "modes/text_writer.h"
 #include "phrases/phrase_rules.h"
+#include "phrases/phrase_scores.h"
+#include "phrases/phrase_words.h"
 
 namespace digilex::words {
 
@@ -31,6 +34,17 @@ struct PhrasesRequest {
   std::optional<std::size_t> maxDigits;
   PhraseListing listing = PhraseListing::kBest;
   std::size_t top = 10;
+  // The numbers ranked against each other by their best phrase, the best `top` of them, one
+  // line each (kBest only).
+  bool rank = false;
+  // Each line ends with a TAB and the phrase's score (only with scores).
+  bool scores = false;
+  // The sources of the words' frequencies, mixed: names of installed models (it_IT) or files (a
+  // path with a slash). Empty: none, the phrases ranked by their shape (PhraseOrder::kByShape).
+  std::vector<std::string> frequencies;
+  // The scores of the words of the list read, in place of those of `frequencies` when set; none:
+  // the phrases are ranked by their shape.
+  std::function<std::optional<PhraseScores>(const PhraseWords& words)> scoring;
   // The numbers as given; "-" alone: the numbers of standard input, one a line.
   std::vector<std::string> numbers;
 };

@@ -1,29 +1,53 @@
 #include "phrases/phrase_search.h"
 
 #include <algorithm>
-#include <queue>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 
 namespace digilex::words {
 
 namespace {
 
-// Whether `a` is better than `b`: fewer digits, then fewer words, then a longer longest word.
-template <class B>
-bool better(const B& a, const B& b) {
-  if (a.digits != b.digits) return a.digits < b.digits;
-  if (a.words != b.words) return a.words < b.words;
-  return a.longest > b.longest;
-}
+// What a bound by score adds to the highest score it can reach, so that the rounding of the
+// sums (a bound adds from the end, a phrase from the start) never makes it fall below a
+// phrase's own score. Scores are log10 probabilities of at most 64 tokens; the rounding of
+// their sums in doubles stays far below this.
+constexpr double kBoundSlack = 1e-6;
 
 }  // namespace
 
-PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules)
-    : index_(index), rules_(rules), limit_(rules.maxDigits.value_or(kMaxPhraseDigits)) {
+PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const PhraseScores* scores)
+    : index_(index),
+      rules_(rules),
+      scores_(scores),
+      order_(scores != nullptr ? PhraseOrder::kByScore : PhraseOrder::kByShape),
+      limit_(rules.maxDigits.value_or(kMaxPhraseDigits)),
+      keeper_(order_) {
   matches_.reserve(256);
   bounds_.resize((kMaxPhraseDigits + 1) * 2);
+  worstBounds_.resize((kMaxPhraseDigits + 1) * 2);
+  if (scores_ != nullptr) {
+    followed_.assign(scores_->first.size(), 0);
+    for (const auto& [key, value] : scores_->pairs) {
+      const auto previous = static_cast<std::uint32_t>(key >> 32);
+      if (previous < followed_.size()) followed_[previous] = 1;
+    }
+    findWorstValues();
+  }
+}
+
+void PhraseSearch::findWorstValues() {
+  const std::vector<float>& backoff = scores_->backoff;
+  const float leastBackoff =
+      backoff.empty() ? 0.0f : *std::min_element(backoff.begin(), backoff.end());
+  worst_.resize(scores_->first.size());
+  for (std::size_t word = 0; word < worst_.size(); ++word) {
+    worst_[word] = std::min(scores_->first[word], leastBackoff + scores_->lower[word]);
+  }
+  for (const auto& [key, value] : scores_->pairs) {
+    const auto word = static_cast<std::uint32_t>(key & 0xffffffffu);
+    if (word < worst_.size()) worst_[word] = std::min(worst_[word], value);
+  }
 }
 
 void PhraseSearch::setNumber(std::string_view digits) {
@@ -45,7 +69,11 @@ void PhraseSearch::setNumber(std::string_view digits) {
   matches_.clear();
   matched_ = 0;
   known_ = {0, 0};
-  for (int state = 0; state < 2; ++state) bounds_[n * 2 + state] = Bound{0, 0, 0};
+  knownWorst_ = {0, 0};
+  for (int state = 0; state < 2; ++state) {
+    bounds_[n * 2 + state] = Bound{0, 0, 0, 0};
+    worstBounds_[n * 2 + state] = Bound{0, 0, 0, 0};
+  }
 }
 
 void PhraseSearch::findMatches(std::size_t place) {
@@ -57,39 +85,96 @@ void PhraseSearch::findMatches(std::size_t place) {
     node = index_.child(node, digits_[at] - '0');
     if (node == DigitIndex::kNone) break;
     if (index_.hasWords(node)) {
-      matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node});
+      float best = 0;
+      float worst = 0;
+      if (scores_ != nullptr) {
+        const auto words = index_.wordsAt(node);
+        best = scores_->best[words.front()];
+        worst = worst_[words.front()];
+        for (const std::uint32_t word : words) {
+          best = std::max(best, scores_->best[word]);
+          worst = std::min(worst, worst_[word]);
+        }
+      }
+      matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node, best, worst});
     }
   }
   matchesEnd_[place] = static_cast<std::uint32_t>(matches_.size());
 }
 
 void PhraseSearch::findBound(std::size_t place, int state) {
-  Bound best;
+  const float digit = scores_ != nullptr ? scores_->digit : 0.0f;
+  Bound best = unreachable();
+  const auto consider = [&](const Bound& candidate) {
+    if (best.digits == kUnreachable || compareRanks(order_, candidate, best) < 0) best = candidate;
+  };
   if (!lettered_[place]) {
     best = bound(place + 1, state);
+    best.score += digit;
   } else {
     findMatches(place);
     // Copied: the bounds further on may find more matches, which moves matches_.
     const std::uint32_t begin = matchesBegin_[place];
     const std::uint32_t end = matchesEnd_[place];
     for (std::uint32_t m = begin; m < end; ++m) {
-      const std::uint8_t length = matches_[m].length;
-      const Bound& rest = bound(place + length, kAfterWord);
+      const Match match = matches_[m];
+      const Bound& rest = bound(place + match.length, kAfterWord);
       if (rest.digits == kUnreachable) continue;
-      const Bound candidate{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
-                            std::max(rest.longest, length)};
-      if (best.digits == kUnreachable || better(candidate, best)) best = candidate;
+      consider(Bound{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
+                     std::max(rest.longest, match.length), rest.score + match.best});
     }
     if (digitMayStand(place, state)) {
       const Bound& rest = bound(place + 1, stateAfterDigit());
       if (rest.digits != kUnreachable) {
-        const Bound candidate{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest};
-        if (best.digits == kUnreachable || better(candidate, best)) best = candidate;
+        consider(Bound{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest,
+                       rest.score + digit});
       }
     }
   }
   bounds_[place * 2 + static_cast<std::size_t>(state)] = best;
   known_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
+}
+
+void PhraseSearch::findWorstBound(std::size_t place, int state) {
+  const float digit = scores_ != nullptr ? scores_->digit : 0.0f;
+  Bound worst{0, 0, kUnreachable, 0};
+  bool any = false;
+  const auto consider = [&](const Bound& candidate) {
+    worst.digits = std::max(worst.digits, candidate.digits);
+    worst.words = std::max(worst.words, candidate.words);
+    worst.longest = std::min(worst.longest, candidate.longest);
+    worst.score = any ? std::min(worst.score, candidate.score) : candidate.score;
+    any = true;
+  };
+  if (!lettered_[place]) {
+    worst = worstBound(place + 1, state);
+    worst.score += digit;
+  } else {
+    findMatches(place);
+    const std::uint32_t begin = matchesBegin_[place];
+    const std::uint32_t end = matchesEnd_[place];
+    for (std::uint32_t m = begin; m < end; ++m) {
+      const Match match = matches_[m];
+      if (bound(place + match.length, kAfterWord).digits == kUnreachable) continue;
+      const Bound& rest = worstBound(place + match.length, kAfterWord);
+      consider(Bound{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
+                     std::max(rest.longest, match.length), rest.score + match.worst});
+    }
+    if (digitMayStand(place, state) && bound(place + 1, stateAfterDigit()).digits != kUnreachable) {
+      const Bound& rest = worstBound(place + 1, stateAfterDigit());
+      consider(Bound{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest,
+                     rest.score + digit});
+    }
+  }
+  worstBounds_[place * 2 + static_cast<std::size_t>(state)] = worst;
+  knownWorst_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
+}
+
+bool PhraseSearch::givenBefore(const PhraseRank& worst) const {
+  const int ranks = compareRanks(order_, worst, last_.rank);
+  if (ranks != 0) return ranks < 0;
+  // Every text through text_ comes before last_'s when text_ does and does not begin it.
+  return text_ < last_.text && std::string_view(last_.text).substr(0, text_.size()) != text_;
 }
 
 bool PhraseSearch::any() {
@@ -172,83 +257,133 @@ BigCount PhraseSearch::count() {
   return at(0, kAfterWord, budgets - 1);
 }
 
-void PhraseSearch::forEachBest(std::size_t n,
-                               const std::function<bool(std::string_view text)>& found) {
-  if (n == 0 || !any()) return;
-  // A phrase begun: its place, state and score so far, its text in `texts`, and the best any
-  // phrase that goes on from it can score (`bound`), which is what the queue orders by.
-  struct Begun {
-    std::uint8_t place, state, used, words, longest;
-    Bound bound;
-    std::size_t textOffset;  // the texts of many phrases begun can pass 4 GB
-    std::uint32_t textLength;
+void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& so,
+                                std::uint32_t previous) {
+  std::vector<Token>& tokens = tokens_[place];
+  tokens.clear();
+  const bool scored = scores_ != nullptr;
+  const auto boundThrough = [&](const Bound& rest, std::size_t digits, std::size_t words,
+                                std::size_t longest, double value, double slack) {
+    return PhraseRank{static_cast<std::uint8_t>(digits + rest.digits),
+                      static_cast<std::uint8_t>(words + rest.words),
+                      static_cast<std::uint8_t>(std::max<std::size_t>(longest, rest.longest)),
+                      scored ? so.score + value + rest.score + slack : 0.0};
   };
-  std::vector<Begun> begun;
-  std::string texts;
-  const auto textOf = [&](const Begun& b) {
-    return std::string_view(texts).substr(b.textOffset, b.textLength);
-  };
-  // The queue's top is the worst by this order, so it gives the best first.
-  const auto worse = [&](std::uint32_t a, std::uint32_t b) {
-    const Begun& x = begun[a];
-    const Begun& y = begun[b];
-    if (better(y.bound, x.bound)) return true;
-    if (better(x.bound, y.bound)) return false;
-    return textOf(x) > textOf(y);
-  };
-  std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, decltype(worse)> queue(worse);
-  const auto push = [&](const Begun& from, std::size_t place, int state, std::size_t used,
-                        std::size_t words, std::size_t longest, std::string_view token) {
-    Begun next{static_cast<std::uint8_t>(place),
-               static_cast<std::uint8_t>(state),
-               static_cast<std::uint8_t>(used),
-               static_cast<std::uint8_t>(words),
-               static_cast<std::uint8_t>(longest),
-               {},
-               texts.size(),
-               0};
-    const Bound& rest = bound(place, state);
-    next.bound =
-        Bound{static_cast<std::uint8_t>(used + rest.digits),
-              static_cast<std::uint8_t>(words + rest.words), std::max(next.longest, rest.longest)};
-    // Copied out first: appending may move the text it is taken from.
-    const std::size_t fromOffset = from.textOffset;
-    const std::size_t fromLength = from.textLength;
-    texts.reserve(texts.size() + fromLength + 1 + token.size());
-    texts.append(texts, fromOffset, fromLength);
-    if (fromLength != 0) texts += ' ';
-    texts += token;
-    next.textLength = static_cast<std::uint32_t>(texts.size() - next.textOffset);
-    begun.push_back(next);
-    queue.push(static_cast<std::uint32_t>(begun.size() - 1));
-  };
-  push(Begun{}, 0, kAfterWord, 0, 0, 0, {});
-  std::size_t given = 0;
-  while (!queue.empty()) {
-    const Begun here = begun[queue.top()];
-    queue.pop();
-    const std::size_t place = here.place;
-    if (place == digits_.size()) {
-      if (!found(textOf(here)) || ++given == n) return;
-      continue;
-    }
-    const std::string_view digit = std::string_view(digits_).substr(place, 1);
-    if (!lettered_[place]) {
-      push(here, place + 1, here.state, here.used, here.words, here.longest, digit);
-      continue;
-    }
-    if (digitMayStand(place, here.state) && canEnd(place + 1, stateAfterDigit(), here.used + 1u)) {
-      push(here, place + 1, stateAfterDigit(), here.used + 1u, here.words, here.longest, digit);
-    }
-    for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
-      const std::size_t next = place + matches_[m].length;
-      if (!canEnd(next, kAfterWord, here.used)) continue;
-      for (const std::uint32_t word : index_.wordsAt(matches_[m].node)) {
-        push(here, next, kAfterWord, here.used, here.words + 1u,
-             std::max<std::size_t>(here.longest, matches_[m].length), index_.word(word));
-      }
+  if (digitMayStand(place, state) && canEnd(place + 1, stateAfterDigit(), so.digits + 1u)) {
+    const double value = scored ? scores_->digit : 0.0;
+    const PhraseRank through = boundThrough(bound(place + 1, stateAfterDigit()), so.digits + 1u,
+                                            so.words, so.longest, value, kBoundSlack);
+    if (!keeper_.full() || compareRanks(order_, keeper_.worst().rank, through) >= 0) {
+      // The first round wants every phrase: it needs no worst bound.
+      const PhraseRank worst =
+          afterLast_ ? boundThrough(worstBound(place + 1, stateAfterDigit()), so.digits + 1u,
+                                    so.words, so.longest, value, -kBoundSlack)
+                     : PhraseRank{};
+      tokens.push_back(
+          {through, worst, value, kDigitToken, static_cast<std::uint8_t>(place + 1), 1});
     }
   }
+  for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
+    const Match match = matches_[m];
+    const std::size_t next = place + match.length;
+    if (!canEnd(next, kAfterWord, so.digits)) continue;
+    const Bound& rest = bound(next, kAfterWord);
+    const Bound restWorst = afterLast_ ? worstBound(next, kAfterWord) : unreachable();
+    const std::size_t longest = std::max<std::size_t>(so.longest, match.length);
+    for (const std::uint32_t word : index_.wordsAt(match.node)) {
+      const double value = scored ? wordScore(previous, word) : 0.0;
+      const PhraseRank through =
+          boundThrough(rest, so.digits, so.words + 1u, longest, value, kBoundSlack);
+      if (keeper_.full() && compareRanks(order_, keeper_.worst().rank, through) < 0) continue;
+      const PhraseRank worst = afterLast_ ? boundThrough(restWorst, so.digits, so.words + 1u,
+                                                         longest, value, -kBoundSlack)
+                                          : PhraseRank{};
+      tokens.push_back(
+          {through, worst, value, word, static_cast<std::uint8_t>(next), match.length});
+    }
+  }
+  const auto textOf = [&](const Token& token) {
+    return token.word == kDigitToken ? std::string_view(digits_).substr(place, 1)
+                                     : index_.word(token.word);
+  };
+  std::sort(tokens.begin(), tokens.end(), [&](const Token& a, const Token& b) {
+    const int ranks = compareRanks(order_, a.bound, b.bound);
+    return ranks != 0 ? ranks < 0 : textOf(a) < textOf(b);
+  });
+}
+
+void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
+                           std::uint32_t previous) {
+  if (place == digits_.size()) {
+    if (!afterLast_ || comesBefore(order_, last_.rank, last_.text, so, text_)) {
+      keeper_.offer(so, text_);
+    }
+    return;
+  }
+  const std::size_t length = text_.size();
+  const char* const blank = length == 0 ? "" : " ";
+  if (!lettered_[place]) {
+    PhraseRank next = so;
+    if (scores_ != nullptr) next.score += scores_->digit;
+    text_ += blank;
+    text_ += digits_[place];
+    descend(place + 1, state, next, kNoWord);
+    text_.resize(length);
+    return;
+  }
+  gatherTokens(place, state, so, previous);
+  // By index: a deeper place never gathers into this place's tokens.
+  const std::vector<Token>& tokens = tokens_[place];
+  for (std::size_t t = 0; t < tokens.size(); ++t) {
+    const Token token = tokens[t];
+    text_ += blank;
+    const bool isDigit = token.word == kDigitToken;
+    if (isDigit) {
+      text_ += digits_[place];
+    } else {
+      text_ += index_.word(token.word);
+    }
+    if (!keeper_.shutsOut(token.bound, text_) && !(afterLast_ && givenBefore(token.worst))) {
+      PhraseRank next = so;
+      next.score += token.value;
+      if (isDigit) {
+        ++next.digits;
+        descend(token.next, stateAfterDigit(), next, kNoWord);
+      } else {
+        ++next.words;
+        next.longest = std::max(next.longest, token.length);
+        descend(token.next, kAfterWord, next, token.word);
+      }
+    }
+    text_.resize(length);
+  }
+}
+
+void PhraseSearch::forEachBest(std::size_t n, const RankedFound& found, std::size_t round) {
+  if (n == 0 || !any()) return;
+  std::size_t given = 0;
+  afterLast_ = false;
+  while (given < n) {
+    const std::size_t wanted = std::min(n - given, std::max<std::size_t>(round, 1));
+    keeper_.reset(wanted);
+    text_.clear();
+    descend(0, kAfterWord, PhraseRank{}, kNoWord);
+    keeper_.sort();
+    for (std::size_t i = 0; i < keeper_.size(); ++i) {
+      const RankedPhrase& phrase = keeper_.kept(i);
+      if (!found(phrase.text, phrase.rank)) return;
+    }
+    given += keeper_.size();
+    if (keeper_.size() < wanted) return;
+    last_ = keeper_.kept(keeper_.size() - 1);
+    afterLast_ = true;
+  }
+}
+
+void PhraseSearch::forEachBest(std::size_t n,
+                               const std::function<bool(std::string_view text)>& found) {
+  forEachBest(n,
+              RankedFound([&](std::string_view text, const PhraseRank&) { return found(text); }));
 }
 
 }  // namespace digilex::words

@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "phrases/best_phrases.h"
 #include "phrases/big_count.h"
 #include "phrases/digit_index.h"
+#include "phrases/phrase_rank.h"
 #include "phrases/phrase_rules.h"
+#include "phrases/phrase_scores.h"
 
 namespace digilex::words {
 
@@ -23,9 +26,14 @@ namespace digilex::words {
 // keys without letters in between do not count). At most rules.maxDigits of them.
 //
 // The text of a phrase is its tokens joined by single blanks, each word as written.
+//
+// With scores (for the words of the index's list, finished), the best phrases are those of
+// PhraseOrder::kByScore; without, of PhraseOrder::kByShape. The scores must outlive the search.
 class PhraseSearch {
  public:
-  PhraseSearch(const DigitIndex& index, PhraseRules rules);
+  PhraseSearch(const DigitIndex& index, PhraseRules rules, const PhraseScores* scores = nullptr);
+
+  PhraseOrder order() const { return order_; }
 
   // The number to search, its digits only (at most kMaxPhraseDigits). Throws std::length_error
   // for a longer one and std::invalid_argument for one with another character.
@@ -42,25 +50,42 @@ class PhraseSearch {
   // How many phrases the number has.
   BigCount count();
 
-  // The best `n` phrases, best first: fewer digits standing for themselves (those of keys
-  // without letters not counted), then fewer words, then the longer longest word (in digits),
-  // then the text in byte order. `found` gives false to stop.
+  // The best `n` phrases in the search's order (see PhraseOrder), best first, each with its
+  // rank. However large `n`, the memory stays bounded: the phrases are found in rounds of at
+  // most `round`, each round the best of those after the last one given. `found` gives false to
+  // stop.
+  using RankedFound = std::function<bool(std::string_view text, const PhraseRank& rank)>;
+  void forEachBest(std::size_t n, const RankedFound& found, std::size_t round = kRound);
   void forEachBest(std::size_t n, const std::function<bool(std::string_view text)>& found);
 
+  static constexpr std::size_t kRound = std::size_t{1} << 18;
+
  private:
-  // The best that the rest of a phrase can do from a place: the fewest digits standing for
-  // themselves, with them the fewest words, and with those the longest word it can hold.
-  struct Bound {
-    std::uint8_t digits = kUnreachable;
-    std::uint8_t words = 0;
-    std::uint8_t longest = 0;
-  };
+  // The best that the rest of a phrase can do from a place (a bound): the fewest digits
+  // standing for themselves, and with them, by shape, the fewest words and the longest word it
+  // can hold, or, by score, the highest score any of them can reach with each word's best value.
+  using Bound = PhraseRank;
   static constexpr std::uint8_t kUnreachable = 255;
-  // The words of one node that fit from a place, `length` digits long.
+  // The words of one node that fit from a place, `length` digits long; with scores, the best
+  // and the worst value any of them can add.
   struct Match {
     std::uint8_t length;
     DigitIndex::Node node;
+    float best;
+    float worst;
   };
+  // A token that may follow the phrase begun, with the best and the worst rank a phrase
+  // through it can reach.
+  struct Token {
+    PhraseRank bound;
+    PhraseRank worst;
+    double value;        // its score
+    std::uint32_t word;  // kDigitToken: the digit standing for itself
+    std::uint8_t next;   // the place after it
+    std::uint8_t length;
+  };
+  static constexpr std::uint32_t kDigitToken = UINT32_MAX;
+  static constexpr std::uint32_t kNoWord = UINT32_MAX;  // as the previous word: none
   // After a digit standing for itself (and only the tokens of letterless keys since): kFallback
   // allows no other.
   static constexpr int kAfterWord = 0;
@@ -69,6 +94,8 @@ class PhraseSearch {
   // The words that fit from `place`, found the first time they are asked for: a number's
   // places that no phrase reaches are never looked up.
   void findMatches(std::size_t place);
+  // worst_, from the scores.
+  void findWorstValues();
   bool digitMayStand(std::size_t place, int state) {
     if (rules_.digits != DigitRule::kFallback) return rules_.digits == DigitRule::kAny;
     findMatches(place);
@@ -76,12 +103,28 @@ class PhraseSearch {
   }
   int stateAfterDigit() const { return rules_.digits == DigitRule::kFallback ? kAfterDigit : 0; }
   // The bound from `place` in `state`, worked out the first time it is asked for.
+  Bound unreachable() const { return Bound{kUnreachable, 0, 0, 0}; }
   const Bound& bound(std::size_t place, int state) {
     const std::size_t at = place * 2 + static_cast<std::size_t>(state);
     if (place < digits_.size() && ((known_[state] >> place) & 1) == 0) findBound(place, state);
     return bounds_[at];
   }
   void findBound(std::size_t place, int state);
+  // The worst that the rest of a phrase can do from a place, of the ways on that can end (a
+  // pessimistic bound, each part on its own): the most digits standing for themselves, the
+  // most words, the shortest longest word, the lowest score with each word's worst value.
+  // Worked out the first time it is asked for.
+  const Bound& worstBound(std::size_t place, int state) {
+    const std::size_t at = place * 2 + static_cast<std::size_t>(state);
+    if (place < digits_.size() && ((knownWorst_[state] >> place) & 1) == 0) {
+      findWorstBound(place, state);
+    }
+    return worstBounds_[at];
+  }
+  void findWorstBound(std::size_t place, int state);
+  // Whether every phrase through the phrase begun (text_), ranked at worst `worst`, was given
+  // in a round before: each ranks before last_, or as it and with a text before its.
+  bool givenBefore(const PhraseRank& worst) const;
   // Whether a phrase can go on from `place` in `state` with `used` digits standing so far.
   bool canEnd(std::size_t place, int state, std::size_t used) {
     const Bound& b = bound(place, state);
@@ -89,9 +132,25 @@ class PhraseSearch {
   }
   bool walk(std::size_t place, int state, std::size_t used,
             const std::function<bool(std::string_view text)>& found);
+  // The score of `word` after `previous` (kNoWord: at the start or after a digit).
+  double wordScore(std::uint32_t previous, std::uint32_t word) const {
+    if (previous == kNoWord) return scores_->first[word];
+    if (followed_[previous] == 0) return scores_->backoff[previous] + scores_->lower[word];
+    return scores_->next(previous, word);
+  }
+  // The tokens that may follow the phrase begun (ranked `so`, ending in `previous`) at `place`,
+  // into tokens_[place], the most promising first.
+  void gatherTokens(std::size_t place, int state, const PhraseRank& so, std::uint32_t previous);
+  // Offers every phrase that goes on from the phrase begun (text_, ranked `so`) to keeper_,
+  // but for those that cannot be kept and those not after last_.
+  void descend(std::size_t place, int state, const PhraseRank& so, std::uint32_t previous);
 
   const DigitIndex& index_;
   PhraseRules rules_;
+  const PhraseScores* scores_;
+  PhraseOrder order_;
+  std::vector<std::uint8_t> followed_;  // per word: whether the scores hold a pair after it
+  std::vector<float> worst_;            // per word: the least it can add wherever it stands
   std::size_t limit_;
   std::string digits_;
   std::array<bool, kMaxPhraseDigits> lettered_{};
@@ -101,7 +160,13 @@ class PhraseSearch {
   std::uint64_t matched_ = 0;             // bit p: the matches of place p are found
   std::array<std::uint64_t, 2> known_{};  // bit p of [state]: that bound is worked out
   std::vector<Bound> bounds_;
-  std::string text_;  // the phrase so far while walking
+  std::array<std::uint64_t, 2> knownWorst_{};
+  std::vector<Bound> worstBounds_;
+  std::string text_;                                         // the phrase so far while walking
+  std::array<std::vector<Token>, kMaxPhraseDigits> tokens_;  // by place, while descending
+  BestPhrases keeper_;
+  bool afterLast_ = false;  // whether a round wants only the phrases after last_
+  RankedPhrase last_;
 };
 
 }  // namespace digilex::words

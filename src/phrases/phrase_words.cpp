@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "text/code_page_437.h"
+#include "text/word_characters.h"
 #include "words_file/file_descriptor.h"
 
 namespace digilex::words {
@@ -45,46 +48,99 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-bool PhraseWords::seen(std::string_view word) {
+void PhraseWords::growSlots(std::size_t size) {
+  std::vector<std::uint64_t> grown(size, 0);
+  const std::size_t mask = grown.size() - 1;
+  for (const std::uint64_t entry : slots_) {
+    if (entry == 0) continue;
+    std::size_t slot = (entry >> 32) & mask;
+    while (grown[slot] != 0) slot = (slot + 1) & mask;
+    grown[slot] = entry;
+  }
+  slots_ = std::move(grown);
+}
+
+void PhraseWords::reserve(std::size_t count, std::size_t bytes) {
+  spans_.reserve(count);
+  text_.reserve(bytes);
+  std::size_t size = slots_.empty() ? 1024 : slots_.size();
+  while (size < 2 * (count + 1)) size *= 2;
+  if (size > slots_.size()) growSlots(size);
+}
+
+std::uint32_t PhraseWords::seen(std::string_view word, bool& added) {
   // A slot holds a word's hash above and its index + 1 below (0: free), so that a text is
   // compared only when the hashes agree, and growing needs no hash worked out again.
   if (slots_.size() < 2 * (spans_.size() + 1)) {
-    std::vector<std::uint64_t> grown(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-    const std::size_t mask = grown.size() - 1;
-    for (const std::uint64_t entry : slots_) {
-      if (entry == 0) continue;
-      std::size_t slot = (entry >> 32) & mask;
-      while (grown[slot] != 0) slot = (slot + 1) & mask;
-      grown[slot] = entry;
-    }
-    slots_ = std::move(grown);
+    growSlots(slots_.empty() ? 1024 : slots_.size() * 2);
   }
   const std::uint64_t hash = hashOf(word);
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   while (slots_[slot] != 0) {
-    if ((slots_[slot] >> 32) == hash &&
-        (*this)[static_cast<std::uint32_t>(slots_[slot]) - 1] == word) {
-      return true;
+    const auto index = static_cast<std::uint32_t>(slots_[slot]) - 1;
+    if ((slots_[slot] >> 32) == hash && (*this)[index] == word) {
+      added = false;
+      return index;
     }
     slot = (slot + 1) & mask;
   }
   slots_[slot] = hash << 32 | (spans_.size() + 1);
+  added = true;
+  return static_cast<std::uint32_t>(spans_.size());
+}
+
+namespace {
+
+// Whether `word` holds a blank or a control character, ASCII or not.
+bool holdsBlankOrControl(std::string_view word, bool ascii) {
+  if (ascii) {
+    return std::any_of(word.begin(), word.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte <= ' ' || byte == 0x7F;
+    });
+  }
+  for (std::size_t at = 0; at < word.size();) {
+    const std::optional<char32_t> c = text::nextUtf8(word, at);
+    if (!c || text::isBlank(*c) || text::isControl(*c)) return true;
+  }
   return false;
 }
 
-void PhraseWords::add(std::string_view word) {
-  // The offsets are 32 bits: a list of more than 4 GB of words is cut there.
-  if (word.empty() || text_.size() + word.size() > UINT32_MAX) return;
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte == 0x7F) return;
+}  // namespace
+
+std::optional<std::uint32_t> PhraseWords::find(std::string_view word) const {
+  if (slots_.empty()) return std::nullopt;
+  const std::uint64_t hash = hashOf(word);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const auto index = static_cast<std::uint32_t>(slots_[slot]) - 1;
+    if ((slots_[slot] >> 32) == hash && (*this)[index] == word) return index;
   }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> PhraseWords::add(std::string_view word) {
+  const bool ascii = std::all_of(word.begin(), word.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (holdsBlankOrControl(word, ascii)) return std::nullopt;
+  // One spelling of a word however its letters were composed (città with one character for the
+  // à, or with a and its accent).
+  std::string composed;
+  if (!ascii) {
+    composed = text::composed(word);
+    word = composed;
+  }
+  // The offsets are 32 bits: a list of more than 4 GB of words is cut there.
+  if (word.empty() || text_.size() + word.size() > UINT32_MAX) return std::nullopt;
   // The hash slot is taken for the span added right below.
-  if (seen(word)) return;
+  bool added = false;
+  const std::uint32_t index = seen(word, added);
+  if (!added) return index;
   spans_.push_back(
       {static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(word.size())});
   text_ += word;
+  return index;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,19 @@ namespace digilex::words {
 // The words a phrase may use, as written (UTF-8), each text once, in the order first met.
 class PhraseWords {
  public:
-  // Adds `word` unless it is empty, holds a blank or a control character (in a phrase a blank
-  // separates the tokens, so such a text would not read back as one word) or was added before.
-  // `word` is well-formed UTF-8.
-  void add(std::string_view word);
+  // Adds `word` in Normalization Form C (the spellings of città with its à composed and
+  // decomposed are one word) unless it is empty, holds a blank (any Unicode white space, such
+  // as U+00A0 or U+3000) or a control character (C0, DEL or C1) — in a phrase a blank separates
+  // the tokens, so such a text would not read back as one word — or was added before. `word`
+  // is well-formed UTF-8. Gives the word's index (its own or that of its earlier spelling), or
+  // none when it is left out.
+  std::optional<std::uint32_t> add(std::string_view word);
+
+  // Room for `count` words of `bytes` bytes in all, so that adding them grows nothing.
+  void reserve(std::size_t count, std::size_t bytes);
+
+  // The index of `word` (in NFC already), if it was added.
+  std::optional<std::uint32_t> find(std::string_view word) const;
 
   std::size_t size() const { return spans_.size(); }
   std::string_view operator[](std::size_t i) const {
@@ -30,7 +40,9 @@ class PhraseWords {
     std::uint32_t offset;
     std::uint32_t length;
   };
-  bool seen(std::string_view word);
+  // The index of `word`, taking its slot for the next index when it is new (`added`).
+  std::uint32_t seen(std::string_view word, bool& added);
+  void growSlots(std::size_t size);
 
   std::string text_;
   std::vector<Span> spans_;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "cli/frequencies_in_force.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
 #include "support/case_names.h"
@@ -48,6 +50,9 @@ std::string described(const Command& command) {
       text += request.listing == words::PhraseListing::kBest ? " top=" + std::to_string(request.top)
               : request.listing == words::PhraseListing::kAll ? " all"
                                                               : " count";
+      if (request.rank) text += " rank";
+      if (request.scores) text += " scores";
+      for (const std::string& source : command.frequencies) text += " frequencies=" + source;
       for (const std::string& number : request.numbers) text += " [" + number + "]";
       return text;
     }
@@ -103,6 +108,21 @@ const Case kModes[] = {
      "phrases keymap=e161 digits=none top=10 [2]"},
     {"phrases: all", {"--phrases", "--all", "2"}, "phrases keymap=e161 digits=any all [2]"},
     {"phrases: count", {"--count", "2", "--phrases"}, "phrases keymap=e161 digits=any count [2]"},
+    {"phrases: rank the numbers",
+     {"--phrases", "--rank", "--top=3", "-"},
+     "phrases keymap=e161 digits=any top=3 rank [-]"},
+    {"phrases: scores",
+     {"--phrases", "--scores", "2"},
+     "phrases keymap=e161 digits=any top=10 scores [2]"},
+    {"phrases: frequencies by name",
+     {"--phrases", "--frequencies", "it_IT", "2"},
+     "phrases keymap=e161 digits=any top=10 frequencies=it_IT [2]"},
+    {"phrases: frequencies mixed, in their order",
+     {"--phrases", "--frequencies=./mine.lm", "--frequencies", "it_IT", "2"},
+     "phrases keymap=e161 digits=any top=10 frequencies=./mine.lm frequencies=it_IT [2]"},
+    {"phrases: no frequencies",
+     {"--phrases", "--frequencies=none", "2"},
+     "phrases keymap=e161 digits=any top=10 frequencies=none [2]"},
     {"phrases: the last --top wins",
      {"--phrases", "--top=2", "--top=7", "2"},
      "phrases keymap=e161 digits=any top=7 [2]"},
@@ -210,6 +230,12 @@ const Case kUsageErrors[] = {
     {"phrases: all and count",
      {"--phrases", "--all", "--count", "2"},
      "error: options '--all' and '--count' cannot be used together"},
+    {"phrases: rank and all",
+     {"--phrases", "--rank", "--all", "2"},
+     "error: --rank cannot be used with --all or --count"},
+    {"phrases: count and rank",
+     {"--phrases", "--count", "--rank", "2"},
+     "error: --rank cannot be used with --all or --count"},
     {"phrases: top and all",
      {"--phrases", "--top=3", "--all", "2"},
      "error: options '--top' and '--all' cannot be used together"},
@@ -222,6 +248,18 @@ const Case kUsageErrors[] = {
     {"phrases: standard input as the keymap",
      {"--phrases", "--keymap", "-", "2"},
      "error: option '--keymap' needs a file name, not '-'; './-' names that file"},
+    {"phrases: none mixed with frequencies",
+     {"--phrases", "--frequencies=none", "--frequencies=it_IT", "2"},
+     "error: --frequencies none cannot be mixed with other frequencies"},
+    {"phrases: frequencies mixed with none",
+     {"--phrases", "--frequencies=it_IT", "--frequencies=none", "2"},
+     "error: --frequencies none cannot be mixed with other frequencies"},
+    {"phrases: empty frequencies",
+     {"--phrases", "--frequencies=", "2"},
+     "error: option '--frequencies' needs a file name, not ''"},
+    {"phrases: an option as the frequencies",
+     {"--phrases", "--frequencies", "--all", "2"},
+     "error: option '--frequencies' needs a file name, not '--all'; './--all' names that file"},
     {"phrases: an empty word list",
      {"--phrases", "--word-list=", "2"},
      "error: option '--word-list' needs a file name, not ''"},
@@ -242,6 +280,8 @@ std::string valueUnlikeTheDefault(ValueKind kind) {
       return "=none";
     case ValueKind::kWhole:
       return "=3";
+    case ValueKind::kFrequencies:
+      return "=en_US";
   }
   return "";
 }
@@ -345,7 +385,7 @@ TEST(CommandLine, RunsHelpVersionAndUsageErrors) {
     std::string errors;
   };
   const Run runs[] = {
-      {{"--help"}, 0, helpText(), ""},
+      {{"--help"}, 0, helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable))), ""},
       {{"--version"}, 0, versionText("digilex"), ""},
       {{"--number", "ciao"}, 0, "2426\n", ""},
       {{"--bogus"},

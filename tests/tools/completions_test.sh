@@ -46,6 +46,9 @@ digilex --phrases --keymap ./p|./pmap.txt
 digilex --phrases --keymap=./p|--keymap=./pmap.txt 
 digilex --phrases --keymap = ./|./maps ./pmap.txt ./words.txt 
 digilex --phrases --word-list w|words.txt 
+digilex --phrases --frequencies ./p|./pmap.txt 
+digilex --phrases --frequencies=./w|--frequencies=./words.txt 
+digilex --phrases --frequencies m|maps/ 
 digilex --phrases --top |
 digilex --phrases 2426 --t|--top 
 digilex --list --l|--longest 
@@ -66,6 +69,14 @@ offered="$( (cd "$keymaps_dir" && ls | grep -vx CMakeLists.txt && echo maps/) | 
 expect_eq "$(bash_completions digilex --phrases --keymap '')" "$offered" \
   "bash: the shipped keymaps of $keymaps_dir"
 
+# A bare word after --frequencies is an installed model's name or none: each model installed
+# is offered (none when the package is missing), and the folders that lead to a file.
+models_dir=/usr/share/onboard/models
+offered="$( (printf "%s\n" none maps/; for model in "$models_dir"/*.lm; do
+  [[ -f $model ]] && basename "$model" .lm; done) | sort | tr '\n' ' ')"
+expect_eq "$(bash_completions digilex --phrases --frequencies '')" "$offered" \
+  "bash: the models installed in $models_dir"
+
 if command -v fish >/dev/null; then
   fish -n "$dir/digilex.fish"
   expect_eq "$?" 0 "fish -n"
@@ -82,6 +93,8 @@ digilex --phrases --keymap maps/|maps/mine.km
 digilex --phrases --keymap ./p|./pmap.txt 
 digilex --phrases --keymap=./p|--keymap=./pmap.txt 
 digilex --phrases --word-list=w|--word-list=words.txt 
+digilex --phrases --frequencies ./p|./pmap.txt 
+digilex --phrases --frequencies no|none 
 digilex --list --l|--longest 
 digilex --list 2426 w|words.txt 
 digilex --number --|--help --version 

@@ -72,4 +72,25 @@ done
 expect_eq "$?" 0 "a words file in new folders"
 expect_file "$scratch/new/folder/parole.txt" "a words file in new folders"
 
+# --count: the words and pairs of texts as a model on standard output.
+printf 'Vino rosso, vino\nrosso.\n' >"$scratch/text1"
+printf 'vino bianco\xff\n' >"$scratch/text2"
+model="$("$converter" --count "$scratch/text1" "$scratch/text2" 2>"$scratch/count-summary")"
+expect_eq "$?" 0 "--count status"
+expect_eq "$model" $'\\data\\\nngram 1=4\nngram 2=3\n\n\\1-grams:\n1 Vino\n1 bianco\n2 rosso\n2 vino\n\n\\2-grams:\n1 Vino rosso\n1 vino bianco\n1 vino rosso\n\n\\end\\' "--count's model"
+expect_eq "$(cat "$scratch/count-summary")" "digilex-words: 6 words (4 spellings) and 3 pairs counted; 1 byte sequence not UTF-8 skipped" "--count's summary"
+expect_eq "$("$converter" -c <"$scratch/text1" 2>/dev/null)" "$("$converter" --count - 2>/dev/null <"$scratch/text1")" "--count of standard input"
+message="$("$converter" --count "$scratch/text1" "$scratch/none" 2>&1 >/dev/null)"
+expect_eq "$?" 1 "--count status for a file that cannot be read"
+expect_eq "$message" "digilex-words: $scratch/none: No such file or directory" "--count message for a file that cannot be read"
+message="$("$converter" --count "$scratch/text1" 2>&1 >/dev/full)"
+expect_eq "$?" 1 "--count status for a full disk"
+expect_eq "$message" "digilex-words: write error: No space left on device" "--count message for a full disk"
+for arguments in "--count --accents=plain a" "--count -v a"; do
+  # shellcheck disable=SC2086
+  message="$("$converter" $arguments 2>&1 >/dev/null)"
+  expect_eq "$?" 2 "status for [$arguments]"
+  expect_contains "$message" "--count takes no --accents or --verbose" "message for [$arguments]"
+done
+
 finish

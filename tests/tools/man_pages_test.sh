@@ -19,7 +19,9 @@ done
 
 # shellcheck disable=SC2154
 for fact in "c:\\digilex\\parole.txt" "~/digilex/parole.txt" "CR LF" "130" "HOME" "TERM" \
-  "NO_COLOR" "--list [--longest] NUMBER" "--number WORD" "Ctrl+C" "Ctrl+S" "ESC" "digilex-words(1)"; do
+  "NO_COLOR" "--list [--longest] NUMBER" "--number WORD" "Ctrl+C" "Ctrl+S" "ESC" "digilex-words(1)" \
+  "DIGILEX_FREQUENCIES" "onboard-data" "/usr/share/onboard/models/NAME.lm" \
+  "interpolated absolute discounting" "\\data\\:" "Word frequencies"; do
   expect_contains "$shown_digilex_1" "$fact" "digilex(1)"
 done
 # Each page carries the version and the date of the newest entry of NEWS ("* 2.0.0 (2026-12-24)").
@@ -38,7 +40,7 @@ for place in "~/digilex/parole.txt" "share/digilex/keymaps"; do
 done
 # shellcheck disable=SC2154
 for fact in "--accents=FORM" "apostrophe" "letter" "plain" "--verbose" "never overwritten" \
-  "digilex(1)"; do
+  "digilex(1)" "--count [FILE]..." "ngram 2=3"; do
   expect_contains "$shown_digilex_words_1" "$fact" "digilex-words(1)"
 done
 

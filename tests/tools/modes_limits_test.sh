@@ -13,10 +13,23 @@ fi
 limit=$((64 * 1024 * 1024))
 printf 'abc\n' >"$scratch/abc"
 
+# Three million words from a list read whole (the numbers come from standard input, so no word
+# is left out early) need more than 64 MB.
+awk 'BEGIN { for (i = 0; i < 3000000; i++) { s = ""; n = i
+  do { s = s sprintf("%c", 97 + n % 26); n = int(n / 26) } while (n > 0); print s "x" } }' \
+  >"$scratch/many"
+message="$(echo 2222 | prlimit --as=$limit "$program" --phrases --word-list="$scratch/many" - \
+  2>&1 >/dev/null)"
+expect_eq "$? $message" "2 digilex: out of memory" "three million words under 64 MB"
+
+# The best phrases come in rounds of bounded memory however many are asked for: more than one
+# round of the 4^64 phrases of 64 twos, in full and each once, under the same limit.
 twos="$(printf '2%.0s' {1..64})"
-message="$(prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" --top=1000000 \
-  "$twos" 2>&1 >/dev/null)"
-expect_eq "$? $message" "2 digilex: out of memory" "the best million of 64 twos under 64 MB"
+prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" --top=300000 "$twos" \
+  >"$scratch/best" 2>"$scratch/best.errors"
+expect_eq "$? $(wc -l <"$scratch/best") $(cat "$scratch/best.errors")" "0 300000 " \
+  "the best 300,000 of 64 twos under 64 MB"
+expect_eq "$(sort -u "$scratch/best" | wc -l)" "300000" "each of them once"
 
 # A long batch under the same limit: every number counted, as without the limit, in far less
 # time than the deadline: a second where the deadline is 100 (a margin for a busy machine; the

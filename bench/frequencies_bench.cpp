@@ -1,0 +1,73 @@
+// Loading the word counts of the installed Italian model (onboard-data's it_IT, 55,976 words):
+// read and checked, the counts smoothed into a model, and the scores of the Italian list's
+// words. The yardstick in the same run: reading the same file's lines into strings. Skipped,
+// with the reason, when the model or the list is missing.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "phrases/frequency_model.h"
+#include "phrases/frequency_sources.h"
+#include "phrases/phrase_words.h"
+#include "phrases/word_frequencies.h"
+
+namespace {
+
+using namespace digilex::words;
+
+const std::string kItalianModel = std::string(kInstalledModelsFolder) + "/it_IT.lm";
+const std::filesystem::path kItalianList = "/usr/share/dict/italian";
+
+bool missing(benchmark::State& state, const std::filesystem::path& file) {
+  if (std::filesystem::exists(file)) return false;
+  state.SkipWithError((file.string() + " is missing").c_str());
+  return true;
+}
+
+void BM_FrequenciesLinesOfItIT(benchmark::State& state) {
+  if (missing(state, kItalianModel)) return;
+  for (auto _ : state) {
+    std::ifstream in(kItalianModel);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+BENCHMARK(BM_FrequenciesLinesOfItIT)->Unit(benchmark::kMillisecond);
+
+void BM_FrequenciesReadItIT(benchmark::State& state) {
+  if (missing(state, kItalianModel)) return;
+  for (auto _ : state) {
+    const WordFrequencies counts = readFrequencies(kItalianModel);
+    benchmark::DoNotOptimize(&counts);
+  }
+}
+BENCHMARK(BM_FrequenciesReadItIT)->Unit(benchmark::kMillisecond);
+
+void BM_FrequenciesModelOfItIT(benchmark::State& state) {
+  if (missing(state, kItalianModel)) return;
+  for (auto _ : state) {
+    const FrequencyModel model(readFrequencySources({kItalianModel}));
+    benchmark::DoNotOptimize(&model);
+  }
+}
+BENCHMARK(BM_FrequenciesModelOfItIT)->Unit(benchmark::kMillisecond);
+
+void BM_FrequenciesScoresOfTheItalianList(benchmark::State& state) {
+  if (missing(state, kItalianModel) || missing(state, kItalianList)) return;
+  PhraseWords words;
+  NotUtf8Lines notUtf8;
+  addListFileWords(kItalianList, words, notUtf8);
+  for (auto _ : state) {
+    const FrequencyModel model(readFrequencySources({kItalianModel}));
+    const PhraseScores scores = model.scoresFor(words);
+    benchmark::DoNotOptimize(scores.first.data());
+  }
+  state.counters["words"] = static_cast<double>(words.size());
+}
+BENCHMARK(BM_FrequenciesScoresOfTheItalianList)->Unit(benchmark::kMillisecond);
+
+}  // namespace

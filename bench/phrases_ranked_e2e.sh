@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The phrases ranked by word frequencies, the whole command: the default best 10 of COUNT
+# numbers of 7 to 14 digits (seeded) over the Italian list, with the frequencies in force (it_IT)
+# and with --frequencies none, against --count of the same numbers in the same run, RUNS times
+# each, taking turns; then the peak memory of each against the list's size, and the best
+# TOP of a 64-digit number in bounded memory.
+#
+# usage: bench/phrases_ranked_e2e.sh [BUILD]
+#   BUILD     the build folder (default: build)
+#   RUNS=3 COUNT=200000 SEED=7 TOP=1000000   the runs, the numbers, the seed, the big --top
+#   CPUS=0,1  run everything on those processors only (taskset)
+# Says so and does nothing when the Italian list or the model it_IT is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${RUNS:-3}
+count=${COUNT:-200000}
+seed=${SEED:-7}
+top=${TOP:-1000000}
+digilex=$build/digilex
+italian=/usr/share/dict/italian
+model=/usr/share/onboard/models/it_IT.lm
+pin=()
+[[ -n ${CPUS:-} ]] && pin=(taskset -c "$CPUS")
+
+for file in "$italian" "$model"; do
+  if [[ ! -f $file ]]; then
+    echo "phrases_ranked_e2e: no $file: nothing measured"
+    exit 0
+  fi
+done
+[[ -x $digilex ]] || { echo "phrases_ranked_e2e: $digilex is not built" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 - "$count" "$seed" >"$work/numbers" <<'PY'
+import random, sys
+count, rng = int(sys.argv[1]), random.Random(int(sys.argv[2]))
+print("\n".join("".join(rng.choice("0123456789") for _ in range(rng.randint(7, 14)))
+                for _ in range(count)))
+PY
+
+stats() {
+  python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
+}
+# timed COMMAND...: runs it with the numbers on standard input; prints "SECONDS PEAK-KB".
+timed() {
+  local start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$work/rss" "${pin[@]}" "$@" <"$work/numbers" >"$work/out"
+  echo "$(echo "$EPOCHREALTIME - $start" | bc) $(cat "$work/rss")"
+}
+
+counted=() ranked=() plain=()
+counted_kb=0 ranked_kb=0 plain_kb=0
+for ((run = 1; run <= runs; run++)); do
+  read -r t kb < <(timed env -u DIGILEX_FREQUENCIES "$digilex" --phrases --count --word-list "$italian" -)
+  counted+=("$t")
+  ((kb > counted_kb)) && counted_kb=$kb
+  read -r t kb < <(timed env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$italian" -)
+  ranked+=("$t")
+  ((kb > ranked_kb)) && ranked_kb=$kb
+  read -r t kb < <(timed "$digilex" --phrases --frequencies none --word-list "$italian" -)
+  plain+=("$t")
+  ((kb > plain_kb)) && plain_kb=$kb
+done
+read -r count_min count_median < <(stats "${counted[@]}")
+read -r ranked_min ranked_median < <(stats "${ranked[@]}")
+read -r plain_min plain_median < <(stats "${plain[@]}")
+list_kb=$(($(stat -c %s "$italian") / 1024))
+ratio() { echo "scale=2; $1 / $2" | bc; }
+echo "$count numbers of 7-14 digits over the Italian list (${list_kb} KB)${CPUS:+, processors $CPUS}, $runs runs:"
+echo "  --count                  min $count_min s  median $count_median s  peak $((counted_kb / 1024)) MB"
+echo "  best 10, it_IT           min $ranked_min s  median $ranked_median s  peak $((ranked_kb / 1024)) MB" \
+  "  ratio to --count min $(ratio "$ranked_min" "$count_min")  median $(ratio "$ranked_median" "$count_median")"
+echo "  best 10, none            min $plain_min s  median $plain_median s  peak $((plain_kb / 1024)) MB" \
+  "  ratio to --count min $(ratio "$plain_min" "$count_min")  median $(ratio "$plain_median" "$count_median")"
+echo "  peak memory of the best 10 against the list: $(ratio "$ranked_kb" "$list_kb") x" \
+  "(the goal: at most 4 x + 16 MB = $(((4 * list_kb + 16384) / 1024)) MB)"
+
+number=2426843786667837263273742684378666783726327374268437866678372632
+start=$EPOCHREALTIME
+/usr/bin/time -f "%M" -o "$work/rss" "${pin[@]}" env -u DIGILEX_FREQUENCIES "$digilex" --phrases \
+  --word-list "$italian" --top "$top" "$number" | wc -l >"$work/lines"
+echo "best $top of a 64-digit number, it_IT: $(echo "$EPOCHREALTIME - $start" | bc) s," \
+  "$(cat "$work/lines") lines, peak $(($(cat "$work/rss") / 1024)) MB"

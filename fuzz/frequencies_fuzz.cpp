@@ -1,0 +1,85 @@
+// The frequency reader and the text counter on any bytes: the reader either says what is wrong
+// with the project's error or gives counts that its own model text gives back; the counter
+// gives the same counts whatever pieces the text comes in; the model built from the counts
+// scores every word with a finite value.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "phrases/frequency_model.h"
+#include "phrases/phrase_words.h"
+#include "phrases/text_word_counter.h"
+#include "phrases/word_frequencies.h"
+
+namespace {
+
+using namespace digilex::words;
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+bool wordLooksRead(std::string_view word) {
+  if (word.empty()) return false;
+  if (word == "<s>" || word == "</s>" || word == "<unk>" || word == "<num>") return false;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == ' ') return false;
+  }
+  return true;
+}
+
+void checkRead(const std::string& bytes) {
+  WordFrequencies read;
+  try {
+    read = parseFrequencies(bytes, "fuzz");
+  } catch (const FrequencyError& error) {
+    check(std::string_view(error.what()).starts_with("fuzz: line "));
+    return;
+  }
+  for (const auto& [word, count] : read.words) check(wordLooksRead(word));
+  for (const auto& [pair, count] : read.pairs) {
+    const std::size_t blank = pair.find(' ');
+    check(blank != std::string::npos);
+    check(wordLooksRead(pair.substr(0, blank)) && wordLooksRead(pair.substr(blank + 1)));
+  }
+  check(parseFrequencies(modelText(read), "again") == read);
+
+  PhraseWords words;
+  for (const auto& [word, count] : read.words) words.add(word);
+  words.add("fuori");
+  const FrequencyModel model({read});
+  const PhraseScores scores = model.scoresFor(words);
+  check(scores.lower.size() == words.size() && scores.best.size() == words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    check(std::isfinite(scores.lower[i]) && std::isfinite(scores.backoff[i]));
+    check(scores.backoff[i] <= 0.0f && scores.best[i] >= scores.lower[i]);
+  }
+  for (const auto& [key, value] : scores.pairs) check(std::isfinite(value));
+}
+
+void checkCount(const std::string& text, std::size_t piece) {
+  TextWordCounter whole;
+  whole.add(text);
+  whole.finish();
+  TextWordCounter pieces;
+  for (std::size_t at = 0; at < text.size(); at += piece) pieces.add(text.substr(at, piece));
+  pieces.finish();
+  check(pieces.counts() == whole.counts() && pieces.notUtf8() == whole.notUtf8());
+  check(parseFrequencies(modelText(whole.counts()), "counted") == whole.counts());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::size_t piece = input.ConsumeIntegralInRange<std::size_t>(1, 16);
+  const std::string bytes = input.ConsumeRemainingBytesAsString();
+  checkRead(bytes);
+  checkCount(bytes, piece);
+  return 0;
+}

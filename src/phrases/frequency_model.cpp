@@ -1,0 +1,232 @@
+#include "phrases/frequency_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "text/word_characters.h"
+
+namespace digilex::words {
+
+namespace {
+
+double totalOf(const SpellingCounts& counts) {
+  double total = 0;
+  for (const auto& [text, count] : counts) total += static_cast<double>(count);
+  return total;
+}
+
+// The discount of a source's pairs by the count of counts (Ney, Essen and Kneser):
+// D = n1 / (n1 + 2 n2), with n1 and n2 the pairs seen once and twice; the default where those
+// are missing (a model cut below some count holds neither).
+double discountOf(const std::unordered_map<std::string, double>& pairs, double fallback) {
+  double once = 0;
+  double twice = 0;
+  for (const auto& [key, count] : pairs) {
+    if (count == 1) ++once;
+    if (count == 2) ++twice;
+  }
+  if (once == 0 || twice == 0) return fallback;
+  return once / (once + 2 * twice);
+}
+
+}  // namespace
+
+FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
+                               const ModelSettings& settings)
+    : settings_(settings) {
+  double common = 0;
+  std::size_t words = 0;
+  for (const WordFrequencies& source : sources) {
+    common = std::max(common, totalOf(source.words));
+    words += source.words.size();
+  }
+  entries_.reserve(words);
+  bySmall_.reserve(words, 0);
+  for (const WordFrequencies& source : sources) {
+    const double total = totalOf(source.words);
+    if (total > 0) addSource(source, common / total);
+  }
+  double smallest = std::numeric_limits<double>::infinity();
+  for (const Entry& entry : entries_) {
+    total_ += entry.count;
+    if (entry.count > 0) smallest = std::min(smallest, entry.count);
+  }
+  if (smallest == std::numeric_limits<double>::infinity()) smallest = 1;
+  unknownCount_ = settings_.unknownShare * smallest;
+  for (std::uint32_t entry = 0; entry < bySmall_.size(); ++entry) {
+    const std::string_view small = bySmall_[entry];
+    std::string folded = text::foldedLetters(small);
+    if (folded != small) byFolded_[std::move(folded)].push_back(entry);
+  }
+}
+
+std::optional<std::uint32_t> FrequencyModel::entryOf(const std::string& small) {
+  const auto index = bySmall_.add(small);
+  if (index && *index == entries_.size()) entries_.emplace_back();
+  return index;
+}
+
+void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
+  for (const auto& [word, count] : source.words) {
+    const double scaled = static_cast<double>(count) * scale;
+    const std::string small = text::smallLetters(word);
+    const auto index = entryOf(small);
+    if (!index) continue;
+    Entry& entry = entries_[*index];
+    entry.count += scaled;
+    const std::string spelling = text::composed(word);
+    if (spelling == small) {
+      entry.asSmall += scaled;
+      continue;
+    }
+    const auto other = std::find_if(entry.spellings.begin(), entry.spellings.end(),
+                                    [&](const auto& known) { return known.first == spelling; });
+    if (other != entry.spellings.end()) {
+      other->second += scaled;
+    } else {
+      entry.spellings.emplace_back(spelling, scaled);
+    }
+  }
+  // Case variants of a pair add up before the discount.
+  std::unordered_map<std::string, double> pairs;
+  for (const auto& [key, count] : source.pairs) {
+    pairs[text::smallLetters(key)] += static_cast<double>(count);
+  }
+  const double discount = discountOf(pairs, settings_.defaultDiscount);
+  for (const auto& [key, count] : pairs) {
+    const std::size_t blank = key.find(' ');
+    const auto first = entryOf(key.substr(0, blank));
+    const auto second = entryOf(key.substr(blank + 1));
+    if (!first || !second) continue;
+    Entry& from = entries_[*first];
+    const double kept = std::max(count - discount, 0.0) * scale;
+    from.pairTotal += count * scale;
+    from.pairDiscounted += kept;
+    from.next.emplace_back(*second, kept);
+  }
+}
+
+double FrequencyModel::countOf(std::string_view word) const {
+  const auto entry = bySmall_.find(text::smallLetters(word));
+  return entry ? entries_[*entry].count : 0;
+}
+
+double FrequencyModel::addEntriesFor(std::string_view word,
+                                     std::vector<std::uint32_t>& entries) const {
+  const std::string small = text::smallLetters(word);
+  if (const auto own = bySmall_.find(small)) {
+    const Entry& entry = entries_[*own];
+    entries.push_back(*own);
+    if (entry.count <= 0) return 1;
+    const std::string spelling = text::composed(word);
+    double written = 0;
+    if (spelling == small) {
+      written = entry.asSmall;
+    } else {
+      for (const auto& [other, count] : entry.spellings) {
+        if (other == spelling) written = count;
+      }
+    }
+    return std::max(written / entry.count, settings_.leastSpellingShare);
+  }
+  const std::string folded = text::foldedLetters(word);
+  const std::size_t before = entries.size();
+  // (When the folded letters are the small letters, that lookup failed above.)
+  if (folded != small) {
+    if (const auto same = bySmall_.find(folded)) entries.push_back(*same);
+  }
+  if (const auto others = byFolded_.find(folded); others != byFolded_.end()) {
+    entries.insert(entries.end(), others->second.begin(), others->second.end());
+  }
+  // A word the counts lack is no spelling of another; one found by folding is not the
+  // spelling they hold.
+  return entries.size() == before ? 1 : settings_.leastSpellingShare;
+}
+
+PhraseScores FrequencyModel::scoresFor(const PhraseWords& words) const {
+  return scoresFor(words.size(), [&](std::uint32_t index) { return words[index]; });
+}
+
+FrequencyModel::ListWords FrequencyModel::listWordsOf(
+    std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
+  const double total = total_ > 0 ? total_ : 1;
+  ListWords words;
+  words.entries.reserve(count);
+  words.begin.resize(count + 1);
+  words.spelling.resize(count);
+  words.probability.resize(count);
+  words.history.resize(count);
+  words.interpolation.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    words.begin[i] = static_cast<std::uint32_t>(words.entries.size());
+    words.spelling[i] = addEntriesFor(word(i), words.entries);
+    double counted = 0;
+    double pairTotal = 0;
+    double discounted = 0;
+    for (std::size_t at = words.begin[i]; at < words.entries.size(); ++at) {
+      const Entry& entry = entries_[words.entries[at]];
+      counted += entry.count;
+      pairTotal += entry.pairTotal;
+      discounted += entry.pairDiscounted;
+    }
+    words.probability[i] = std::max(counted, unknownCount_) / total * words.spelling[i];
+    words.history[i] = std::max(counted, pairTotal);
+    words.interpolation[i] = words.history[i] > 0 ? 1 - discounted / words.history[i] : 1;
+  }
+  words.begin[count] = static_cast<std::uint32_t>(words.entries.size());
+  return words;
+}
+
+void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) const {
+  const std::size_t count = words.begin.size() - 1;
+  // The words of the list that take their counts from each entry a pair ends in.
+  std::vector<bool> ends(entries_.size(), false);
+  for (const Entry& entry : entries_) {
+    for (const auto& [after, share] : entry.next) ends[after] = true;
+  }
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> users;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::size_t at = words.begin[i]; at < words.begin[i + 1]; ++at) {
+      if (ends[words.entries[at]]) users[words.entries[at]].push_back(i);
+    }
+  }
+  std::unordered_map<std::uint64_t, double> kept;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::size_t at = words.begin[i]; at < words.begin[i + 1]; ++at) {
+      for (const auto& [after, share] : entries_[words.entries[at]].next) {
+        const auto following = users.find(after);
+        if (following == users.end()) continue;
+        for (const std::uint32_t j : following->second) kept[PhraseScores::pairKey(i, j)] += share;
+      }
+    }
+  }
+  for (const auto& [key, share] : kept) {
+    const auto i = static_cast<std::uint32_t>(key >> 32);
+    const auto j = static_cast<std::uint32_t>(key & 0xffffffffu);
+    const double p = share / words.history[i] * words.spelling[j] +
+                     words.interpolation[i] * words.probability[j];
+    scores.pairs.emplace(key, static_cast<float>(std::log10(p) + settings_.tokenCostLog10));
+  }
+}
+
+PhraseScores FrequencyModel::scoresFor(
+    std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
+  const double cost = settings_.tokenCostLog10;
+  const ListWords words = listWordsOf(count, word);
+  PhraseScores scores;
+  scores.first.resize(count);
+  scores.lower.resize(count);
+  scores.backoff.resize(count);
+  scores.digit = static_cast<float>(settings_.digitLog10 + cost);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    scores.lower[i] = static_cast<float>(std::log10(words.probability[i]) + cost);
+    scores.first[i] = scores.lower[i];
+    scores.backoff[i] = static_cast<float>(std::log10(words.interpolation[i]));
+  }
+  addPairs(words, scores);
+  scores.finish();
+  return scores;
+}
+
+}  // namespace digilex::words

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "phrases/phrase_scores.h"
+#include "phrases/phrase_words.h"
+#include "phrases/word_frequencies.h"
+
+namespace digilex::words {
+
+// The settings of the smoothed model, as log10 values where they are costs.
+struct ModelSettings {
+  // What a word the counts lack is counted as, in parts of the smallest count the counts hold
+  // (lists cut below a count leave out words counted fewer times than it).
+  double unknownShare = 0.5;
+  // The least share of a word's counts that a spelling of it takes (see FrequencyModel).
+  double leastSpellingShare = 0.5;
+  // The probability of a digit standing for itself, as a token of its own.
+  double digitLog10 = -7.0;
+  // Added to every token (a word insertion penalty, as speech recognisers use): a phrase of
+  // more tokens must be a hundred times as likely per token added, so that a row of short
+  // frequent words (in ten is) does not beat the two words meant (hot dogs).
+  double tokenCostLog10 = -2.0;
+  // The discount of each pair's count when the counts hold too few pairs seen once and twice to
+  // estimate it (D = n1 / (n1 + 2 n2) otherwise).
+  double defaultDiscount = 0.75;
+};
+
+// Word and pair counts of one or more sources, with the case variants of a word added up
+// (Casa and casa), accents kept apart (di and dì), smoothed by interpolated absolute
+// discounting:
+//   P(w | v) = max(c(v w) - D, 0) / c(v) + lambda(v) P(w),
+//   lambda(v) = 1 - sum over w of max(c(v w) - D, 0) / c(v),
+//   P(w) = c(w) / N, a word the counts lack counted as unknownShare x the smallest count.
+// A word of a list whose own spelling the counts lack takes the counts of the words whose
+// letters fold to the same (CITTA is città).
+//
+// A word of a list is one spelling of what the counts hold: it takes its spelling's share of
+// the counts of all the spellings, but never less than leastSpellingShare of them, so that of
+// "now" and "NOW", or "sera" and "s'era", the spelling written most comes first, and a word
+// written in capitals only (CASA) still counts as the word.
+class FrequencyModel {
+ public:
+  // The sources mixed, each scaled to the same total of word counts, each pair discounted by
+  // the discount of its own source.
+  explicit FrequencyModel(const std::vector<WordFrequencies>& sources,
+                          const ModelSettings& settings = {});
+
+  // The scores of the tokens of phrases over `words`, by their indices, with finish() done.
+  PhraseScores scoresFor(const PhraseWords& words) const;
+  // The same for `count` words given one by one by index.
+  PhraseScores scoresFor(std::size_t count,
+                         const std::function<std::string_view(std::uint32_t)>& word) const;
+
+  // The count of a word after mixing, its case variants added up (no folding): 0 when absent.
+  double countOf(std::string_view word) const;
+  // The count a word the counts lack is taken to have.
+  double unknownCount() const { return unknownCount_; }
+  // The total of the word counts after mixing.
+  double total() const { return total_; }
+
+ private:
+  struct Entry {
+    double count = 0;
+    double asSmall = 0;  // the count of the spelling in small letters itself
+    std::vector<std::pair<std::string, double>> spellings;  // the counts of the others
+    double pairTotal = 0;                                   // sum over the pairs from it of c
+    double pairDiscounted = 0;  // sum over the pairs from it of max(c - D, 0)
+    std::vector<std::pair<std::uint32_t, double>> next;  // the entries after it, max(c - D, 0)
+  };
+  // The entry of a spelling in small letters, added when new; none for a text that can be no
+  // word of a list (it holds a blank or a control character).
+  std::optional<std::uint32_t> entryOf(const std::string& small);
+  void addSource(const WordFrequencies& source, double scale);
+  // Appends to `entries` those a word of a list takes its counts from: its own spelling in
+  // small letters, or else every spelling whose letters fold to the same; none when the counts
+  // have neither. Gives the share of their counts that the word takes as a spelling of them.
+  double addEntriesFor(std::string_view word, std::vector<std::uint32_t>& entries) const;
+
+  // What the scores of a list's words are worked out from, by the words' indices.
+  struct ListWords {
+    // The entries of word i are entries[begin[i]] to entries[begin[i + 1]].
+    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> begin;
+    std::vector<double> spelling;       // the word's share of the counts of its entries
+    std::vector<double> probability;    // P(w)
+    std::vector<double> history;        // c(v) as the history of a pair
+    std::vector<double> interpolation;  // lambda(v)
+  };
+  ListWords listWordsOf(std::size_t count,
+                        const std::function<std::string_view(std::uint32_t)>& word) const;
+  // The pairs the counts hold between words of the list; a word taking the counts of several
+  // spellings takes their pairs added up.
+  void addPairs(const ListWords& words, PhraseScores& scores) const;
+
+  ModelSettings settings_;
+  std::vector<Entry> entries_;
+  PhraseWords bySmall_;  // the entries' small letters, by the entries' indices
+  // Folded letters -> the entries that fold so, but for the entry whose small letters are the
+  // folded letters themselves (that one is found in bySmall_).
+  std::unordered_map<std::string, std::vector<std::uint32_t>> byFolded_;
+  double total_ = 0;
+  double unknownCount_ = 0.5;
+};
+
+}  // namespace digilex::words

@@ -1,0 +1,75 @@
+#include "phrases/frequency_sources.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "phrases/word_frequencies.h"
+#include "text/shown_text.h"
+
+namespace digilex::words {
+
+namespace {
+
+constexpr std::string_view kModelExtension = ".lm";
+
+}  // namespace
+
+std::vector<std::string> installedModelNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::filesystem::path& file = entry->path();
+    if (file.extension() != kModelExtension || file.stem().empty()) continue;
+    if (!entry->is_regular_file(error)) continue;
+    names.push_back(file.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::filesystem::path frequencySourceFile(std::string_view nameOrPath,
+                                          const std::filesystem::path& folder) {
+  if (nameOrPath.find('/') != std::string_view::npos) return std::filesystem::path(nameOrPath);
+  const std::vector<std::string> installed = installedModelNames(folder);
+  if (std::binary_search(installed.begin(), installed.end(), nameOrPath)) {
+    return folder / (std::string(nameOrPath) + std::string(kModelExtension));
+  }
+  std::string message = "no frequencies named " + text::shownText(nameOrPath) + " are installed";
+  if (installed.empty()) {
+    message += " (the package " + std::string(kModelsPackage) + " installs models in " +
+               folder.string() + "); a file is named by a path with a slash, as ./" +
+               text::shownText(nameOrPath);
+  } else {
+    message +=
+        "; installed in " + folder.string() + " (the package " + std::string(kModelsPackage) + "):";
+    for (const std::string& name : installed) message += " " + name;
+  }
+  throw FrequencyError(message);
+}
+
+std::vector<WordFrequencies> readFrequencySources(const std::vector<std::string>& namesOrPaths,
+                                                  const std::filesystem::path& folder) {
+  std::vector<WordFrequencies> sources;
+  sources.reserve(namesOrPaths.size());
+  for (const std::string& source : namesOrPaths) {
+    sources.push_back(readFrequencies(frequencySourceFile(source, folder)));
+  }
+  return sources;
+}
+
+std::optional<std::string> defaultFrequencySource(const char* environment,
+                                                  const std::filesystem::path& folder) {
+  if (environment != nullptr && *environment != '\0') {
+    if (environment == kNoFrequencies) return std::nullopt;
+    return std::string(environment);
+  }
+  constexpr std::string_view kDefaultModel = "it_IT";
+  const std::vector<std::string> installed = installedModelNames(folder);
+  if (std::binary_search(installed.begin(), installed.end(), kDefaultModel)) {
+    return std::string(kDefaultModel);
+  }
+  return std::nullopt;
+}
+
+}  // namespace digilex::words

@@ -1,0 +1,96 @@
+// The command a user types for numbers spelled by everyday phrases, `digilex --phrases
+// --word-list LIST NUMBER...`, with the frequencies in force by default (Italian) or named
+// (English): its best phrase must be the one meant for most of the phrases. Skipped where the
+// word list or the model is not installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/frequencies_in_force.h"
+#include "phrases/digit_index.h"
+#include "phrases/frequency_sources.h"
+#include "phrases/keymap.h"
+#include "support/case_names.h"
+#include "support/everyday_phrases.h"
+#include "support/scoped_variable.h"
+#include "support/string_writer.h"
+
+namespace digilex::cli {
+namespace {
+
+// The number of a phrase, its words' digits apart as a person writes it: "8466 76776".
+std::string numberOf(const std::string& phrase, const words::Keymap& keymap) {
+  std::string number;
+  std::istringstream words(phrase);
+  for (std::string word; words >> word;) {
+    if (!number.empty()) number += ' ';
+    number += words::phraseDigitsOf(word, keymap);
+  }
+  return number;
+}
+
+struct Language {
+  const char* name;
+  const testing_support::EverydayPhrases* phrases;
+  // The options that choose the frequencies; none: the default in force.
+  std::vector<std::string> frequencies;
+};
+
+class EverydayPhrasesCommand : public testing::TestWithParam<Language> {};
+
+TEST_P(EverydayPhrasesCommand, PrintsThePhraseMeantFirst) {
+  const Language& language = GetParam();
+  const testing_support::EverydayPhrases& phrases = *language.phrases;
+  if (!std::filesystem::exists(phrases.wordList)) {
+    GTEST_SKIP() << phrases.wordList << " is not installed";
+  }
+  const auto installed = words::installedModelNames();
+  if (std::find(installed.begin(), installed.end(), phrases.model) == installed.end()) {
+    GTEST_SKIP() << "the model " << phrases.model << " (onboard-data) is not installed";
+  }
+  const testing_support::ScopedVariable unset(kFrequenciesVariable, nullptr);
+  const words::Keymap keymap = words::Keymap::e161();
+  // The numbers in one run, as a user would give them, each answered by its best phrase alone.
+  std::vector<std::string> arguments = {"--phrases", "--word-list", phrases.wordList, "--top", "1"};
+  arguments.insert(arguments.end(), language.frequencies.begin(), language.frequencies.end());
+  for (const std::string& phrase : phrases.phrases) arguments.push_back(numberOf(phrase, keymap));
+  testing_support::StringWriter out;
+  std::ostringstream errors;
+  ASSERT_EQ(runCommand(parseCommandLine(arguments), "/nonexistent", -1, out, errors), 0)
+      << errors.str();
+  std::istringstream lines(out.text());
+  std::size_t first = 0;
+  std::string misses;
+  for (const std::string& phrase : phrases.phrases) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << phrase << " has no line";
+    if (line == numberOf(phrase, keymap) + ": " + phrase) {
+      ++first;
+    } else {
+      misses += "  " + phrase + ": " + line + "\n";
+    }
+  }
+  std::string more;
+  EXPECT_FALSE(std::getline(lines, more)) << "more lines than numbers: " << more;
+  std::cout << phrases.name << ": " << first << " of " << phrases.phrases.size() << " first\n"
+            << misses;
+  EXPECT_GE(first, phrases.leastFirst) << misses;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EverydayPhrasesCommand,
+    testing::Values(
+        Language{"Italian by default", &testing_support::kItalianPhrases, {}},
+        Language{"English by name", &testing_support::kEnglishPhrases, {"--frequencies", "en_US"}}),
+    testing_support::CaseName());
+
+}  // namespace
+}  // namespace digilex::cli

@@ -1,0 +1,89 @@
+// The frequencies --phrases ranks by: those given, or the default that DIGILEX_FREQUENCIES
+// names, as the command runs them.
+#include "cli/frequencies_in_force.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "support/case_names.h"
+#include "support/scoped_variable.h"
+#include "support/string_writer.h"
+#include "support/temporary_home.h"
+
+namespace digilex::cli {
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<std::string> given;
+  const char* environment;
+  std::vector<std::string> inForce;
+};
+
+class FrequenciesInForce : public testing::TestWithParam<Case> {};
+
+TEST_P(FrequenciesInForce, AreTheGivenOrTheDefault) {
+  const Case& c = GetParam();
+  EXPECT_EQ(frequenciesInForce(c.given, c.environment), c.inForce) << c.name;
+}
+
+// The default without the variable depends on what is installed: the command's cases below
+// name their frequencies.
+const Case kCases[] = {
+    {"given, over the variable", {"./mine.lm"}, "en_US", {"./mine.lm"}},
+    {"several given, in their order", {"it_IT", "./mine.lm"}, nullptr, {"it_IT", "./mine.lm"}},
+    {"none given, over the variable", {"none"}, "en_US", {}},
+    {"the variable's name", {}, "en_US", {"en_US"}},
+    {"the variable's file", {}, "./mine.lm", {"./mine.lm"}},
+    {"the variable says none", {}, "none", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Table, FrequenciesInForce, testing::ValuesIn(kCases),
+                         testing_support::CaseName());
+
+// The run itself: ciao and cibo are both 2426, ciao first by its text, cibo first by the
+// frequencies of the file the variable names, unless --frequencies none says otherwise.
+TEST(FrequenciesInForce, TheVariableRanksTheCommandsPhrases) {
+  const testing_support::TemporaryHome home;
+  const std::string list = (home.path() / "list").string();
+  const std::string counts = (home.path() / "counts").string();
+  std::ofstream(list) << "ciao\ncibo\n";
+  std::ofstream(counts) << "cibo 100\nciao 1\n";
+  const testing_support::ScopedVariable variable(kFrequenciesVariable, counts.c_str());
+  struct Run {
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const Run runs[] = {
+      {{}, "2426: cibo\n2426: ciao\n"},
+      {{"--frequencies", "none"}, "2426: ciao\n2426: cibo\n"},
+  };
+  for (const Run& run : runs) {
+    std::vector<std::string> arguments = {"--phrases", "--word-list", list, "--top", "2"};
+    arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+    arguments.push_back("2426");
+    testing_support::StringWriter out;
+    std::ostringstream errors;
+    EXPECT_EQ(runCommand(parseCommandLine(arguments), home.path(), -1, out, errors), 0);
+    EXPECT_EQ(out.text(), run.out) << run.options.size();
+    EXPECT_EQ(errors.str(), "");
+  }
+}
+
+// --help says which frequencies are in force without --frequencies.
+TEST(FrequenciesInForce, HelpSaysTheDefault) {
+  const testing_support::ScopedVariable variable(kFrequenciesVariable, "./mine.lm");
+  const Command help = parseCommandLine(std::vector<std::string>{"--help"});
+  testing_support::StringWriter out;
+  std::ostringstream errors;
+  ASSERT_EQ(runCommand(help, "/nonexistent", -1, out, errors), 0);
+  EXPECT_NE(out.text().find("in force now: ./mine.lm (DIGILEX_FREQUENCIES)\n"), std::string::npos)
+      << out.text();
+}
+
+}  // namespace
+}  // namespace digilex::cli

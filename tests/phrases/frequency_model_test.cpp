@@ -1,0 +1,177 @@
+#include "phrases/frequency_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "phrases/keymap.h"
+#include "phrases/phrase_score_reference.h"
+#include "support/case_names.h"
+
+namespace digilex::words {
+namespace {
+
+constexpr double kCost = -2.0;  // the default cost of a token
+constexpr double kTolerance = 1e-5;
+
+WordFrequencies countsOf(
+    std::vector<std::pair<std::string, std::uint64_t>> words,
+    std::vector<std::pair<std::pair<std::string, std::string>, std::uint64_t>> pairs = {}) {
+  WordFrequencies counts;
+  for (const auto& [word, count] : words) counts.addWord(word, count);
+  for (const auto& [pair, count] : pairs) counts.addPair(pair.first, pair.second, count);
+  return counts;
+}
+
+PhraseWords listOf(const std::vector<std::string>& texts) {
+  PhraseWords words;
+  for (const std::string& text : texts) words.add(text);
+  return words;
+}
+
+// casa 6 + Casa 2 = 8, mia 4, città 2, di 3, dì 1: 18 in all, the smallest 1; the pair
+// "casa mia" 3, discounted by the default 0.75 (no pairs seen once or twice to estimate it).
+const std::vector<std::string> kList = {"casa", "Casa", "CASA", "mia", "CITTA", "di", "dì", "mare"};
+enum Word : std::uint32_t {
+  kCasa,
+  kCapitalCasa,
+  kCapitalsCasa,
+  kMia,
+  kCitta,
+  kDi,
+  kDiAccent,
+  kMare
+};
+
+FrequencyModel smallModel() {
+  return FrequencyModel(
+      {countsOf({{"casa", 6}, {"Casa", 2}, {"mia", 4}, {"città", 2}, {"di", 3}, {"dì", 1}},
+                {{{"casa", "mia"}, 3}})});
+}
+
+struct WordCase {
+  const char* name;
+  Word word;
+  double probability;  // P(w), by hand
+};
+
+class SmallModelWords : public testing::TestWithParam<WordCase> {};
+
+TEST_P(SmallModelWords, HaveTheirProbabilities) {
+  const WordCase& c = GetParam();
+  const PhraseScores scores = smallModel().scoresFor(listOf(kList));
+  ASSERT_EQ(scores.lower.size(), kList.size());
+  EXPECT_NEAR(scores.lower[c.word], std::log10(c.probability) + kCost, kTolerance);
+  EXPECT_EQ(scores.first[c.word], scores.lower[c.word]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmallModelWords,
+    testing::Values(
+        // The case variants add up to 8; "casa" is 6 of them, "Casa" 2, held up to half.
+        WordCase{"the spelling written most takes its share", kCasa, 8.0 / 18 * 6 / 8},
+        WordCase{"a spelling written less takes half at least", kCapitalCasa, 8.0 / 18 / 2},
+        WordCase{"a spelling never written takes half", kCapitalsCasa, 8.0 / 18 / 2},
+        WordCase{"the only spelling takes all", kMia, 4.0 / 18},
+        WordCase{"a spelling the counts lack takes the counts of what folds the same", kCitta,
+                 2.0 / 18 / 2},
+        WordCase{"accents kept apart: di", kDi, 3.0 / 18},
+        WordCase{"accents kept apart: dì", kDiAccent, 1.0 / 18},
+        WordCase{"a word the counts lack: half the smallest count", kMare, 0.5 / 18}),
+    testing_support::CaseName());
+
+TEST(SmallModel, InterpolatesThePairsItHoldsWithTheWords) {
+  const PhraseScores scores = smallModel().scoresFor(listOf(kList));
+  // lambda(casa) = 1 - (3 - 0.75) / 8; P(mia | casa) = 2.25 / 8 + lambda P(mia).
+  const double lambda = 1 - 2.25 / 8;
+  const double pair = 2.25 / 8 + lambda * 4.0 / 18;
+  for (const Word before : {kCasa, kCapitalCasa, kCapitalsCasa}) {
+    SCOPED_TRACE(kList[before]);
+    EXPECT_NEAR(scores.backoff[before], std::log10(lambda), kTolerance);
+    EXPECT_NEAR(scores.next(before, kMia), std::log10(pair) + kCost, kTolerance);
+    EXPECT_NEAR(scores.next(before, kDi), std::log10(lambda * 3.0 / 18) + kCost, kTolerance);
+  }
+  // No pairs from mia: the words alone.
+  EXPECT_EQ(scores.backoff[kMia], 0.0f);
+  EXPECT_EQ(scores.next(kMia, kCasa), scores.lower[kCasa]);
+  EXPECT_EQ(scores.pairs.size(), 3u);
+  EXPECT_NEAR(scores.digit, -7.0 + kCost, kTolerance);
+  // The search's bound holds the pair, the best a word can add.
+  EXPECT_NEAR(scores.best[kMia], std::log10(pair) + kCost, kTolerance);
+}
+
+TEST(SmallModel, ScoresAPhraseAsTheSumOfItsTokens) {
+  const PhraseWords words = listOf(kList);
+  const PhraseScores scores = smallModel().scoresFor(words);
+  const testing_support::PhraseScoreReference reference(words, scores, Keymap::e161());
+  const double casa = std::log10(6.0 / 18) + kCost;
+  const double mia = std::log10(4.0 / 18) + kCost;
+  const double lambda = 1 - 2.25 / 8;
+  const double miaAfterCasa = std::log10(2.25 / 8 + lambda * 4.0 / 18) + kCost;
+  const double digit = -7.0 + kCost;
+  const struct {
+    const char* text;
+    std::size_t digits;
+    double score;
+  } cases[] = {
+      {"casa mia", 0, casa + miaAfterCasa},  {"mia casa", 0, mia + casa},
+      {"casa 1 mia", 0, casa + digit + mia},  // 1 carries no letters; after it, a first word
+      {"casa 6 mia", 1, casa + digit + mia}, {"2 casa", 1, digit + casa},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto scored = reference.score(c.text);
+    ASSERT_TRUE(scored);
+    EXPECT_EQ(scored->digits, c.digits);
+    EXPECT_NEAR(scored->score, c.score, kTolerance);
+  }
+  EXPECT_FALSE(reference.score("casa nave"));
+}
+
+TEST(MixedSources, EachScaledToTheSameTotal) {
+  // 4 and 40 counted: the first scaled by ten.
+  const FrequencyModel model({countsOf({{"a", 3}, {"b", 1}}), countsOf({{"A", 10}, {"c", 30}})});
+  EXPECT_DOUBLE_EQ(model.total(), 80);
+  EXPECT_DOUBLE_EQ(model.countOf("a"), 40);
+  EXPECT_DOUBLE_EQ(model.countOf("b"), 10);
+  EXPECT_DOUBLE_EQ(model.countOf("C"), 30);
+  EXPECT_DOUBLE_EQ(model.countOf("d"), 0);
+  // The smallest count after scaling is 10.
+  EXPECT_DOUBLE_EQ(model.unknownCount(), 5);
+}
+
+TEST(MixedSources, TakeThePairsOfEachWithItsOwnDiscount) {
+  // The pairs seen once and twice give D = n1 / (n1 + 2 n2) = 2 / (2 + 2 * 1) = 0.5.
+  const FrequencyModel model(
+      {countsOf({{"x", 10}, {"y", 10}}),
+       countsOf({{"x", 4}, {"y", 1}}, {{{"x", "y"}, 2}, {{"y", "x"}, 1}, {{"x", "x"}, 1}})});
+  const PhraseScores scores = model.scoresFor(listOf({"x", "y"}));
+  // The second source is scaled by four: x 16 + 10 = 26, y 4 + 10 = 14, 40 in all; from x the
+  // pairs x y (2 - 0.5) * 4 = 6 and x x (1 - 0.5) * 4 = 2 of a history of 26.
+  const double lambda = 1 - 8.0 / 26;
+  EXPECT_NEAR(scores.backoff[0], std::log10(lambda), kTolerance);
+  EXPECT_NEAR(scores.next(0, 1), std::log10(6.0 / 26 + lambda * 14.0 / 40) + kCost, kTolerance);
+  EXPECT_NEAR(scores.next(0, 0), std::log10(2.0 / 26 + lambda * 26.0 / 40) + kCost, kTolerance);
+}
+
+TEST(EmptyCounts, GiveEveryWordTheFloor) {
+  const FrequencyModel model({WordFrequencies{}});
+  const PhraseScores scores = model.scoresFor(listOf({"a", "b"}));
+  EXPECT_EQ(scores.lower[0], scores.lower[1]);
+  EXPECT_TRUE(std::isfinite(scores.lower[0]));
+  EXPECT_TRUE(scores.pairs.empty());
+}
+
+TEST(FoldedSpellings, TakeTheCountsOfEverySpellingThatFoldsSo) {
+  // DI folds to di and dì, which have 3 and 1; its own spelling is not among the counts.
+  const FrequencyModel model({countsOf({{"di", 3}, {"dì", 1}, {"x", 4}})});
+  const PhraseScores scores = model.scoresFor(listOf({"DI'", "DÌ"}));
+  EXPECT_NEAR(scores.lower[0], std::log10(4.0 / 8 / 2) + kCost, kTolerance);
+  // DÌ is dì in small letters: its own word.
+  EXPECT_NEAR(scores.lower[1], std::log10(1.0 / 8 / 2) + kCost, kTolerance);
+}
+
+}  // namespace
+}  // namespace digilex::words

@@ -1,0 +1,297 @@
+// The best phrases by score against a brute force: every phrase listed, each scored token by
+// token from the same PhraseScores, then sorted by the order's key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "phrases/phrase_search.h"
+#include "support/case_names.h"
+
+namespace digilex::words {
+namespace {
+
+DigitIndex indexOf(const std::vector<std::string>& list, const Keymap& keymap) {
+  PhraseWords words;
+  for (const std::string& word : list) words.add(word);
+  return DigitIndex(std::move(words), keymap);
+}
+
+float log10f(double probability) {
+  return static_cast<float>(std::log10(probability));
+}
+
+// Scores of a unigram model: each word's probability at the start and after any word alike
+// (backoff weights of 1), `pairs` on top, by the words' places in `list`.
+struct WordScore {
+  std::string word;
+  double probability;
+};
+struct PairScore {
+  std::string previous, word;
+  double probability;
+};
+PhraseScores scoresOf(const std::vector<WordScore>& words, const std::vector<PairScore>& pairs,
+                      double digit) {
+  PhraseScores scores;
+  std::map<std::string, std::uint32_t> place;
+  for (const WordScore& word : words) {
+    place[word.word] = static_cast<std::uint32_t>(scores.first.size());
+    scores.first.push_back(log10f(word.probability));
+    scores.lower.push_back(log10f(word.probability));
+    scores.backoff.push_back(0.0f);
+  }
+  for (const PairScore& pair : pairs) {
+    scores.pairs[PhraseScores::pairKey(place.at(pair.previous), place.at(pair.word))] =
+        log10f(pair.probability);
+  }
+  scores.digit = log10f(digit);
+  scores.finish();
+  return scores;
+}
+
+std::vector<std::string> listOf(const std::vector<WordScore>& words) {
+  std::vector<std::string> list;
+  for (const WordScore& word : words) list.push_back(word.word);
+  return list;
+}
+
+// Every phrase of the search's number, scored from its tokens (split at the blanks) and sorted
+// best first by PhraseOrder::kByScore.
+struct Scored {
+  PhraseRank rank;
+  std::string text;
+};
+std::vector<Scored> bruteForce(PhraseSearch& search, const DigitIndex& index,
+                               const PhraseScores& scores) {
+  std::map<std::string, std::uint32_t, std::less<>> place;
+  for (std::uint32_t w = 0; w < scores.first.size(); ++w) place[std::string(index.word(w))] = w;
+  std::vector<Scored> all;
+  search.forEachPhrase([&](std::string_view text) {
+    Scored phrase{{}, std::string(text)};
+    std::optional<std::uint32_t> previous;
+    for (std::size_t at = 0; at <= text.size();) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      const std::string_view token = text.substr(at, end - at);
+      at = end + 1;
+      const auto word = place.find(token);
+      if (word == place.end()) {  // a digit standing for itself
+        phrase.rank.score += scores.digit;
+        if (index.keymap().carriesLetters(token[0] - '0')) ++phrase.rank.digits;
+        previous.reset();
+        continue;
+      }
+      phrase.rank.score +=
+          previous ? scores.next(*previous, word->second) : scores.first[word->second];
+      previous = word->second;
+    }
+    all.push_back(phrase);
+    return true;
+  });
+  std::sort(all.begin(), all.end(), [](const Scored& a, const Scored& b) {
+    return comesBefore(PhraseOrder::kByScore, a.rank, a.text, b.rank, b.text);
+  });
+  return all;
+}
+
+std::vector<Scored> bestOf(PhraseSearch& search, std::size_t n,
+                           std::size_t round = PhraseSearch::kRound) {
+  std::vector<Scored> found;
+  search.forEachBest(
+      n,
+      [&](std::string_view text, const PhraseRank& rank) {
+        found.push_back({rank, std::string(text)});
+        return true;
+      },
+      round);
+  return found;
+}
+
+std::vector<std::string> textsOf(const std::vector<Scored>& phrases) {
+  std::vector<std::string> texts;
+  for (const Scored& phrase : phrases) texts.push_back(phrase.text);
+  return texts;
+}
+
+const Keymap kE161 = Keymap::e161();
+
+struct ScoredCase {
+  const char* name;
+  std::vector<WordScore> words;
+  std::vector<PairScore> pairs;
+  double digit;
+  DigitRule rule;
+  std::string number;
+  std::vector<std::string> best;  // worked out by hand from the probabilities
+};
+
+class ScoredRanking : public testing::TestWithParam<ScoredCase> {};
+
+TEST_P(ScoredRanking, GivesTheLikeliestFirst) {
+  const ScoredCase& c = GetParam();
+  const DigitIndex index = indexOf(listOf(c.words), kE161);
+  const PhraseScores scores = scoresOf(c.words, c.pairs, c.digit);
+  PhraseSearch search(index, {c.rule, {}}, &scores);
+  search.setNumber(c.number);
+  EXPECT_EQ(search.order(), PhraseOrder::kByScore);
+  EXPECT_EQ(textsOf(bestOf(search, c.best.size() + 3)), c.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScoredRanking,
+    testing::Values(
+        // a a .16; a b, b a .08; b b .04; ab .01 (one word, yet last: fewer words count for
+        // nothing)
+        ScoredCase{"the likelier phrase first, however many words",
+                   {{"a", 0.4}, {"b", 0.2}, {"ab", 0.01}},
+                   {},
+                   1e-6,
+                   DigitRule::kNone,
+                   "22",
+                   {"a a", "a b", "b a", "b b", "ab"}},
+        // ad .001 against a e .5 * .1 = .05, a d .5 * .2 = .1, b e .1 * .1, b d .02
+        ScoredCase{"a likelier pair of words beats a word of its own",
+                   {{"a", 0.5}, {"b", 0.1}, {"ad", 0.001}, {"d", 0.2}, {"e", 0.1}},
+                   {},
+                   1e-6,
+                   DigitRule::kNone,
+                   "23",
+                   {"a d", "a e", "b d", "b e", "ad"}},
+        // without the pair: a d .1 before b e .01; with P(e | b) = .9: b e .09 ... still after
+        // a d; with b at .2: b e .18 before a d .1
+        ScoredCase{"a pair the model holds lifts its phrase",
+                   {{"a", 0.5}, {"b", 0.2}, {"d", 0.2}, {"e", 0.1}},
+                   {{"b", "e", 0.9}},
+                   1e-6,
+                   DigitRule::kNone,
+                   "23",
+                   {"b e", "a d", "a e", "b d"}},
+        // 2 at 1e-6 but each word at 1e-9: a digit standing for itself still ranks last
+        ScoredCase{"fewer digits standing for themselves first, however unlikely the words",
+                   {{"a", 1e-9}},
+                   {},
+                   0.5,
+                   DigitRule::kAny,
+                   "22",
+                   {"a a", "2 a", "a 2", "2 2"}},
+        // 1 has no letters: it stands for itself in every phrase and counts for no digit; the
+        // word after it is scored as at the start, where the pair does not apply
+        ScoredCase{"after a digit of a key without letters a word is scored as at the start",
+                   {{"a", 0.1}, {"d", 0.3}, {"e", 0.2}},
+                   {{"a", "e", 0.9}},
+                   1e-3,
+                   DigitRule::kNone,
+                   "213",
+                   {"a 1 d", "a 1 e"}},
+        // ad .25 = a d .5 * .5 exactly (powers of two): the text decides, "a d" < "ad"
+        ScoredCase{"equal scores are ranked by their text",
+                   {{"ad", 0.25}, {"a", 0.5}, {"d", 0.5}, {"Ad", 0.25}},
+                   {},
+                   1e-6,
+                   DigitRule::kNone,
+                   "23",
+                   {"Ad", "a d", "ad"}}),
+    testing_support::CaseName());
+
+TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
+  const std::vector<WordScore> words{{"a", 0.5}, {"d", 0.25}};
+  const DigitIndex index = indexOf(listOf(words), kE161);
+  const PhraseScores scores = scoresOf(words, {{"a", "d", 0.125}}, 0.001);
+  PhraseSearch search(index, {DigitRule::kAny, {}}, &scores);
+  search.setNumber("213");
+  const std::vector<Scored> best = bestOf(search, 1);
+  ASSERT_EQ(textsOf(best), std::vector<std::string>{"a 1 d"});
+  EXPECT_NEAR(best[0].rank.score, std::log10(0.5 * 0.001 * 0.25), 1e-6);
+  EXPECT_EQ(best[0].rank.digits, 0);
+}
+
+// Random lists, scores, rules and numbers: the best n, in rounds of any size, are the first n
+// of the brute force, with its scores. Scores come from a few values so that many phrases tie.
+TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
+  std::mt19937 random(20260101);
+  const std::string letters = "abcdef";
+  const Keymap keymap = Keymap::parse("2 abc\n3 def\n");  // 0, 1 and 4 to 9 carry no letters
+  const std::vector<float> values{-0.5f, -1.0f, -1.25f, log10f(0.3), log10f(0.07), -2.0f};
+  const auto value = [&] { return values[random() % values.size()]; };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> list;
+    const std::size_t wordCount = 1 + random() % 10;
+    for (std::size_t w = 0; w < wordCount; ++w) {
+      std::string word;
+      const std::size_t length = 1 + random() % 3;
+      for (std::size_t i = 0; i < length; ++i) word += letters[random() % letters.size()];
+      if (random() % 5 == 0) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+      if (std::find(list.begin(), list.end(), word) == list.end()) list.push_back(word);
+    }
+    PhraseScores scores;
+    for (std::size_t w = 0; w < list.size(); ++w) {
+      scores.first.push_back(value());
+      scores.lower.push_back(value());
+      scores.backoff.push_back(random() % 2 == 0 ? 0.0f : value() / 4);
+    }
+    for (std::size_t p = random() % 6; p-- > 0;) {
+      scores.pairs[PhraseScores::pairKey(static_cast<std::uint32_t>(random() % list.size()),
+                                         static_cast<std::uint32_t>(random() % list.size()))] =
+          value() / 2;
+    }
+    scores.digit = random() % 2 == 0 ? -3.0f : value();
+    scores.finish();
+    std::string number;
+    const std::size_t length = 1 + random() % 8;
+    for (std::size_t i = 0; i < length; ++i) number += "2322331"[random() % 7];
+    const DigitRule rule =
+        std::array{DigitRule::kAny, DigitRule::kNone, DigitRule::kFallback}[random() % 3];
+    std::optional<std::size_t> maxDigits;
+    if (random() % 3 == 0) maxDigits = random() % 3;
+    SCOPED_TRACE("number " + number + ", round " + std::to_string(round));
+
+    const DigitIndex index = indexOf(list, keymap);
+    PhraseSearch search(index, {rule, maxDigits}, &scores);
+    search.setNumber(number);
+    const std::vector<Scored> expected = bruteForce(search, index, scores);
+    const std::size_t n = 1 + random() % (expected.size() + 3);
+    const std::size_t given = std::min(n, expected.size());
+    const std::vector<Scored> firstN(expected.begin(),
+                                     expected.begin() + static_cast<std::ptrdiff_t>(given));
+    for (const std::size_t roundSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, n}) {
+      SCOPED_TRACE("rounds of " + std::to_string(roundSize));
+      const std::vector<Scored> best = bestOf(search, n, roundSize);
+      ASSERT_EQ(textsOf(best), textsOf(firstN));
+      for (std::size_t i = 0; i < best.size(); ++i) {
+        EXPECT_EQ(best[i].rank.score, firstN[i].rank.score) << best[i].text;
+        EXPECT_EQ(best[i].rank.digits, firstN[i].rank.digits) << best[i].text;
+      }
+    }
+  }
+}
+
+// The plain order in rounds: the same phrases, in the same order, however small the rounds.
+TEST(BestInRounds, GiveTheSamePhrasesAsOneRound) {
+  PhraseWords words;
+  for (const char* word : {"a", "b", "c", "ab", "ba", "abc", "cab", "Ab"}) words.add(word);
+  const DigitIndex index(std::move(words), kE161);
+  for (const DigitRule rule : {DigitRule::kAny, DigitRule::kNone, DigitRule::kFallback}) {
+    PhraseSearch search(index, {rule, {}});
+    // 564 to 1,710 phrases, which tie by shape in many ways: rounds of one take a search each.
+    search.setNumber("222122");
+    EXPECT_EQ(search.order(), PhraseOrder::kByShape);
+    std::vector<std::string> all;
+    search.forEachPhrase([&](std::string_view text) {
+      all.emplace_back(text);
+      return true;
+    });
+    const std::vector<std::string> whole = textsOf(bestOf(search, all.size() + 1));
+    ASSERT_EQ(whole.size(), all.size());
+    for (const std::size_t roundSize : {1, 3, 7, 64}) {
+      EXPECT_EQ(textsOf(bestOf(search, all.size() + 1, roundSize)), whole)
+          << "rounds of " << roundSize;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace digilex::words
