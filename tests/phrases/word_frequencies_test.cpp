@@ -138,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "words.lm: line 2: only words and word pairs (ngram 1 and 2) are read"},
         ErrorCase{"a section of triples", "\\data\\\nngram 1=1\n\\1-grams:\n1 a\n\\3-grams:\n",
                   "words.lm: line 5: only words and word pairs (1-grams and 2-grams) are read"},
-        ErrorCase{"an unknown header", "\\data\\\nngram 1=1\n\\1-grams:\n1 a\n\\other\\\n",
-                  "words.lm: line 5: an unknown header \\other\\"},
+        ErrorCase{
+            "an unknown header", "\\data\\\nngram 1=1\n\\1-grams:\n1 a\n\\other\\\n",
+            // A backslash is doubled in a message, as a line's \xNN stands apart from its byte.
+            "words.lm: line 5: an unknown header \\\\other\\\\"},
         ErrorCase{"fewer words than declared", "\\data\\\nngram 1=2\n\\1-grams:\n1 a\n\\end\\\n",
                   "words.lm: line 5: the \\1-grams: section has 1 lines where ngram 1= says 2"},
         ErrorCase{"more pairs than declared",
