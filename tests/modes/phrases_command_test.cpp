@@ -385,6 +385,49 @@ TEST_F(PhrasesCommand, AWorkerOutOfMemoryGivesWayToTheOthers) {
   }
 }
 
+// Standard input holding the numbers cannot be the word list too, by whichever name: the
+// words would take the numbers. Another file is read as usual.
+TEST_F(PhrasesCommand, RefusesStandardInputAsTheWordListOfItsNumbers) {
+  const std::filesystem::path input = file("input", "23\n");
+  const std::filesystem::path list = file("list", "ad\n");
+  const int fd = ::open(input.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const std::string fdName = std::to_string(fd);
+  const struct {
+    std::filesystem::path list;
+    std::vector<std::string> numbers;
+    int status;
+  } cases[] = {
+      {input, {"-"}, 2},
+      {"/proc/self/fd/" + fdName, {"-"}, 2},
+      {"/dev/fd/" + fdName, {"-"}, 2},
+      {input, {"23", "-"}, 2},
+      {list, {"-"}, 0},
+      {list, {"23"}, 0},
+  };
+  for (const auto& refused : cases) {
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    PhrasesRequest request;
+    request.wordList = refused.list;
+    request.numbers = refused.numbers;
+    request.digits = DigitRule::kNone;
+    StringWriter out;
+    std::ostringstream errors;
+    EXPECT_EQ(runPhrases(request, home_.path(), fd, out, errors), refused.status)
+        << refused.list << " " << refused.numbers.front();
+    if (refused.status == 2) {
+      EXPECT_EQ(errors.str(), "digilex: " + refused.list.string() +
+                                  ": is standard input, which holds the numbers (-): the word "
+                                  "list must be another file\n");
+      EXPECT_EQ(out.text(), "");
+    } else {
+      EXPECT_EQ(out.text(), "23: ad\n") << refused.list;
+      EXPECT_EQ(errors.str(), "");
+    }
+  }
+  ::close(fd);
+}
+
 TEST_F(PhrasesCommand, GivesThePhonecodeTasksExpectedOutput) {
   const std::filesystem::path data = DIGILEX_PHONECODE_DIR;
   if (!std::filesystem::exists(data / "output.txt")) {
