@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace digilex::screen;
+using namespace digilex::text;
 
 void check(bool holds) {
   if (!holds) std::abort();
