@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The workers of a batch: the same batch (the best 10 of numbers of 7 to 14 digits over the
-# Italian list, from standard input) on every processor the process may use, and pinned to one
-# (taskset), RUNS times each, taking turns; the two must print the same. The ratio of one
-# processor's time to all of theirs should reach min(processors, 8) / 2.
+# Italian list, from standard input) on every processor the process may use, pinned to eight of
+# them and to one (taskset), RUNS times each, taking turns; all must print the same. The ratio
+# of one processor's time to all of theirs should reach min(processors, 8) / 2.
 #
 # usage: bench/phrases_workers_e2e.sh
 #   RUNS=3 COUNT=200000 SEED=2000 BUILD=build   the runs, the numbers, the build folder
@@ -30,6 +30,7 @@ print("\n".join("".join(rng.choice("0123456789") for _ in range(rng.randint(7, 1
 PY
 processors=$(nproc)
 first=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
+eight=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:8])))')
 
 stats() {
   python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
@@ -43,21 +44,28 @@ timed() {
   echo "$EPOCHREALTIME - $start" | bc
 }
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 all=()
+eights=()
 one=()
 for ((run = 1; run <= runs; run++)); do
   all+=("$(timed "$work/all.out")")
+  eights+=("$(timed "$work/eight.out" taskset -c "$eight")")
   one+=("$(timed "$work/one.out" taskset -c "$first")")
-  if ((run == 1)) && ! cmp -s "$work/all.out" "$work/one.out"; then
-    echo "phrases_workers_e2e: one processor printed other phrases than all" >&2
+  if ((run == 1)) && ! { cmp -s "$work/all.out" "$work/one.out" && cmp -s "$work/all.out" "$work/eight.out"; }; then
+    echo "phrases_workers_e2e: one or eight processors printed other phrases than all" >&2
     exit 1
   fi
 done
 read -r all_min all_median < <(stats "${all[@]}")
+read -r eight_min eight_median < <(stats "${eights[@]}")
 read -r one_min one_median < <(stats "${one[@]}")
 most=$((processors < 8 ? processors : 8))
 wanted=$((most / 2)).$((most % 2 * 5))
+echo "load average before: $load"
 echo "best 10 of $count numbers of 7-14 digits over the Italian list, $runs runs:"
 echo "  $processors processors  min $all_min s  median $all_median s"
+echo "  8 processors    min $eight_min s  median $eight_median s"
 echo "  one processor   min $one_min s  median $one_median s"
+echo "  one / 8         min $(echo "scale=2; $one_min / $eight_min" | bc)  median $(echo "scale=2; $one_median / $eight_median" | bc)"
 echo "  one / all       min $(echo "scale=2; $one_min / $all_min" | bc)  median $(echo "scale=2; $one_median / $all_median" | bc)  (wanted at least $wanted)"

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using digilex::words::AccentForm;
 using digilex::words::Outcome;
 
-constexpr int kFileError = 1;
+constexpr int kFileError = 2;
 constexpr int kUsageError = 2;
 
 // At most 79 columns a line.
@@ -63,8 +63,8 @@ constexpr const char* kUsage =
     "character code page 437 cannot write, one with a comma, a double quote or a\n"
     "control character (it would split the item), and bytes that are no UTF-8.\n"
     "\n"
-    "Exit status: 0 when the file is written, 1 on a file error, 2 for a wrong\n"
-    "argument. See digilex-words(1).\n";
+    "Exit status: 0 when the file is written, 2 on an error (a wrong argument or a\n"
+    "file error), as digilex's. See digilex-words(1).\n";
 
 // The name the converter is installed and built under, whatever path it is called by.
 const std::string gProgram = "digilex-words";

@@ -16,27 +16,49 @@ namespace digilex::words {
 namespace {
 
 // A batch of numbers handed to a worker: about this many bytes of input or lines.
-constexpr std::size_t kBatchBytes = 64 * 1024;
-constexpr std::size_t kBatchLines = 2048;
-// Prints a batch, its turn `batch.index`; false when stopped.
-bool printBatch(const Batch& batch, NumberPrinter& printer, OrderedOutput& output,
-                Outcome& outcome) {
+constexpr std::size_t kBatchBytes = 16 * 1024;
+constexpr std::size_t kBatchLines = 512;
+// Leaves out the first `skip` bytes of `text` (what was written of it before), as many as it has.
+void leaveOut(std::string& text, std::size_t& skip) {
+  const std::size_t count = std::min(skip, text.size());
+  text.erase(0, count);
+  skip -= count;
+}
+
+// Prints a batch, its turn `batch.index`, leaving out what was written of it before it was
+// handed back; false when stopped. Running out of memory leaves `batch` saying how much of its
+// output was written.
+bool printBatch(Batch& batch, NumberPrinter& printer, OrderedOutput& output, Outcome& outcome) {
   std::string text;
   std::string messages;
-  const auto drain = [&] { return output.write(batch.index, text, messages); };
-  bool goOn = true;
+  std::size_t textToSkip = batch.textWritten;
+  std::size_t messagesToSkip = batch.messagesWritten;
+  const auto drain = [&] {
+    leaveOut(text, textToSkip);
+    leaveOut(messages, messagesToSkip);
+    const std::size_t textSize = text.size();
+    const std::size_t messagesSize = messages.size();
+    bool goOn = true;
+    try {
+      goOn = output.write(batch.index, text, messages);
+    } catch (const std::bad_alloc&) {
+      if (messages.empty()) batch.messagesWritten += messagesSize;
+      throw;
+    }
+    if (messages.empty()) batch.messagesWritten += messagesSize;
+    if (text.empty()) batch.textWritten += textSize;
+    return goOn;
+  };
   for (const Batch::Line& line : batch.lines) {
     const std::string_view number = std::string_view(batch.bytes).substr(line.offset, line.length);
     if (!printer.print(number, line.tooLong, Origin{line.number, batch.index}, text, messages,
                        outcome, drain)) {
-      goOn = false;
-      break;
+      return false;
     }
   }
-  if (goOn) goOn = output.write(batch.index, text, messages);
-  if (goOn && batch.flush) goOn = output.flush();
-  output.endTurn(batch.index);
-  return goOn;
+  leaveOut(text, textToSkip);
+  leaveOut(messages, messagesToSkip);
+  return output.finish(batch.index, text, messages, batch.flush);
 }
 
 // Fills `batch` with lines; false when the input has ended.
@@ -73,12 +95,15 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
       if (workers != 0 && more && threads_.empty() && !workersFailed) {
         workersFailed = !start(workers);
       }
-      if (threads_.empty()) {
-        if (!printBatch(batch, printer, output_, outcome_) || !more) break;
-      } else {
-        if (!hand(std::move(batch)) || !more) break;
+      const Handed handed = threads_.empty() ? Handed::kNoWorkers : hand(batch);
+      if (handed == Handed::kNoWorkers) {
+        if (!printQueued(printer) || !printBatch(batch, printer, output_, outcome_) || !more) break;
+      } else if (handed == Handed::kStopped || !more) {
+        break;
       }
     }
+    finish();
+    printQueued(printer);
   } catch (...) {
     fail(std::current_exception());
   }
@@ -93,7 +118,19 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
 bool InputRun::start(unsigned workers) {
   try {
     threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < workers; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        ++running_;
+      }
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (...) {
+        std::lock_guard lock(mutex_);
+        --running_;
+        throw;
+      }
+    }
   } catch (const std::system_error&) {
     // the system has no room for another thread: those started do the work
   } catch (const std::bad_alloc&) {
@@ -102,13 +139,14 @@ bool InputRun::start(unsigned workers) {
   return !threads_.empty();
 }
 
-bool InputRun::hand(Batch batch) {
+InputRun::Handed InputRun::hand(Batch& batch) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return queue_.size() < 2 * threads_.size() || stopped_; });
-  if (stopped_) return false;
+  changed_.wait(lock, [&] { return queue_.size() < 2 * running_ || running_ == 0 || stopped_; });
+  if (stopped_) return Handed::kStopped;
+  if (running_ == 0) return Handed::kNoWorkers;
   queue_.push_back(std::move(batch));
   changed_.notify_all();
-  return true;
+  return Handed::kQueued;
 }
 
 void InputRun::work() {
@@ -116,25 +154,65 @@ void InputRun::work() {
   try {
     NumberPrinter printer(index_, request_, scores_, ranking_);
     while (std::optional<Batch> batch = take()) {
-      if (!printBatch(*batch, printer, output_, outcome)) {
-        stop();
+      try {
+        if (!printBatch(*batch, printer, output_, outcome)) {
+          stop();
+          break;
+        }
+      } catch (const std::bad_alloc&) {
+        // fewer workers may find the memory this one could not: they print the batch
+        handBack(std::move(*batch));
         break;
       }
     }
+  } catch (const std::bad_alloc&) {
+    // no memory for the printer: the others do the work
   } catch (...) {
     fail(std::current_exception());
   }
   std::lock_guard lock(mutex_);
   outcome_.add(outcome);
+  --running_;
+  changed_.notify_all();
+}
+
+void InputRun::handBack(Batch batch) {
+  batch.handedBack = true;
+  output_.handBack();
+  try {
+    std::lock_guard lock(mutex_);
+    queue_.push_front(std::move(batch));
+    changed_.notify_all();
+  } catch (const std::bad_alloc&) {
+    fail(std::current_exception());
+  }
+}
+
+bool InputRun::printQueued(NumberPrinter& printer) {
+  for (;;) {
+    std::optional<Batch> batch;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_ || queue_.empty()) return !stopped_;
+      batch = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    if (batch->handedBack) output_.retaken();
+    if (!printBatch(*batch, printer, output_, outcome_)) return false;
+  }
 }
 
 std::optional<Batch> InputRun::take() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !queue_.empty() || ended_ || stopped_; });
-  if (stopped_ || queue_.empty()) return std::nullopt;
-  Batch batch = std::move(queue_.front());
-  queue_.pop_front();
-  changed_.notify_all();
+  std::optional<Batch> batch;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !queue_.empty() || ended_ || stopped_; });
+    if (stopped_ || queue_.empty()) return std::nullopt;
+    batch = std::move(queue_.front());
+    queue_.pop_front();
+    changed_.notify_all();
+  }
+  if (batch->handedBack) output_.retaken();
   return batch;
 }
 

@@ -30,10 +30,16 @@ struct Batch {
   // The input had no more lines at hand: the output is flushed once the batch is written, so
   // that a person typing numbers sees each one's phrases.
   bool flush = false;
+  // A worker that could not finish the batch handed it back, having written this much of its
+  // text and messages: left out when it is printed again.
+  bool handedBack = false;
+  std::size_t textWritten = 0;
+  std::size_t messagesWritten = 0;
 };
 
 // The numbers of standard input, in batches printed by workers side by side when the input is
-// long and there is more than one processor.
+// long and there is more than one processor. A worker that runs out of memory hands its batch
+// back and leaves: the others go on, down to the reading thread alone.
 class InputRun {
  public:
   InputRun(const DigitIndex& index, const PhrasesRequest& request, const PhraseScores* scores,
@@ -47,10 +53,17 @@ class InputRun {
  private:
   // Starts up to `workers` workers, as many as the system lets start; false when none.
   bool start(unsigned workers);
-  // Queues a batch for the workers, waiting while enough are queued; false when stopped.
-  bool hand(Batch batch);
-  // A worker: prints the batches queued until the input ends or the run stops.
+  enum class Handed { kQueued, kStopped, kNoWorkers };
+  // Queues a batch for the workers (taking it), waiting while enough are queued; kNoWorkers
+  // (leaving it) once every worker has left.
+  Handed hand(Batch& batch);
+  // A worker: prints the batches queued until the input ends or the run stops, or until it
+  // runs out of memory.
   void work();
+  // Queues a batch again at the front, for the workers left or the reading thread.
+  void handBack(Batch batch);
+  // Prints the batches left queued by the workers that left; false when stopped.
+  bool printQueued(NumberPrinter& printer);
   // The next batch queued, waiting for one; none when the input has ended or the run stopped.
   std::optional<Batch> take();
   // Stops the run: nobody reads any more.
@@ -70,6 +83,8 @@ class InputRun {
   std::deque<Batch> queue_;
   bool ended_ = false;
   bool stopped_ = false;
+  // The workers started that have not left.
+  std::size_t running_ = 0;
   std::exception_ptr failure_;
   Outcome outcome_;
 };

@@ -1,6 +1,8 @@
 #include "modes/ordered_output.h"
 
 #include <exception>
+#include <new>
+#include <utility>
 
 #include "modes/mode_error.h"
 
@@ -19,8 +21,14 @@ void OrderedOutput::guarded(const Write& write) {
 
 bool OrderedOutput::write(std::size_t batch, std::string& text, std::string& messages) {
   std::unique_lock lock(mutex_);
-  turnCame_.wait(lock, [&] { return turn_ == batch || stopped_; });
-  if (stopped_) return false;
+  for (;;) {
+    if (stopped_) return false;
+    writeKept();
+    if (turn_ == batch) break;
+    // the batch whose turn it is may be the one handed back: keep the text and go on
+    if (handedBack_ != 0) return true;
+    turnCame_.wait(lock);
+  }
   if (!messages.empty()) {
     errors_ << messages;
     messages.clear();
@@ -36,6 +44,7 @@ bool OrderedOutput::write(std::size_t batch, std::string& text, std::string& mes
 void OrderedOutput::endTurn(std::size_t batch) {
   std::lock_guard lock(mutex_);
   if (turn_ == batch) ++turn_;
+  writeKept();
   turnCame_.notify_all();
 }
 
@@ -57,10 +66,63 @@ bool OrderedOutput::failed() {
 
 bool OrderedOutput::flush() {
   std::lock_guard lock(mutex_);
+  writeKept();
   if (stopped_) return false;
   guarded([&] { return out_.flush(); });
   if (stopped_) turnCame_.notify_all();
   return !stopped_;
+}
+
+bool OrderedOutput::finish(std::size_t batch, std::string& text, std::string& messages,
+                           bool flush) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopped_) return false;
+    writeKept();
+    if (turn_ == batch || keptBytes_ < kKeptOutput || handedBack_ != 0) break;
+    turnCame_.wait(lock);
+  }
+  const std::size_t size = text.size() + messages.size();
+  kept_.try_emplace(batch, std::move(text), std::move(messages), flush);
+  keptBytes_ += size;
+  text.clear();
+  messages.clear();
+  try {
+    writeKept();
+  } catch (const std::bad_alloc&) {
+    // the batch is kept: the next to finish, to wait for a turn or to flush writes it
+  }
+  turnCame_.notify_all();
+  return !stopped_;
+}
+
+void OrderedOutput::writeKept() {
+  for (auto next = kept_.find(turn_); next != kept_.end() && !stopped_; next = kept_.find(turn_)) {
+    Kept& kept = next->second;
+    if (!kept.messages.empty()) {
+      errors_ << kept.messages;
+      keptBytes_ -= kept.messages.size();
+      kept.messages.clear();
+    }
+    // a write that throws takes nothing: the batch stays kept for the next try
+    if (!kept.text.empty()) guarded([&] { return out_.write(kept.text); });
+    if (kept.flush && !stopped_) guarded([&] { return out_.flush(); });
+    keptBytes_ -= kept.text.size();
+    kept_.erase(next);
+    ++turn_;
+    turnCame_.notify_all();
+  }
+}
+
+void OrderedOutput::handBack() {
+  std::lock_guard lock(mutex_);
+  ++handedBack_;
+  turnCame_.notify_all();
+}
+
+void OrderedOutput::retaken() {
+  std::lock_guard lock(mutex_);
+  --handedBack_;
 }
 
 }  // namespace digilex::words

@@ -1,5 +1,8 @@
 #include "modes/phrases_command.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -47,6 +50,23 @@ Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request,
   return outcome;
 }
 
+// The word list may not be standard input (its path, /dev/stdin, /proc/self/fd/0, or any other
+// name of the same file) when standard input holds the numbers: the words would take them.
+void refuseTheInputAsWordList(const PhrasesRequest& request, int input) {
+  if (!request.wordList ||
+      std::find(request.numbers.begin(), request.numbers.end(), "-") == request.numbers.end()) {
+    return;
+  }
+  struct stat list {};
+  struct stat numbers {};
+  if (::stat(request.wordList->c_str(), &list) != 0 || ::fstat(input, &numbers) != 0) return;
+  if (list.st_dev == numbers.st_dev && list.st_ino == numbers.st_ino) {
+    throw ModeError(request.wordList->string(),
+                    "is standard input, which holds the numbers (-): the word list must be "
+                    "another file");
+  }
+}
+
 }  // namespace
 
 std::optional<DigitRule> digitRuleNamed(std::string_view name) {
@@ -59,6 +79,7 @@ std::optional<DigitRule> digitRuleNamed(std::string_view name) {
 int runPhrases(const PhrasesRequest& request, const std::filesystem::path& driveC, int input,
                TextWriter& out, std::ostream& errors) {
   try {
+    refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
     PhraseWords words = readWords(request, keymap, driveC, errors);
     const std::optional<PhraseScores> scores =

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -63,6 +64,10 @@ std::string described(const Command& command) {
 std::string parsed(const std::vector<std::string>& arguments) {
   return described(parseCommandLine(arguments));
 }
+
+// The range --top says when its value is not in it: up to the largest count the program keeps.
+const std::string kTopRange =
+    "(a whole number from 1 to " + std::to_string(std::numeric_limits<std::size_t>::max()) + ")";
 
 struct Case {
   const char* name;
@@ -142,7 +147,7 @@ const Case kGnuConventions[] = {
      "phrases keymap=e161 digits=none max-digits=4 top=10 [2]"},
     {"an option value that looks like an option is a value",
      {"--phrases", "--top", "-1", "2"},
-     "error: invalid --top '-1' (a whole number from 1 to 18446744073709551615)"},
+     "error: invalid --top '-1' " + kTopRange},
     {"help", {"--help"}, "help"},
     {"-h", {"-h"}, "help"},
     {"an abbreviation of help", {"--he"}, "help"},
@@ -208,16 +213,13 @@ const Case kUsageErrors[] = {
     {"phrases: standard input and a number",
      {"--phrases", "-", "2"},
      "error: '-' reads the numbers from standard input: no NUMBER goes with it"},
-    {"phrases: top 0",
-     {"--phrases", "--top=0", "2"},
-     "error: invalid --top '0' (a whole number from 1 to 18446744073709551615)"},
+    {"phrases: top 0", {"--phrases", "--top=0", "2"}, "error: invalid --top '0' " + kTopRange},
     {"phrases: top with letters",
      {"--phrases", "--top=3x", "2"},
-     "error: invalid --top '3x' (a whole number from 1 to 18446744073709551615)"},
+     "error: invalid --top '3x' " + kTopRange},
     {"phrases: top too large",
      {"--phrases", "--top=99999999999999999999999", "2"},
-     "error: invalid --top '99999999999999999999999' (a whole number from 1 to "
-     "18446744073709551615)"},
+     "error: invalid --top '99999999999999999999999' " + kTopRange},
     {"phrases: max-digits negative",
      {"--phrases", "--max-digits=-1", "2"},
      "error: invalid --max-digits '-1' (a whole number)"},

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -123,9 +124,10 @@ TEST_F(WordListE2e, PhrasesStatusesAsGreps) {
   };
   const auto errors = [&] { return contentsOf(dir() / "errors"); };
   EXPECT_EQ(run("--top=0 2426"), "[exit 2]\n");
-  EXPECT_EQ(errors(),
-            "digilex: invalid --top '0' (a whole number from 1 to 18446744073709551615)\n"
-            "Try 'digilex --help' for more information.\n");
+  EXPECT_EQ(errors(), "digilex: invalid --top '0' (a whole number from 1 to " +
+                          std::to_string(std::numeric_limits<std::size_t>::max()) +
+                          ")\n"
+                          "Try 'digilex --help' for more information.\n");
   const std::string found = run("--word-list=words.txt --digits=none 2426");
   if (errors().find("not built yet") != std::string::npos) {
     GTEST_SKIP() << "the phrases mode is not built in";

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -310,6 +311,126 @@ TEST_F(PhrasesCommand, AFailureWhilePrintingIsReportedOnceWhicheverThreadMetIt) 
     ::close(fd);
     EXPECT_EQ(errors.str(), "digilex: out of memory\n") << run.input.size() << " bytes of input";
   }
+}
+
+// Keeps what is written, but fails for want of memory the first `failures` writes that a thread
+// other than the one that made it makes after a write of a megabyte or more: the middle of a
+// batch whose output is written in parts.
+class WorkersOutOfMemoryWriter final : public TextWriter {
+ public:
+  explicit WorkersOutOfMemoryWriter(std::size_t failures) : failures_(failures) {}
+  bool write(std::string_view text) override {
+    if (std::this_thread::get_id() != maker_ && afterLargeWrite_ && failures_ != 0) {
+      --failures_;
+      ++failed_;
+      throw std::bad_alloc();
+    }
+    afterLargeWrite_ = text.size() >= 1024 * 1024;
+    text_ += text;
+    return true;
+  }
+  bool flush() override { return true; }
+  const std::string& text() const { return text_; }
+  std::size_t failed() const { return failed_; }
+
+ private:
+  const std::thread::id maker_ = std::this_thread::get_id();
+  std::size_t failures_;
+  std::size_t failed_ = 0;
+  bool afterLargeWrite_ = false;
+  std::string text_;
+};
+
+std::size_t processorsOfThisProcess() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? static_cast<std::size_t>(CPU_COUNT(&cpus))
+                                                       : 1;
+}
+
+// A worker that runs out of memory hands its batch back and leaves; the workers left, or the
+// reading thread alone, print it: the output is the same as without the failures, each line
+// once, whether the batch had written part of its output (a number with more than a megabyte
+// of phrases) or none.
+TEST_F(PhrasesCommand, AWorkerOutOfMemoryGivesWayToTheOthers) {
+  if (processorsOfThisProcess() < 2) GTEST_SKIP() << "one processor: no workers to give way";
+  std::mt19937 random(11);
+  std::string input;
+  for (int i = 0; i < 40000; ++i) {
+    std::string number;
+    const std::size_t length = 1 + random() % 6;
+    for (std::size_t k = 0; k < length; ++k) number += static_cast<char>('2' + random() % 2);
+    if (i % 4000 == 1500) number = std::string(11, '2');  // 177,147 phrases: written in parts
+    if (i % 1000 == 999) number += "x";                   // a bad line now and then
+    input += number + "\n";
+  }
+  PhrasesRequest request = withList("a\nb\nc\nad\nbe\n", {"-"});
+  request.digits = DigitRule::kFallback;
+  request.listing = PhraseListing::kAll;
+  const Result expected = runWith(request, input);
+  ASSERT_EQ(expected.status, 2);  // the bad lines
+  ASSERT_GT(expected.out.size(), 10u * 1024 * 1024);
+
+  const struct {
+    std::size_t failures;
+    const char* name;
+  } cases[] = {{1, "one worker leaves"},
+               {3, "three workers leave"},
+               {SIZE_MAX, "no worker writes a second part: the reading thread prints those"}};
+  for (const auto& failing : cases) {
+    const int fd = ::open(file("input", input).c_str(), O_RDONLY);
+    WorkersOutOfMemoryWriter out(failing.failures);
+    std::ostringstream errors;
+    const int status = runPhrases(request, home_.path(), fd, out, errors);
+    ::close(fd);
+    EXPECT_EQ(status, expected.status) << failing.name;
+    EXPECT_GT(out.failed(), 0u) << failing.name << ": no worker wrote";
+    EXPECT_TRUE(out.text() == expected.out) << failing.name << ": the output differs";
+    EXPECT_EQ(errors.str(), expected.errors) << failing.name;
+  }
+}
+
+// Standard input holding the numbers cannot be the word list too, by whichever name: the
+// words would take the numbers. Another file is read as usual.
+TEST_F(PhrasesCommand, RefusesStandardInputAsTheWordListOfItsNumbers) {
+  const std::filesystem::path input = file("input", "23\n");
+  const std::filesystem::path list = file("list", "ad\n");
+  const int fd = ::open(input.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const std::string fdName = std::to_string(fd);
+  const struct {
+    std::filesystem::path list;
+    std::vector<std::string> numbers;
+    int status;
+  } cases[] = {
+      {input, {"-"}, 2},
+      {"/proc/self/fd/" + fdName, {"-"}, 2},
+      {"/dev/fd/" + fdName, {"-"}, 2},
+      {input, {"23", "-"}, 2},
+      {list, {"-"}, 0},
+      {list, {"23"}, 0},
+  };
+  for (const auto& refused : cases) {
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    PhrasesRequest request;
+    request.wordList = refused.list;
+    request.numbers = refused.numbers;
+    request.digits = DigitRule::kNone;
+    StringWriter out;
+    std::ostringstream errors;
+    EXPECT_EQ(runPhrases(request, home_.path(), fd, out, errors), refused.status)
+        << refused.list << " " << refused.numbers.front();
+    if (refused.status == 2) {
+      EXPECT_EQ(errors.str(), "digilex: " + refused.list.string() +
+                                  ": is standard input, which holds the numbers (-): the word "
+                                  "list must be another file\n");
+      EXPECT_EQ(out.text(), "");
+    } else {
+      EXPECT_EQ(out.text(), "23: ad\n") << refused.list;
+      EXPECT_EQ(errors.str(), "");
+    }
+  }
+  ::close(fd);
 }
 
 TEST_F(PhrasesCommand, GivesThePhonecodeTasksExpectedOutput) {

@@ -18,7 +18,7 @@ expect_eq "$(head -1 <<<"$version")" "digilex-words (DIGILEX) $(sed -n 's/^digil
 expect_contains "$version" $'\nCopyright (C) 2026 the DIGILEX authors.\nLicense MIT: <https://opensource.org/licenses/MIT>.\n' "--version's copyright and licence"
 expect_eq "$(basename "$converter")" "digilex-words" "the converter's name in the build tree"
 "$converter" --help >/dev/full 2>/dev/null
-expect_eq "$?" 1 "--help to a full disk"
+expect_eq "$?" 2 "--help to a full disk"
 
 for arguments in "" "one" "a b c" "--bogus a b" "--accents=grave a b" "-a"; do
   # shellcheck disable=SC2086
@@ -53,14 +53,14 @@ expect_eq "$("$converter" -a letter "$scratch/accents" - 2>/dev/null | od -An -t
 # An existing words file stays as it is.
 printf 'MINE\r\n' >"$scratch/parole.txt"
 message="$("$converter" "$scratch/list" "$scratch/parole.txt" 2>&1)"
-expect_eq "$?" 1 "status for an existing words file"
+expect_eq "$?" 2 "status for an existing words file"
 expect_eq "$message" "digilex-words: $scratch/parole.txt: File exists" "message for an existing words file"
 expect_eq "$(cat "$scratch/parole.txt")" $'MINE\r' "the existing words file"
 # File errors in the system's wording, whatever path the converter is called by.
 for files in "$scratch/none -" "$scratch/list $scratch/parole.txt/x" "$scratch/list -"; do
   # shellcheck disable=SC2086
   message="$("$converter" $files 2>&1 >/dev/full)"
-  expect_eq "$?" 1 "status for [$files]"
+  expect_eq "$?" 2 "status for [$files]"
   case "$files" in
   *none*) expected="digilex-words: $scratch/none: No such file or directory" ;;
   */x) expected="digilex-words: $scratch/parole.txt: Not a directory" ;;
