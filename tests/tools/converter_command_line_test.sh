@@ -81,10 +81,10 @@ expect_eq "$model" $'\\data\\\nngram 1=4\nngram 2=3\n\n\\1-grams:\n1 Vino\n1 bia
 expect_eq "$(cat "$scratch/count-summary")" "digilex-words: 6 words (4 spellings) and 3 pairs counted; 1 byte sequence not UTF-8 skipped" "--count's summary"
 expect_eq "$("$converter" -c <"$scratch/text1" 2>/dev/null)" "$("$converter" --count - 2>/dev/null <"$scratch/text1")" "--count of standard input"
 message="$("$converter" --count "$scratch/text1" "$scratch/none" 2>&1 >/dev/null)"
-expect_eq "$?" 1 "--count status for a file that cannot be read"
+expect_eq "$?" 2 "--count status for a file that cannot be read"
 expect_eq "$message" "digilex-words: $scratch/none: No such file or directory" "--count message for a file that cannot be read"
 message="$("$converter" --count "$scratch/text1" 2>&1 >/dev/full)"
-expect_eq "$?" 1 "--count status for a full disk"
+expect_eq "$?" 2 "--count status for a full disk"
 expect_eq "$message" "digilex-words: write error: No space left on device" "--count message for a full disk"
 for arguments in "--count --accents=plain a" "--count -v a"; do
   # shellcheck disable=SC2086
