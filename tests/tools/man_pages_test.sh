@@ -24,7 +24,7 @@ for fact in "c:\\digilex\\parole.txt" "~/digilex/parole.txt" "CR LF" "130" "HOME
   "interpolated absolute discounting" "\\data\\:" "Word frequencies"; do
   expect_contains "$shown_digilex_1" "$fact" "digilex(1)"
 done
-# Each page carries the version and the date of the newest entry of NEWS ("* 2.0.0 (2026-12-24)").
+# Each page carries the version and the date of the newest entry of NEWS ("* 2.1.0 (2026-12-25)").
 newest="$(grep -m1 -E '^\* [0-9]' "$man_dir/../NEWS")"
 version="$(sed -E 's/^\* ([^ ]+) .*/\1/' <<<"$newest")"
 date="$(sed -E 's/.*\(([0-9-]+)\).*/\1/' <<<"$newest")"
