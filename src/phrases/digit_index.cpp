@@ -59,6 +59,7 @@ void DigitIndex::throwOutOfRange(std::uint32_t value) const {
 
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     : words_(std::move(words)), keymap_(keymap) {
+  words_.freeLookup();
   const WordSpeller speller(keymap_);
   // The words that can be spelled, in list order, and their digits side by side.
   struct Entry {

@@ -51,7 +51,8 @@ class WordSpeller {
 
 // The words of a list by the digits they spell: a trie over the digits, each node with the
 // words that spell exactly its path, in list order. Words that cannot be spelled (see
-// phraseDigitsOf) or have more than kMaxPhraseDigits digits are left out.
+// phraseDigitsOf) or have more than kMaxPhraseDigits digits are left out. The list takes no
+// more words: its lookup is freed (see PhraseWords::freeLookup).
 class DigitIndex {
  public:
   DigitIndex(PhraseWords words, const Keymap& keymap);
@@ -83,6 +84,8 @@ class DigitIndex {
     if (index >= words_.size()) throwOutOfRange(index);
     return words_[index];
   }
+  // The list the index was made of, every word, those it left out too.
+  const PhraseWords& words() const { return words_; }
   // How many words the index holds.
   std::size_t size() const { return order_.size(); }
   const Keymap& keymap() const { return keymap_; }
