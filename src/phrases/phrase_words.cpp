@@ -38,6 +38,11 @@ std::uint32_t hashOf(std::string_view text) {
   return hash;
 }
 
+// The part of a hash kept beside a slot: its top byte (the slot is found by the bottom bits).
+std::uint8_t tagOf(std::uint32_t hash) {
+  return static_cast<std::uint8_t>(hash >> 24);
+}
+
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
@@ -50,13 +55,17 @@ std::string_view trimmed(std::string_view text) {
 
 void PhraseWords::growSlots(std::size_t size) {
   std::vector<std::uint32_t> grown(size, 0);
+  std::vector<std::uint8_t> tags(size, 0);
   const std::size_t mask = grown.size() - 1;
   for (std::size_t index = 0; index < this->size(); ++index) {
-    std::size_t slot = hashOf((*this)[index]) & mask;
+    const std::uint32_t hash = hashOf((*this)[index]);
+    std::size_t slot = hash & mask;
     while (grown[slot] != 0) slot = (slot + 1) & mask;
     grown[slot] = static_cast<std::uint32_t>(index + 1);
+    tags[slot] = tagOf(hash);
   }
   slots_ = std::move(grown);
+  tags_ = std::move(tags);
 }
 
 namespace {
@@ -82,20 +91,24 @@ void PhraseWords::freeLookup() {
 }
 
 std::uint32_t PhraseWords::seen(std::string_view word, bool& added) {
-  // A text is compared only with those of its hash's run of slots; the hashes are not kept,
-  // so that the lookup takes 4 bytes a slot.
+  // A slot holds a word's index + 1 (0: free) and, beside it, the top byte of the word's hash,
+  // so that a text is compared only when those agree: 5 bytes a slot, the hashes worked out
+  // again when the slots grow.
   if (slots_.size() < 2 * (size() + 1)) growSlots(slotsFor(size()));
+  const std::uint32_t hash = hashOf(word);
+  const std::uint8_t tag = tagOf(hash);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hashOf(word) & mask;
+  std::size_t slot = hash & mask;
   while (slots_[slot] != 0) {
     const std::uint32_t index = slots_[slot] - 1;
-    if ((*this)[index] == word) {
+    if (tags_[slot] == tag && (*this)[index] == word) {
       added = false;
       return index;
     }
     slot = (slot + 1) & mask;
   }
   slots_[slot] = static_cast<std::uint32_t>(size() + 1);
+  tags_[slot] = tag;
   added = true;
   return static_cast<std::uint32_t>(size());
 }
@@ -127,9 +140,10 @@ std::optional<std::uint32_t> PhraseWords::find(std::string_view word) const {
     return std::nullopt;
   }
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hashOf(word) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+  const std::uint32_t hash = hashOf(word);
+  for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     const std::uint32_t index = slots_[slot] - 1;
-    if ((*this)[index] == word) return index;
+    if (tags_[slot] == tagOf(hash) && (*this)[index] == word) return index;
   }
   return std::nullopt;
 }

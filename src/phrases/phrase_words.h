@@ -36,6 +36,12 @@ class PhraseWords {
   void freeLookup();
 
   std::size_t size() const { return offsets_.size() - 1; }
+  // Asks the processor to fetch where word i's offset is, or its text from byte `at` on, ahead
+  // of their use (for passes over words in no order).
+  void prefetchOffset(std::size_t i) const { __builtin_prefetch(&offsets_[i]); }
+  void prefetchText(std::size_t i, std::size_t at) const {
+    __builtin_prefetch(text_.data() + offsets_[i] + at);
+  }
   std::string_view operator[](std::size_t i) const {
     return std::string_view(text_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
   }
@@ -48,8 +54,10 @@ class PhraseWords {
   // The words' texts one after another: word i from offsets_[i] to offsets_[i + 1].
   std::string text_;
   std::vector<std::uint32_t> offsets_{0};
-  // Open addressing by the text's hash: a word's index + 1 (0: free).
+  // Open addressing over the words by the text's hash: a word's index + 1 (0: free), and a
+  // byte of its hash.
   std::vector<std::uint32_t> slots_;
+  std::vector<std::uint8_t> tags_;
 };
 
 // What reading a plain list left out for not being UTF-8.
