@@ -81,13 +81,14 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
   try {
     refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
-    PhraseWords words = readWords(request, keymap, driveC, errors);
+    // The index first, so that the scores are not yet there while its making takes the most.
+    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
+    const PhraseWords& words = index.words();
     const std::optional<PhraseScores> scores =
         request.scoring ? request.scoring(words) : scoresOfFrequencies(request.frequencies, words);
     if (request.scores && !scores) {
       throw ModeError("--scores", "the phrases have no scores without word frequencies");
     }
-    const DigitIndex index(std::move(words), keymap);
     const PhraseScores* scoresOfWords = scores ? &*scores : nullptr;
     std::optional<NumberRanking> ranking;
     if (request.rank) {

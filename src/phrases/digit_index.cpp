@@ -59,97 +59,134 @@ void DigitIndex::throwOutOfRange(std::uint32_t value) const {
 
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     : words_(std::move(words)), keymap_(keymap) {
+  words_.freeLookup();
   const WordSpeller speller(keymap_);
-  // The words that can be spelled, in list order, and their digits side by side.
-  struct Entry {
-    std::uint32_t digitsAt;
-    std::uint32_t word;
-    std::uint32_t length;
-  };
+  // The words that can be spelled, each with where its next digit is read (in bytes of its
+  // text): the digits are read again a level at a time rather than kept, which would take as
+  // much memory as the texts.
   std::vector<Entry> entries;
-  entries.reserve(words_.size());
-  std::string allDigits;
   std::string digits;
+  std::size_t spelled = 0;
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    if (!speller.spell(words_[i], digits) || digits.size() > kMaxPhraseDigits) continue;
-    entries.push_back({static_cast<std::uint32_t>(allDigits.size()), static_cast<std::uint32_t>(i),
-                       static_cast<std::uint32_t>(digits.size())});
-    allDigits += digits;
+    if (speller.spell(words_[i], digits) && digits.size() <= kMaxPhraseDigits) ++spelled;
   }
-  // The trie is made breadth first, as a radix sort of the words by their digits: each node
-  // holds a stretch of the entries, its own words first (their digits end there), then those of
-  // its children, split off by the next digit. The split is stable, so each node's words stay
-  // in list order; the children are numbered as they are queued, which is breadth first.
-  std::vector<Entry> spare(entries.size());
-  struct Pending {
-    std::uint32_t begin, end, depth;
-  };
-  std::vector<Pending> queue;
+  entries.reserve(spelled);
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    if (speller.spell(words_[i], digits) && digits.size() <= kMaxPhraseDigits) {
+      entries.push_back({static_cast<std::uint32_t>(i), 0});
+    }
+  }
+  order_.reserve(entries.size());
   const std::size_t guess = entries.size() * 3 + 1;
-  queue.reserve(guess);
   packed_.reserve(guess);
-  wordsBegin_.reserve(guess);
-  wordsEnd_.reserve(guess);
-  queue.push_back({0, static_cast<std::uint32_t>(entries.size()), 0});
-  std::vector<std::uint8_t> buckets(entries.size());
-  for (std::size_t node = 0; node < queue.size(); ++node) {
-    const Pending here = queue[node];
-    if (here.end - here.begin == 1) {
-      // One word left under this node, as in most of the deep ones: no split.
-      const Entry& entry = entries[here.begin];
-      Packed packed;
-      packed.firstChild = static_cast<Node>(queue.size());
-      if (entry.length == here.depth) {
-        packed.hasWords = 1;
-      } else {
-        const int digit = allDigits[entry.digitsAt + here.depth] - '0';
-        packed.children = static_cast<std::uint16_t>(1u << digit);
-        queue.push_back({here.begin, here.end, here.depth + 1});
-      }
-      packed_.push_back(packed);
-      wordsBegin_.push_back(here.begin);
-      wordsEnd_.push_back(here.begin + packed.hasWords);
-      continue;
-    }
-    std::array<std::uint32_t, 11> counts{};
-    for (std::uint32_t at = here.begin; at < here.end; ++at) {
-      const Entry& entry = entries[at];
-      const std::uint8_t bucket =
-          entry.length == here.depth
-              ? 0
-              : static_cast<std::uint8_t>(allDigits[entry.digitsAt + here.depth] - '0' + 1);
-      buckets[at] = bucket;
-      ++counts[bucket];
-    }
-    Packed packed;
-    packed.firstChild = static_cast<Node>(queue.size());
-    packed.hasWords = counts[0] != 0 ? 1 : 0;
-    if (counts[0] != here.end - here.begin) {
-      std::array<std::uint32_t, 11> next{};
-      std::uint32_t start = here.begin;
-      for (std::size_t b = 0; b < counts.size(); ++b) {
-        next[b] = start;
-        start += counts[b];
-      }
-      for (std::uint32_t at = here.begin; at < here.end; ++at) {
-        spare[next[buckets[at]]++] = entries[at];
-      }
-      std::copy(spare.begin() + here.begin, spare.begin() + here.end, entries.begin() + here.begin);
-      std::uint32_t childStart = here.begin + counts[0];
-      for (std::size_t digit = 0; digit < 10; ++digit) {
-        const std::uint32_t count = counts[digit + 1];
-        if (count == 0) continue;
-        packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
-        queue.push_back({childStart, childStart + count, here.depth + 1});
-        childStart += count;
-      }
-    }
-    packed_.push_back(packed);
-    wordsBegin_.push_back(here.begin);
-    wordsEnd_.push_back(here.begin + counts[0]);
+  wordsBegin_.reserve(guess + 1);
+  buildLevels(entries, speller);
+  wordsBegin_.push_back(static_cast<std::uint32_t>(order_.size()));
+}
+
+std::uint8_t DigitIndex::nextBucket(Entry& entry, const WordSpeller& speller) const {
+  const std::string_view text = words_[entry.word];
+  while (entry.at < text.size()) {
+    std::size_t at = entry.at;
+    const int digit = speller.digitAt(text, at);
+    entry.at = static_cast<std::uint32_t>(at);
+    if (digit >= 0) return static_cast<std::uint8_t>(digit + 1);
   }
-  order_.resize(entries.size());
-  for (std::size_t at = 0; at < entries.size(); ++at) order_[at] = entries[at].word;
+  return 0;
+}
+
+void DigitIndex::buildLevels(std::vector<Entry>& entries, const WordSpeller& speller) {
+  // The trie is made breadth first, a level at a time, as a radix sort of the words by their
+  // digits: each node holds a stretch of the entries, its own words first (their digits end
+  // there, and they are done), then those of its children, split off by the next digit, in
+  // place. A level's nodes are its stretches from left to right, each begun by a mark, so that
+  // no queue of them is kept; the children are numbered in that order, which is breadth first.
+  // Each node's own words are put in list order as the node is made.
+  const auto size = static_cast<std::uint32_t>(entries.size());
+  std::vector<std::uint8_t> buckets(size);
+  std::vector<bool> begins(size, false);
+  std::size_t queued = 1;
+  if (size == 0) makeNode(entries, buckets, begins, Stretch{0, 0}, queued);
+  if (size != 0) begins[0] = true;
+  for (bool any = size != 0; any;) {
+    any = false;
+    // The level's digits first, in one pass over the entries, their texts fetched ahead: the
+    // entries are in no order of the list.
+    constexpr std::uint32_t kAhead = 16;
+    for (std::uint32_t at = 0; at < size; ++at) {
+      if (at + 2 * kAhead < size) words_.prefetchOffset(entries[at + 2 * kAhead].word);
+      if (at + kAhead < size && entries[at + kAhead].at != kDone) {
+        words_.prefetchText(entries[at + kAhead].word, entries[at + kAhead].at);
+      }
+      if (entries[at].at != kDone) buckets[at] = nextBucket(entries[at], speller);
+    }
+    for (std::uint32_t at = 0; at < size;) {
+      if (entries[at].at == kDone) {
+        ++at;
+        continue;
+      }
+      std::uint32_t end = at + 1;
+      while (end < size && !begins[end] && entries[end].at != kDone) ++end;
+      makeNode(entries, buckets, begins, Stretch{at, end}, queued);
+      any = true;
+      at = end;
+    }
+  }
+}
+
+void DigitIndex::makeNode(std::vector<Entry>& entries, std::vector<std::uint8_t>& buckets,
+                          std::vector<bool>& begins, Stretch here, std::size_t& queued) {
+  std::array<std::uint32_t, 11> counts{};
+  for (std::uint32_t at = here.begin; at < here.end; ++at) ++counts[buckets[at]];
+  Packed packed;
+  packed.firstChild = static_cast<Node>(queued);
+  packed.hasWords = counts[0] != 0 ? 1 : 0;
+  if (here.end - here.begin > 1) splitByBucket(entries, buckets, here, counts);
+  wordsBegin_.push_back(static_cast<std::uint32_t>(order_.size()));
+  const std::uint32_t ownEnd = here.begin + counts[0];
+  for (std::uint32_t at = here.begin; at < ownEnd; ++at) {
+    order_.push_back(entries[at].word);
+    entries[at].at = kDone;
+  }
+  std::sort(order_.end() - counts[0], order_.end());
+  std::uint32_t childStart = ownEnd;
+  for (std::size_t digit = 0; digit < 10; ++digit) {
+    const std::uint32_t count = counts[digit + 1];
+    if (count == 0) continue;
+    packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
+    begins[childStart] = true;
+    childStart += count;
+    ++queued;
+  }
+  packed_.push_back(packed);
+}
+
+void DigitIndex::splitByBucket(std::vector<Entry>& entries, std::vector<std::uint8_t>& buckets,
+                               Stretch here, const std::array<std::uint32_t, 11>& counts) {
+  // In place, a cycle at a time (the order within a bucket is lost: the own words are put back
+  // in list order, the others are split again).
+  std::array<std::uint32_t, 11> next{};
+  std::array<std::uint32_t, 11> end{};
+  std::uint32_t start = here.begin;
+  for (std::size_t b = 0; b < counts.size(); ++b) {
+    next[b] = start;
+    start += counts[b];
+    end[b] = start;
+  }
+  for (std::size_t b = 0; b < counts.size(); ++b) {
+    while (next[b] < end[b]) {
+      Entry entry = entries[next[b]];
+      std::uint8_t bucket = buckets[next[b]];
+      while (bucket != b) {
+        const std::uint32_t to = next[bucket]++;
+        std::swap(entry, entries[to]);
+        std::swap(bucket, buckets[to]);
+      }
+      entries[next[b]] = entry;
+      buckets[next[b]] = bucket;
+      ++next[b];
+    }
+  }
 }
 
 }  // namespace digilex::words

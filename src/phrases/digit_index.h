@@ -51,7 +51,8 @@ class WordSpeller {
 
 // The words of a list by the digits they spell: a trie over the digits, each node with the
 // words that spell exactly its path, in list order. Words that cannot be spelled (see
-// phraseDigitsOf) or have more than kMaxPhraseDigits digits are left out.
+// phraseDigitsOf) or have more than kMaxPhraseDigits digits are left out. The list takes no
+// more words: its lookup is freed (see PhraseWords::freeLookup).
 class DigitIndex {
  public:
   DigitIndex(PhraseWords words, const Keymap& keymap);
@@ -77,12 +78,14 @@ class DigitIndex {
   // The words that spell the path to `node`, in list order, as indices of word().
   std::span<const std::uint32_t> wordsAt(Node node) const {
     if (node >= packed_.size()) throwOutOfRange(node);
-    return std::span(order_).subspan(wordsBegin_[node], wordsEnd_[node] - wordsBegin_[node]);
+    return std::span(order_).subspan(wordsBegin_[node], wordsBegin_[node + 1] - wordsBegin_[node]);
   }
   std::string_view word(std::uint32_t index) const {
     if (index >= words_.size()) throwOutOfRange(index);
     return words_[index];
   }
+  // The list the index was made of, every word, those it left out too.
+  const PhraseWords& words() const { return words_; }
   // How many words the index holds.
   std::size_t size() const { return order_.size(); }
   const Keymap& keymap() const { return keymap_; }
@@ -106,13 +109,36 @@ class DigitIndex {
     std::uint16_t children = 0;  // bit d: there is a child for digit d
     std::uint16_t hasWords = 0;
   };
+  // A word while the index is made: its index and where its next digit is read.
+  struct Entry {
+    std::uint32_t word;
+    std::uint32_t at;
+  };
+  // As an entry's `at`: its digits ended at a node made.
+  static constexpr std::uint32_t kDone = UINT32_MAX;
+  // Entries begin to end.
+  struct Stretch {
+    std::uint32_t begin, end;
+  };
+  // The next digit of the entry + 1, reading past it, or 0 when its digits end.
+  std::uint8_t nextBucket(Entry& entry, const WordSpeller& speller) const;
+  void buildLevels(std::vector<Entry>& entries, const WordSpeller& speller);
+  // The node of the entries of `here`, their next digits in `buckets`, the next in
+  // breadth-first order; marks in `begins` where its children's stretches begin and counts them
+  // in `queued`.
+  void makeNode(std::vector<Entry>& entries, std::vector<std::uint8_t>& buckets,
+                std::vector<bool>& begins, Stretch here, std::size_t& queued);
+  // Puts the entries of `here` in the order of their buckets, each bucket `counts` long.
+  static void splitByBucket(std::vector<Entry>& entries, std::vector<std::uint8_t>& buckets,
+                            Stretch here, const std::array<std::uint32_t, 11>& counts);
+
   PhraseWords words_;
   Keymap keymap_;
   std::vector<Packed> packed_;
-  // Per node, where its words are in order_.
+  // The words of node n are order_[wordsBegin_[n]] to order_[wordsBegin_[n + 1]]: the word
+  // indices grouped by node, the groups in the nodes' order, each in list order.
   std::vector<std::uint32_t> wordsBegin_;
-  std::vector<std::uint32_t> wordsEnd_;
-  std::vector<std::uint32_t> order_;  // word indices, grouped by node, each group in list order
+  std::vector<std::uint32_t> order_;
 };
 
 }  // namespace digilex::words

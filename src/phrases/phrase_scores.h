@@ -35,18 +35,33 @@ struct PhraseScores {
   }
 
   // The most a word can add wherever it stands: the highest of its `first`, of every pair that
-  // ends in it and of its backoff after any word. For the search's bounds; set by finish().
+  // ends in it and of its backoff after any word; the least: the lowest of the same. Whether
+  // the scores hold a pair after a word (else its `next` is its backoff and the word's
+  // `lower`). For the search's bounds and its quick path; set by finish(), once for the list
+  // however many searches share the scores.
   std::vector<float> best;
+  std::vector<float> worst;
+  std::vector<std::uint8_t> followed;
   void finish() {
     const float mostBackoff =
         backoff.empty() ? 0.0f : *std::max_element(backoff.begin(), backoff.end());
+    const float leastBackoff =
+        backoff.empty() ? 0.0f : *std::min_element(backoff.begin(), backoff.end());
     best.resize(first.size());
+    worst.resize(first.size());
     for (std::size_t word = 0; word < first.size(); ++word) {
       best[word] = std::max(first[word], mostBackoff + lower[word]);
+      worst[word] = std::min(first[word], leastBackoff + lower[word]);
     }
+    followed.assign(first.size(), 0);
     for (const auto& [key, value] : pairs) {
-      float& most = best[static_cast<std::uint32_t>(key & 0xffffffffu)];
-      most = std::max(most, value);
+      const auto previous = static_cast<std::uint32_t>(key >> 32);
+      const auto word = static_cast<std::uint32_t>(key & 0xffffffffu);
+      if (previous < followed.size()) followed[previous] = 1;
+      if (word < best.size()) {
+        best[word] = std::max(best[word], value);
+        worst[word] = std::min(worst[word], value);
+      }
     }
   }
 };

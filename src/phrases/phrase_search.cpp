@@ -26,28 +26,6 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const Phr
   matches_.reserve(256);
   bounds_.resize((kMaxPhraseDigits + 1) * 2);
   worstBounds_.resize((kMaxPhraseDigits + 1) * 2);
-  if (scores_ != nullptr) {
-    followed_.assign(scores_->first.size(), 0);
-    for (const auto& [key, value] : scores_->pairs) {
-      const auto previous = static_cast<std::uint32_t>(key >> 32);
-      if (previous < followed_.size()) followed_[previous] = 1;
-    }
-    findWorstValues();
-  }
-}
-
-void PhraseSearch::findWorstValues() {
-  const std::vector<float>& backoff = scores_->backoff;
-  const float leastBackoff =
-      backoff.empty() ? 0.0f : *std::min_element(backoff.begin(), backoff.end());
-  worst_.resize(scores_->first.size());
-  for (std::size_t word = 0; word < worst_.size(); ++word) {
-    worst_[word] = std::min(scores_->first[word], leastBackoff + scores_->lower[word]);
-  }
-  for (const auto& [key, value] : scores_->pairs) {
-    const auto word = static_cast<std::uint32_t>(key & 0xffffffffu);
-    if (word < worst_.size()) worst_[word] = std::min(worst_[word], value);
-  }
 }
 
 void PhraseSearch::setNumber(std::string_view digits) {
@@ -90,10 +68,10 @@ void PhraseSearch::findMatches(std::size_t place) {
       if (scores_ != nullptr) {
         const auto words = index_.wordsAt(node);
         best = scores_->best[words.front()];
-        worst = worst_[words.front()];
+        worst = scores_->worst[words.front()];
         for (const std::uint32_t word : words) {
           best = std::max(best, scores_->best[word]);
-          worst = std::min(worst, worst_[word]);
+          worst = std::min(worst, scores_->worst[word]);
         }
       }
       matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node, best, worst});

@@ -94,8 +94,6 @@ class PhraseSearch {
   // The words that fit from `place`, found the first time they are asked for: a number's
   // places that no phrase reaches are never looked up.
   void findMatches(std::size_t place);
-  // worst_, from the scores.
-  void findWorstValues();
   bool digitMayStand(std::size_t place, int state) {
     if (rules_.digits != DigitRule::kFallback) return rules_.digits == DigitRule::kAny;
     findMatches(place);
@@ -135,7 +133,7 @@ class PhraseSearch {
   // The score of `word` after `previous` (kNoWord: at the start or after a digit).
   double wordScore(std::uint32_t previous, std::uint32_t word) const {
     if (previous == kNoWord) return scores_->first[word];
-    if (followed_[previous] == 0) return scores_->backoff[previous] + scores_->lower[word];
+    if (scores_->followed[previous] == 0) return scores_->backoff[previous] + scores_->lower[word];
     return scores_->next(previous, word);
   }
   // The tokens that may follow the phrase begun (ranked `so`, ending in `previous`) at `place`,
@@ -149,8 +147,6 @@ class PhraseSearch {
   PhraseRules rules_;
   const PhraseScores* scores_;
   PhraseOrder order_;
-  std::vector<std::uint8_t> followed_;  // per word: whether the scores hold a pair after it
-  std::vector<float> worst_;            // per word: the least it can add wherever it stands
   std::size_t limit_;
   std::string digits_;
   std::array<bool, kMaxPhraseDigits> lettered_{};

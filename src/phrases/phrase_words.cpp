@@ -38,6 +38,11 @@ std::uint32_t hashOf(std::string_view text) {
   return hash;
 }
 
+// The part of a hash kept beside a slot: its top byte (the slot is found by the bottom bits).
+std::uint8_t tagOf(std::uint32_t hash) {
+  return static_cast<std::uint8_t>(hash >> 24);
+}
+
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
@@ -49,45 +54,63 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 void PhraseWords::growSlots(std::size_t size) {
-  std::vector<std::uint64_t> grown(size, 0);
+  std::vector<std::uint32_t> grown(size, 0);
+  std::vector<std::uint8_t> tags(size, 0);
   const std::size_t mask = grown.size() - 1;
-  for (const std::uint64_t entry : slots_) {
-    if (entry == 0) continue;
-    std::size_t slot = (entry >> 32) & mask;
+  for (std::size_t index = 0; index < this->size(); ++index) {
+    const std::uint32_t hash = hashOf((*this)[index]);
+    std::size_t slot = hash & mask;
     while (grown[slot] != 0) slot = (slot + 1) & mask;
-    grown[slot] = entry;
+    grown[slot] = static_cast<std::uint32_t>(index + 1);
+    tags[slot] = tagOf(hash);
   }
   slots_ = std::move(grown);
+  tags_ = std::move(tags);
 }
 
-void PhraseWords::reserve(std::size_t count, std::size_t bytes) {
-  spans_.reserve(count);
-  text_.reserve(bytes);
-  std::size_t size = slots_.empty() ? 1024 : slots_.size();
+namespace {
+
+// The slots for `count` words: a power of two, at least twice as many.
+std::size_t slotsFor(std::size_t count) {
+  std::size_t size = 1024;
   while (size < 2 * (count + 1)) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+void PhraseWords::reserve(std::size_t count, std::size_t bytes) {
+  offsets_.reserve(count + 1);
+  text_.reserve(bytes);
+  const std::size_t size = slotsFor(std::max(count, this->size()));
   if (size > slots_.size()) growSlots(size);
 }
 
+void PhraseWords::freeLookup() {
+  slots_ = {};
+}
+
 std::uint32_t PhraseWords::seen(std::string_view word, bool& added) {
-  // A slot holds a word's hash above and its index + 1 below (0: free), so that a text is
-  // compared only when the hashes agree, and growing needs no hash worked out again.
-  if (slots_.size() < 2 * (spans_.size() + 1)) {
-    growSlots(slots_.empty() ? 1024 : slots_.size() * 2);
-  }
-  const std::uint64_t hash = hashOf(word);
+  // A slot holds a word's index + 1 (0: free) and, beside it, the top byte of the word's hash,
+  // so that a text is compared only when those agree: 5 bytes a slot, the hashes worked out
+  // again when the slots grow.
+  if (slots_.size() < 2 * (size() + 1)) growSlots(slotsFor(size()));
+  const std::uint32_t hash = hashOf(word);
+  const std::uint8_t tag = tagOf(hash);
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   while (slots_[slot] != 0) {
-    const auto index = static_cast<std::uint32_t>(slots_[slot]) - 1;
-    if ((slots_[slot] >> 32) == hash && (*this)[index] == word) {
+    const std::uint32_t index = slots_[slot] - 1;
+    if (tags_[slot] == tag && (*this)[index] == word) {
       added = false;
       return index;
     }
     slot = (slot + 1) & mask;
   }
-  slots_[slot] = hash << 32 | (spans_.size() + 1);
+  slots_[slot] = static_cast<std::uint32_t>(size() + 1);
+  tags_[slot] = tag;
   added = true;
-  return static_cast<std::uint32_t>(spans_.size());
+  return static_cast<std::uint32_t>(size());
 }
 
 namespace {
@@ -110,12 +133,17 @@ bool holdsBlankOrControl(std::string_view word, bool ascii) {
 }  // namespace
 
 std::optional<std::uint32_t> PhraseWords::find(std::string_view word) const {
-  if (slots_.empty()) return std::nullopt;
-  const std::uint64_t hash = hashOf(word);
+  if (slots_.empty()) {
+    for (std::size_t index = 0; index < size(); ++index) {
+      if ((*this)[index] == word) return static_cast<std::uint32_t>(index);
+    }
+    return std::nullopt;
+  }
   const std::size_t mask = slots_.size() - 1;
+  const std::uint32_t hash = hashOf(word);
   for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const auto index = static_cast<std::uint32_t>(slots_[slot]) - 1;
-    if ((slots_[slot] >> 32) == hash && (*this)[index] == word) return index;
+    const std::uint32_t index = slots_[slot] - 1;
+    if (tags_[slot] == tagOf(hash) && (*this)[index] == word) return index;
   }
   return std::nullopt;
 }
@@ -132,14 +160,15 @@ std::optional<std::uint32_t> PhraseWords::add(std::string_view word) {
     word = composed;
   }
   // The offsets are 32 bits: a list of more than 4 GB of words is cut there.
-  if (word.empty() || text_.size() + word.size() > UINT32_MAX) return std::nullopt;
+  if (word.empty() || text_.size() + word.size() > UINT32_MAX || size() == UINT32_MAX - 1) {
+    return std::nullopt;
+  }
   // The hash slot is taken for the span added right below.
   bool added = false;
   const std::uint32_t index = seen(word, added);
   if (!added) return index;
-  spans_.push_back(
-      {static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(word.size())});
   text_ += word;
+  offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
   return index;
 }
 

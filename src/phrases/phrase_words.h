@@ -30,24 +30,34 @@ class PhraseWords {
   // The index of `word` (in NFC already), if it was added.
   std::optional<std::uint32_t> find(std::string_view word) const;
 
-  std::size_t size() const { return spans_.size(); }
+  // Frees the lookup of the texts, for a list that takes no more words and whose words are
+  // found by index only: it is as large as the texts' offsets and more. find() then looks
+  // through every word, and add() makes the lookup anew.
+  void freeLookup();
+
+  std::size_t size() const { return offsets_.size() - 1; }
+  // Asks the processor to fetch where word i's offset is, or its text from byte `at` on, ahead
+  // of their use (for passes over words in no order).
+  void prefetchOffset(std::size_t i) const { __builtin_prefetch(&offsets_[i]); }
+  void prefetchText(std::size_t i, std::size_t at) const {
+    __builtin_prefetch(text_.data() + offsets_[i] + at);
+  }
   std::string_view operator[](std::size_t i) const {
-    return std::string_view(text_).substr(spans_[i].offset, spans_[i].length);
+    return std::string_view(text_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
   }
 
  private:
-  struct Span {
-    std::uint32_t offset;
-    std::uint32_t length;
-  };
   // The index of `word`, taking its slot for the next index when it is new (`added`).
   std::uint32_t seen(std::string_view word, bool& added);
   void growSlots(std::size_t size);
 
+  // The words' texts one after another: word i from offsets_[i] to offsets_[i + 1].
   std::string text_;
-  std::vector<Span> spans_;
-  // Open addressing over spans_ by the text's hash.
-  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> offsets_{0};
+  // Open addressing over the words by the text's hash: a word's index + 1 (0: free), and a
+  // byte of its hash.
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint8_t> tags_;
 };
 
 // What reading a plain list left out for not being UTF-8.

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/case_names.h"
 
 namespace digilex::words {
 namespace {
@@ -32,6 +38,84 @@ TEST(DigitIndex, RefusesWhatIsNotItsOwn) {
   EXPECT_THROW(index.word(2), std::out_of_range);
   EXPECT_EQ(index.word(1), "bi");
 }
+
+// Every node of the index against the words' own digits: the nodes are the prefixes of the
+// digits of the words that can be spelled, each child where a longer one goes on by that digit,
+// breadth first (the children of a node side by side, by digit), and each node's words those
+// whose digits are its path, in list order.
+std::map<std::string, std::vector<std::uint32_t>> wordsByDigits(const DigitIndex& index) {
+  std::map<std::string, std::vector<std::uint32_t>> found;
+  std::vector<std::pair<DigitIndex::Node, std::string>> level{{DigitIndex::kRoot, ""}};
+  DigitIndex::Node expected = 1;
+  while (!level.empty()) {
+    std::vector<std::pair<DigitIndex::Node, std::string>> next;
+    for (const auto& [node, path] : level) {
+      const auto words = index.wordsAt(node);
+      EXPECT_EQ(index.hasWords(node), !words.empty()) << path;
+      if (!words.empty()) found[path].assign(words.begin(), words.end());
+      for (int digit = 0; digit < 10; ++digit) {
+        const DigitIndex::Node child = index.child(node, digit);
+        if (child == DigitIndex::kNone) continue;
+        EXPECT_EQ(child, expected++) << path << digit;
+        next.emplace_back(child, path + static_cast<char>('0' + digit));
+      }
+    }
+    level = std::move(next);
+  }
+  return found;
+}
+
+struct IndexCase {
+  const char* name;
+  std::vector<std::string> list;
+};
+
+class IndexLists : public testing::TestWithParam<IndexCase> {};
+
+TEST_P(IndexLists, HoldEachWordAtItsDigitsInListOrder) {
+  const IndexCase& c = GetParam();
+  PhraseWords words;
+  for (const std::string& word : c.list) words.add(word);
+  const DigitIndex index(std::move(words), Keymap::e161());
+  std::map<std::string, std::vector<std::uint32_t>> expected;
+  std::size_t spelled = 0;
+  for (std::uint32_t i = 0; i < index.words().size(); ++i) {
+    const std::string digits = phraseDigitsOf(index.words()[i], Keymap::e161());
+    if (digits.empty() || digits.size() > kMaxPhraseDigits) continue;
+    expected[digits].push_back(i);
+    ++spelled;
+  }
+  EXPECT_EQ(wordsByDigits(index), expected);
+  EXPECT_EQ(index.size(), spelled);
+}
+
+std::vector<std::string> randomWords(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> list;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string word;
+    const std::size_t length = 1 + random() % 7;
+    for (std::size_t k = 0; k < length; ++k) word += "adgjmptwbe'-"[random() % 12];
+    list.push_back(word);
+  }
+  return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, IndexLists,
+    testing::Values(
+        IndexCase{"Empty", {}}, IndexCase{"NoWordSpelled", {"-", "'", "123"}},
+        IndexCase{"OneWord", {"ciao"}},
+        // Words of the same digits, the later ones first in byte order: list order is kept.
+        IndexCase{"SameDigits", {"cibo", "ciao", "bibo", "ahcn", "ciao-"}},
+        // Words that end where others go on, and one whose digits are another's prefix.
+        IndexCase{"Prefixes", {"casa", "ca", "c", "casamento", "bar", "b"}},
+        IndexCase{"SkippedCharacters", {"l'ape", "lape", "città", "CITTA", "a-b", "ab"}},
+        IndexCase{
+            "LongerThanANumber",
+            {std::string(kMaxPhraseDigits, 'a'), std::string(kMaxPhraseDigits + 1, 'a'), "a"}},
+        IndexCase{"ManyAlike", randomWords(3000, 11)}),
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace digilex::words

@@ -221,5 +221,20 @@ INSTANTIATE_TEST_SUITE_P(Table, WordDigits,
                                          DigitsCase{"digits are no letters", "a1b", "22"}),
                          testing_support::CaseName());
 
+// A list whose lookup was freed still finds its words (by looking through them) and takes new
+// ones as before, each once.
+TEST(PhraseWordsLookup, WorksAgainAfterItIsFreed) {
+  PhraseWords words;
+  for (const char* word : {"casa", "mia", "città"}) words.add(word);
+  words.freeLookup();
+  EXPECT_EQ(words.find("mia"), std::optional<std::uint32_t>(1));
+  EXPECT_EQ(words.find("vino"), std::nullopt);
+  EXPECT_EQ(words.add("casa"), std::optional<std::uint32_t>(0));
+  EXPECT_EQ(words.add("vino"), std::optional<std::uint32_t>(3));
+  EXPECT_EQ(words.find("vino"), std::optional<std::uint32_t>(3));
+  EXPECT_EQ(words.find("città"), std::optional<std::uint32_t>(2));
+  EXPECT_EQ(wordsOf(words), (std::vector<std::string>{"casa", "mia", "città", "vino"}));
+}
+
 }  // namespace
 }  // namespace digilex::words

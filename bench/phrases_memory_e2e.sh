@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The peak memory of a batch of the phrases from standard input against its goal, at most
+# 4 x the word list's size + 16 MB: COUNT numbers of 7 to 14 digits (seeded) over a generated
+# list of WORDS words (bench/generate_word_list.py) and over the Italian list, the default
+# (the frequencies in force: it_IT), --frequencies none and --count; and the time of the default
+# against --count of the same numbers in the same run (RUNS runs each, taking turns, min and
+# median).
+#
+# usage: bench/phrases_memory_e2e.sh [BUILD]
+#   BUILD     the build folder (default: build)
+#   RUNS=3 COUNT=200000 WORDS=5000000 SEED=7   the runs, the numbers, the generated words, the seed
+#   CPUS=0,1  run everything on those processors only (taskset)
+# The Italian list is left out when it is missing, the default when it_IT is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${RUNS:-3}
+count=${COUNT:-200000}
+words=${WORDS:-5000000}
+seed=${SEED:-7}
+digilex=$build/digilex
+italian=/usr/share/dict/italian
+model=/usr/share/onboard/models/it_IT.lm
+pin=()
+[[ -n ${CPUS:-} ]] && pin=(taskset -c "$CPUS")
+[[ -x $digilex ]] || { echo "phrases_memory_e2e: $digilex is not built" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 - "$count" "$seed" >"$work/numbers" <<'PY'
+import random, sys
+count, rng = int(sys.argv[1]), random.Random(int(sys.argv[2]))
+print("\n".join("".join(rng.choice("0123456789") for _ in range(rng.randint(7, 14)))
+                for _ in range(count)))
+PY
+python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
+lists=("$work/generated")
+[[ -f $italian ]] && lists+=("$italian")
+modes=("default" "none" "count")
+[[ -f $model ]] || modes=("none" "count")
+
+stats() {
+  python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
+}
+# run MODE LIST: runs the batch; prints "SECONDS PEAK-KB".
+run() {
+  local options=()
+  case $1 in
+    none) options=(--frequencies none) ;;
+    count) options=(--count) ;;
+  esac
+  local start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$work/rss" "${pin[@]}" env -u DIGILEX_FREQUENCIES "$digilex" \
+    --phrases "${options[@]}" --word-list "$2" - <"$work/numbers" >/dev/null
+  echo "$(echo "$EPOCHREALTIME - $start" | bc) $(cat "$work/rss")"
+}
+
+for list in "${lists[@]}"; do
+  bytes=$(stat -c %s "$list")
+  goal_kb=$(((4 * bytes + 16 * 1024 * 1024) / 1024))
+  name=$([[ $list == "$italian" ]] && echo "the Italian list" || echo "$words generated words")
+  echo "$count numbers of 7-14 digits over $name ($((bytes / 1024)) KB)${CPUS:+, processors $CPUS}," \
+    "$runs runs; the goal: at most $((goal_kb / 1024)) MB"
+  declare -A times=() peaks=()
+  for ((turn = 1; turn <= runs; turn++)); do
+    for mode in "${modes[@]}"; do
+      read -r t kb < <(run "$mode" "$list")
+      times[$mode]+="$t "
+      ((kb > ${peaks[$mode]:-0})) && peaks[$mode]=$kb
+    done
+  done
+  for mode in "${modes[@]}"; do
+    read -r low middle < <(stats ${times[$mode]})
+    kb=${peaks[$mode]}
+    line="  $(printf '%-8s' "$mode") peak $((kb / 1024)) MB ($(echo "scale=2; $kb * 1024 / $bytes" | bc) x the list)"
+    line+="  $([[ $kb -le $goal_kb ]] && echo "within the goal" || echo "OVER the goal")"
+    line+="  min $low s  median $middle s"
+    if [[ $mode == default ]]; then
+      read -r count_low count_middle < <(stats ${times[count]})
+      line+="  ratio to --count min $(echo "scale=2; $low / $count_low" | bc)"
+      line+="  median $(echo "scale=2; $middle / $count_middle" | bc)"
+    fi
+    echo "$line"
+  done
+  unset times peaks
+done
