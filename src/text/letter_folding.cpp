@@ -4,24 +4,9 @@
 
 #include <array>
 
+#include "text/word_characters.h"
+
 namespace digilex::text {
-
-namespace {
-
-bool isLetter(char32_t c) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 std::optional<char32_t> foldedLetter(char32_t c) {
   if (c < 0x80) {
