@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "text/word_characters.h"
 
@@ -148,65 +149,74 @@ PhraseScores FrequencyModel::scoresFor(const PhraseWords& words) const {
   return scoresFor(words.size(), [&](std::uint32_t index) { return words[index]; });
 }
 
+FrequencyModel::WordValues FrequencyModel::valuesOf(double spelling,
+                                                    std::span<const std::uint32_t> entries) const {
+  const double total = total_ > 0 ? total_ : 1;
+  double counted = 0;
+  double pairTotal = 0;
+  double discounted = 0;
+  for (const std::uint32_t at : entries) {
+    const Entry& entry = entries_[at];
+    counted += entry.count;
+    pairTotal += entry.pairTotal;
+    discounted += entry.pairDiscounted;
+  }
+  WordValues values;
+  values.spelling = spelling;
+  values.probability = std::max(counted, unknownCount_) / total * spelling;
+  values.history = std::max(counted, pairTotal);
+  values.interpolation = values.history > 0 ? 1 - discounted / values.history : 1;
+  return values;
+}
+
 FrequencyModel::ListWords FrequencyModel::listWordsOf(
     std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
-  const double total = total_ > 0 ? total_ : 1;
   ListWords words;
-  words.entries.reserve(count);
-  words.begin.resize(count + 1);
-  words.spelling.resize(count);
-  words.probability.resize(count);
-  words.history.resize(count);
-  words.interpolation.resize(count);
+  words.unknown = valuesOf(1, {});
   for (std::uint32_t i = 0; i < count; ++i) {
-    words.begin[i] = static_cast<std::uint32_t>(words.entries.size());
-    words.spelling[i] = addEntriesFor(word(i), words.entries);
-    double counted = 0;
-    double pairTotal = 0;
-    double discounted = 0;
-    for (std::size_t at = words.begin[i]; at < words.entries.size(); ++at) {
-      const Entry& entry = entries_[words.entries[at]];
-      counted += entry.count;
-      pairTotal += entry.pairTotal;
-      discounted += entry.pairDiscounted;
-    }
-    words.probability[i] = std::max(counted, unknownCount_) / total * words.spelling[i];
-    words.history[i] = std::max(counted, pairTotal);
-    words.interpolation[i] = words.history[i] > 0 ? 1 - discounted / words.history[i] : 1;
+    const auto begin = static_cast<std::uint32_t>(words.entries.size());
+    const double spelling = addEntriesFor(word(i), words.entries);
+    if (words.entries.size() == begin) continue;
+    words.word.push_back(i);
+    words.begin.push_back(begin);
+    words.values.push_back(valuesOf(spelling, std::span(words.entries).subspan(begin)));
   }
-  words.begin[count] = static_cast<std::uint32_t>(words.entries.size());
+  words.begin.push_back(static_cast<std::uint32_t>(words.entries.size()));
   return words;
 }
 
 void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) const {
-  const std::size_t count = words.begin.size() - 1;
-  // The words of the list that take their counts from each entry a pair ends in.
+  const std::size_t known = words.word.size();
+  // The known words of the list that take their counts from each entry a pair ends in.
   std::vector<bool> ends(entries_.size(), false);
   for (const Entry& entry : entries_) {
     for (const auto& [after, share] : entry.next) ends[after] = true;
   }
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> users;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    for (std::size_t at = words.begin[i]; at < words.begin[i + 1]; ++at) {
-      if (ends[words.entries[at]]) users[words.entries[at]].push_back(i);
+  for (std::uint32_t k = 0; k < known; ++k) {
+    for (std::size_t at = words.begin[k]; at < words.begin[k + 1]; ++at) {
+      if (ends[words.entries[at]]) users[words.entries[at]].push_back(k);
     }
   }
+  // Keyed by the known words' places, not by their indices in the list.
   std::unordered_map<std::uint64_t, double> kept;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    for (std::size_t at = words.begin[i]; at < words.begin[i + 1]; ++at) {
+  for (std::uint32_t k = 0; k < known; ++k) {
+    for (std::size_t at = words.begin[k]; at < words.begin[k + 1]; ++at) {
       for (const auto& [after, share] : entries_[words.entries[at]].next) {
         const auto following = users.find(after);
         if (following == users.end()) continue;
-        for (const std::uint32_t j : following->second) kept[PhraseScores::pairKey(i, j)] += share;
+        for (const std::uint32_t l : following->second) kept[PhraseScores::pairKey(k, l)] += share;
       }
     }
   }
   for (const auto& [key, share] : kept) {
-    const auto i = static_cast<std::uint32_t>(key >> 32);
-    const auto j = static_cast<std::uint32_t>(key & 0xffffffffu);
-    const double p = share / words.history[i] * words.spelling[j] +
-                     words.interpolation[i] * words.probability[j];
-    scores.pairs.emplace(key, static_cast<float>(std::log10(p) + settings_.tokenCostLog10));
+    const WordValues& from = words.values[key >> 32];
+    const WordValues& to = words.values[key & 0xffffffffu];
+    const double p = share / from.history * to.spelling + from.interpolation * to.probability;
+    const std::uint32_t i = words.word[key >> 32];
+    const std::uint32_t j = words.word[key & 0xffffffffu];
+    scores.pairs.emplace(PhraseScores::pairKey(i, j),
+                         static_cast<float>(std::log10(p) + settings_.tokenCostLog10));
   }
 }
 
@@ -219,11 +229,19 @@ PhraseScores FrequencyModel::scoresFor(
   scores.lower.resize(count);
   scores.backoff.resize(count);
   scores.digit = static_cast<float>(settings_.digitLog10 + cost);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    scores.lower[i] = static_cast<float>(std::log10(words.probability[i]) + cost);
-    scores.first[i] = scores.lower[i];
-    scores.backoff[i] = static_cast<float>(std::log10(words.interpolation[i]));
+  const auto lowerOf = [&](const WordValues& values) {
+    return static_cast<float>(std::log10(values.probability) + cost);
+  };
+  const auto backoffOf = [](const WordValues& values) {
+    return static_cast<float>(std::log10(values.interpolation));
+  };
+  std::fill(scores.lower.begin(), scores.lower.end(), lowerOf(words.unknown));
+  std::fill(scores.backoff.begin(), scores.backoff.end(), backoffOf(words.unknown));
+  for (std::size_t k = 0; k < words.word.size(); ++k) {
+    scores.lower[words.word[k]] = lowerOf(words.values[k]);
+    scores.backoff[words.word[k]] = backoffOf(words.values[k]);
   }
+  scores.first = scores.lower;
   addPairs(words, scores);
   scores.finish();
   return scores;

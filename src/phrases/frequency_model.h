@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,16 +84,26 @@ class FrequencyModel {
   // have neither. Gives the share of their counts that the word takes as a spelling of them.
   double addEntriesFor(std::string_view word, std::vector<std::uint32_t>& entries) const;
 
-  // What the scores of a list's words are worked out from, by the words' indices.
+  // What the scores of a word of a list are worked out from.
+  struct WordValues {
+    double spelling = 1;       // the word's share of the counts of its entries
+    double probability = 0;    // P(w)
+    double history = 0;        // c(v) as the history of a pair
+    double interpolation = 1;  // lambda(v)
+  };
+  // What the scores of a list's words are worked out from. Most words of a big list are not in
+  // the counts: they all share `unknown`, and only the others, the known, are kept, in the
+  // order of the list.
   struct ListWords {
-    // The entries of word i are entries[begin[i]] to entries[begin[i + 1]].
+    WordValues unknown;
+    std::vector<std::uint32_t> word;  // per known word: its index in the list
+    std::vector<WordValues> values;   // per known word
+    // The entries of known word k are entries[begin[k]] to entries[begin[k + 1]].
     std::vector<std::uint32_t> entries;
     std::vector<std::uint32_t> begin;
-    std::vector<double> spelling;       // the word's share of the counts of its entries
-    std::vector<double> probability;    // P(w)
-    std::vector<double> history;        // c(v) as the history of a pair
-    std::vector<double> interpolation;  // lambda(v)
   };
+  // The values of a word that takes `spelling` of the counts of `entries`.
+  WordValues valuesOf(double spelling, std::span<const std::uint32_t> entries) const;
   ListWords listWordsOf(std::size_t count,
                         const std::function<std::string_view(std::uint32_t)>& word) const;
   // The pairs the counts hold between words of the list; a word taking the counts of several

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,6 +102,47 @@ TEST(SmallModel, InterpolatesThePairsItHoldsWithTheWords) {
   // The search's bound holds the pair, the best a word can add.
   EXPECT_NEAR(scores.best[kMia], std::log10(pair) + kCost, kTolerance);
 }
+
+// Words the counts lack, before, between and after those they know, share one set of values
+// and leave the pairs on the words they belong to.
+struct UnknownAmongKnownCase {
+  const char* name;
+  std::vector<std::string> list;
+};
+
+class UnknownAmongKnown : public testing::TestWithParam<UnknownAmongKnownCase> {};
+
+TEST_P(UnknownAmongKnown, KeepEachWordsOwnScores) {
+  const std::vector<std::string>& list = GetParam().list;
+  const PhraseScores scores = smallModel().scoresFor(listOf(list));
+  const auto at = [&](const std::string& text) {
+    return static_cast<std::uint32_t>(std::find(list.begin(), list.end(), text) - list.begin());
+  };
+  const double lambda = 1 - 2.25 / 8;
+  const double pair = 2.25 / 8 + lambda * 4.0 / 18;
+  ASSERT_EQ(scores.lower.size(), list.size());
+  EXPECT_NEAR(scores.next(at("casa"), at("mia")), std::log10(pair) + kCost, kTolerance);
+  EXPECT_EQ(scores.pairs.size(), 1u);
+  EXPECT_NEAR(scores.backoff[at("casa")], std::log10(lambda), kTolerance);
+  EXPECT_NEAR(scores.lower[at("mia")], std::log10(4.0 / 18) + kCost, kTolerance);
+  for (const std::string unknown : {"mare", "sole", "vento"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_NEAR(scores.lower[at(unknown)], std::log10(0.5 / 18) + kCost, kTolerance);
+    EXPECT_EQ(scores.backoff[at(unknown)], 0.0f);
+    EXPECT_EQ(scores.next(at("casa"), at(unknown)),
+              scores.backoff[at("casa")] + scores.lower[at(unknown)]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnknownAmongKnown,
+    testing::Values(
+        UnknownAmongKnownCase{"unknown first", {"mare", "sole", "vento", "casa", "mia"}},
+        UnknownAmongKnownCase{"unknown between", {"casa", "mare", "sole", "mia", "vento"}},
+        UnknownAmongKnownCase{"pair backwards in the list",
+                              {"mia", "mare", "sole", "vento", "casa"}},
+        UnknownAmongKnownCase{"unknown last", {"casa", "mia", "mare", "sole", "vento"}}),
+    testing_support::CaseName());
 
 TEST(SmallModel, ScoresAPhraseAsTheSumOfItsTokens) {
   const PhraseWords words = listOf(kList);
