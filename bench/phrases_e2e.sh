@@ -12,6 +12,7 @@
 # Says so and does nothing when the phonecode data or the Italian list is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/phrases_bench_common.sh
 build=${BUILD:-build}
 runs=${RUNS:-5}
 count=${COUNT:-1000000}
@@ -34,9 +35,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 bench/phrases_numbers.py "$count" "$seed" >"$work/numbers"
 
-stats() {
-  python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
-}
 # timed OUT COMMAND...: runs it with the numbers on standard input; prints "SECONDS PEAK-KB".
 timed() {
   local out=$1

@@ -13,6 +13,7 @@
 # The Italian list is left out when it is missing, the default when it_IT is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/phrases_bench_common.sh
 build=${1:-build}
 runs=${RUNS:-3}
 count=${COUNT:-200000}
@@ -26,21 +27,13 @@ pin=()
 [[ -x $digilex ]] || { echo "phrases_memory_e2e: $digilex is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$count" "$seed" >"$work/numbers" <<'PY'
-import random, sys
-count, rng = int(sys.argv[1]), random.Random(int(sys.argv[2]))
-print("\n".join("".join(rng.choice("0123456789") for _ in range(rng.randint(7, 14)))
-                for _ in range(count)))
-PY
+python3 bench/phrases_numbers.py "$count" "$seed" 7-14 >"$work/numbers"
 python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
 lists=("$work/generated")
 [[ -f $italian ]] && lists+=("$italian")
 modes=("default" "none" "count")
 [[ -f $model ]] || modes=("none" "count")
 
-stats() {
-  python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
-}
 # run MODE LIST: runs the batch; prints "SECONDS PEAK-KB".
 run() {
   local options=()

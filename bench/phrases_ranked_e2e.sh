@@ -12,6 +12,7 @@
 # Says so and does nothing when the Italian list or the model it_IT is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/phrases_bench_common.sh
 build=${1:-build}
 runs=${RUNS:-3}
 count=${COUNT:-200000}
@@ -32,16 +33,8 @@ done
 [[ -x $digilex ]] || { echo "phrases_ranked_e2e: $digilex is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$count" "$seed" >"$work/numbers" <<'PY'
-import random, sys
-count, rng = int(sys.argv[1]), random.Random(int(sys.argv[2]))
-print("\n".join("".join(rng.choice("0123456789") for _ in range(rng.randint(7, 14)))
-                for _ in range(count)))
-PY
+python3 bench/phrases_numbers.py "$count" "$seed" 7-14 >"$work/numbers"
 
-stats() {
-  python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
-}
 # timed COMMAND...: runs it with the numbers on standard input; prints "SECONDS PEAK-KB".
 timed() {
   local start=$EPOCHREALTIME

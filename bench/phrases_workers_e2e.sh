@@ -9,6 +9,7 @@
 # Says so and does nothing when the Italian list is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/phrases_bench_common.sh
 build=${BUILD:-build}
 runs=${RUNS:-3}
 count=${COUNT:-200000}
@@ -22,19 +23,11 @@ fi
 [[ -x $program ]] || { echo "phrases_workers_e2e: $program is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$count" "$seed" >"$work/numbers" <<'PY'
-import random, sys
-count, rng = int(sys.argv[1]), random.Random(int(sys.argv[2]))
-print("\n".join("".join(rng.choice("0123456789") for _ in range(rng.randint(7, 14)))
-                for _ in range(count)))
-PY
+python3 bench/phrases_numbers.py "$count" "$seed" 7-14 >"$work/numbers"
 processors=$(nproc)
 first=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
 eight=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:8])))')
 
-stats() {
-  python3 -c 'import sys, statistics as s; v = [float(x) for x in sys.argv[1:]]; print(f"{min(v):.3f} {s.median(v):.3f}")' "$@"
-}
 # timed OUT [PIN...]: the batch; prints the seconds.
 timed() {
   local out=$1

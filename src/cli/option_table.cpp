@@ -30,6 +30,8 @@ std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least)
 
 // --rank prints one line a number: never every phrase, nor their count.
 constexpr const char* kRankListsNoMore = "--rank cannot be used with --all or --count";
+// --scores are the scores of a ranking: every phrase and the count are listed unranked.
+constexpr const char* kScoresListNoMore = "--scores cannot be used with --all or --count";
 
 // Takes one value of --frequencies: "none" stands alone.
 std::string addFrequencies(Command& command, const std::string& value) {
@@ -152,6 +154,7 @@ constexpr std::array kOptions = {
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
                 if (command.phrases.rank) return kRankListsNoMore;
+                if (command.phrases.scores) return kScoresListNoMore;
                 command.phrases.listing = words::PhraseListing::kAll;
                 return {};
               },
@@ -162,6 +165,7 @@ constexpr std::array kOptions = {
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
                 if (command.phrases.rank) return kRankListsNoMore;
+                if (command.phrases.scores) return kScoresListNoMore;
                 command.phrases.listing = words::PhraseListing::kCount;
                 return {};
               },
@@ -182,6 +186,9 @@ constexpr std::array kOptions = {
               .longName = "scores",
               .modes = kPhrases,
               .effect = [](Command& command, const std::string&) -> std::string {
+                if (command.phrases.listing != words::PhraseListing::kBest) {
+                  return kScoresListNoMore;
+                }
                 command.phrases.scores = true;
                 return {};
               },

@@ -84,8 +84,13 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     // The index first, so that the scores are not yet there while its making takes the most.
     const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
     const PhraseWords& words = index.words();
-    const std::optional<PhraseScores> scores =
-        request.scoring ? request.scoring(words) : scoresOfFrequencies(request.frequencies, words);
+    // Only a ranking asks for the scores: every phrase and the count are listed unranked.
+    const bool ranked = request.rank || request.listing == PhraseListing::kBest;
+    std::optional<PhraseScores> scores;
+    if (ranked) {
+      scores = request.scoring ? request.scoring(words)
+                               : scoresOfFrequencies(request.frequencies, words);
+    }
     if (request.scores && !scores) {
       throw ModeError("--scores", "the phrases have no scores without word frequencies");
     }

@@ -222,14 +222,14 @@ class FrequencyParser {
   void takeDeclaredCount(std::string_view line) {
     const auto fields = fieldsOf(line);
     constexpr std::string_view kNgram = "ngram";
-    const std::string_view spec = fields.size == 2 && fields[0] == kNgram ? fields[1] : "";
-    const std::size_t equals = spec.find('=');
+    const std::string_view declaration = fields.size == 2 && fields[0] == kNgram ? fields[1] : "";
+    const std::size_t equals = declaration.find('=');
     if (equals == std::string_view::npos) fail("expected a line ngram N=COUNT");
-    const std::string_view order = spec.substr(0, equals);
+    const std::string_view order = declaration.substr(0, equals);
     if (order != "1" && order != "2") fail("only words and word pairs (ngram 1 and 2) are read");
     auto& declared = declared_[order == "1" ? 0 : 1];
     if (declared) fail("a second ngram " + std::string(order) + "= line");
-    declared = countOf(spec.substr(equals + 1));
+    declared = countOf(declaration.substr(equals + 1));
     // Room for what the header declares, up to a size that any file may ask for.
     constexpr std::uint64_t kMostRoom = 1 << 18;
     const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(*declared, kMostRoom));

@@ -176,6 +176,35 @@ TEST_F(PhrasesRank, EndsEachLineWithTheScoreWhenAsked) {
   EXPECT_EQ(result.status, 0);
 }
 
+// Every phrase and the count are listed unranked: the frequencies are not read for them.
+TEST_F(PhrasesRank, ScoresOnlyWhatItRanks) {
+  struct Listing {
+    const char* name;
+    PhraseListing listing;
+    bool rank;
+    bool scored;
+  };
+  const Listing cases[] = {
+      {"the best", PhraseListing::kBest, false, true},
+      {"a ranking", PhraseListing::kBest, true, true},
+      {"every phrase", PhraseListing::kAll, false, false},
+      {"the count", PhraseListing::kCount, false, false},
+  };
+  for (const Listing& c : cases) {
+    PhrasesRequest request;
+    request.numbers = {"23"};
+    request.listing = c.listing;
+    request.rank = c.rank;
+    int scored = 0;
+    request.scoring = [&](const PhraseWords& words) {
+      ++scored;
+      return unigramScores(words);
+    };
+    EXPECT_EQ(run(request, "").status, 0) << c.name;
+    EXPECT_EQ(scored, c.scored ? 1 : 0) << c.name;
+  }
+}
+
 TEST_F(PhrasesRank, RefusesScoresWithoutFrequencies) {
   PhrasesRequest request;
   request.numbers = {"23"};
