@@ -7,21 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "phrases/sorted_counts.h"
 #include "support/case_names.h"
 
 namespace digilex::words {
 namespace {
 
 using namespace std::string_literals;
-using Counts = std::vector<std::pair<std::string, std::uint64_t>>;
-
-template <typename Map>
-Counts sorted(const Map& map) {
-  Counts counts;
-  for (const auto& [text, count] : map) counts.emplace_back(text, count);
-  std::sort(counts.begin(), counts.end());
-  return counts;
-}
 
 struct CountCase {
   const char* name;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "phrases/sorted_counts.h"
 #include "support/case_names.h"
 #include "support/temporary_home.h"
 
@@ -16,15 +17,6 @@ namespace digilex::words {
 namespace {
 
 using namespace std::string_literals;
-using Counts = std::vector<std::pair<std::string, std::uint64_t>>;
-
-template <typename Map>
-Counts sorted(const Map& map) {
-  Counts counts;
-  for (const auto& [text, count] : map) counts.emplace_back(text, count);
-  std::sort(counts.begin(), counts.end());
-  return counts;
-}
 
 constexpr const char* kModelHead = "\\data\\\nngram 1=3\nngram 2=1\n\n\\1-grams:\n";
 
