@@ -87,7 +87,9 @@ void PhraseWords::reserve(std::size_t count, std::size_t bytes) {
 }
 
 void PhraseWords::freeLookup() {
-  slots_ = {};
+  // Swapped out, not assigned {}: that would keep their room.
+  std::vector<std::uint32_t>().swap(slots_);
+  std::vector<std::uint8_t>().swap(tags_);
 }
 
 std::uint32_t PhraseWords::seen(std::string_view word, bool& added) {

@@ -35,6 +35,12 @@ class PhraseWords {
   // through every word, and add() makes the lookup anew.
   void freeLookup();
 
+  // The bytes the list holds on the heap (its texts, offsets and lookup, with their room to grow).
+  std::size_t bytesHeld() const {
+    return text_.capacity() + offsets_.capacity() * sizeof(std::uint32_t) +
+           slots_.capacity() * sizeof(std::uint32_t) + tags_.capacity();
+  }
+
   std::size_t size() const { return offsets_.size() - 1; }
   // Asks the processor to fetch where word i's offset is, or its text from byte `at` on, ahead
   // of their use (for passes over words in no order).

@@ -236,5 +236,15 @@ TEST(PhraseWordsLookup, WorksAgainAfterItIsFreed) {
   EXPECT_EQ(wordsOf(words), (std::vector<std::string>{"casa", "mia", "città", "vino"}));
 }
 
+// Freeing the lookup gives its memory back: at least two slots a word, of 5 bytes each.
+TEST(PhraseWordsLookup, FreeingItGivesItsMemoryBack) {
+  PhraseWords words;
+  constexpr std::size_t kWords = 10'000;
+  for (std::size_t i = 0; i < kWords; ++i) words.add(std::to_string(i).append("w"));
+  const std::size_t held = words.bytesHeld();
+  words.freeLookup();
+  EXPECT_LE(words.bytesHeld(), held - 2 * kWords * 5);
+}
+
 }  // namespace
 }  // namespace digilex::words
