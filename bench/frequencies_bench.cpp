@@ -64,7 +64,7 @@ void BM_FrequenciesScoresOfTheItalianList(benchmark::State& state) {
   for (auto _ : state) {
     const FrequencyModel model(readFrequencySources({kItalianModel}));
     const PhraseScores scores = model.scoresFor(words);
-    benchmark::DoNotOptimize(scores.first.data());
+    benchmark::DoNotOptimize(scores);
   }
   state.counters["words"] = static_cast<double>(words.size());
 }

@@ -54,12 +54,13 @@ void checkRead(const std::string& bytes) {
   words.add("fuori");
   const FrequencyModel model({read});
   const PhraseScores scores = model.scoresFor(words);
-  check(scores.lower.size() == words.size() && scores.best.size() == words.size());
+  check(scores.size() == words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
-    check(std::isfinite(scores.lower[i]) && std::isfinite(scores.backoff[i]));
-    check(scores.backoff[i] <= 0.0f && scores.best[i] >= scores.lower[i]);
+    check(std::isfinite(scores.lower(i)) && std::isfinite(scores.backoff(i)));
+    check(scores.backoff(i) <= 0.0f && scores.best(i) >= scores.lower(i) &&
+          scores.worst(i) <= scores.first(i));
   }
-  for (const auto& [key, value] : scores.pairs) check(std::isfinite(value));
+  for (const auto& [key, value] : scores.pairs()) check(std::isfinite(value));
 }
 
 void checkCount(const std::string& text, std::size_t piece) {

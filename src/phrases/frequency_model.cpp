@@ -215,8 +215,7 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
     const double p = share / from.history * to.spelling + from.interpolation * to.probability;
     const std::uint32_t i = words.word[key >> 32];
     const std::uint32_t j = words.word[key & 0xffffffffu];
-    scores.pairs.emplace(PhraseScores::pairKey(i, j),
-                         static_cast<float>(std::log10(p) + settings_.tokenCostLog10));
+    scores.addPair(i, j, static_cast<float>(std::log10(p) + settings_.tokenCostLog10));
   }
 }
 
@@ -225,23 +224,27 @@ PhraseScores FrequencyModel::scoresFor(
   const double cost = settings_.tokenCostLog10;
   const ListWords words = listWordsOf(count, word);
   PhraseScores scores;
-  scores.first.resize(count);
-  scores.lower.resize(count);
-  scores.backoff.resize(count);
-  scores.digit = static_cast<float>(settings_.digitLog10 + cost);
+  scores.reserve(count);
+  scores.setDigit(static_cast<float>(settings_.digitLog10 + cost));
   const auto lowerOf = [&](const WordValues& values) {
     return static_cast<float>(std::log10(values.probability) + cost);
   };
   const auto backoffOf = [](const WordValues& values) {
     return static_cast<float>(std::log10(values.interpolation));
   };
-  std::fill(scores.lower.begin(), scores.lower.end(), lowerOf(words.unknown));
-  std::fill(scores.backoff.begin(), scores.backoff.end(), backoffOf(words.unknown));
-  for (std::size_t k = 0; k < words.word.size(); ++k) {
-    scores.lower[words.word[k]] = lowerOf(words.values[k]);
-    scores.backoff[words.word[k]] = backoffOf(words.values[k]);
+  // A word's first value is its lower one: the counts hold no pairs from the start.
+  const float unknownLower = lowerOf(words.unknown);
+  const float unknownBackoff = backoffOf(words.unknown);
+  std::size_t k = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (k < words.word.size() && words.word[k] == i) {
+      const float lower = lowerOf(words.values[k]);
+      scores.addWord(lower, lower, backoffOf(words.values[k]));
+      ++k;
+    } else {
+      scores.addWord(unknownLower, unknownLower, unknownBackoff);
+    }
   }
-  scores.first = scores.lower;
   addPairs(words, scores);
   scores.finish();
   return scores;

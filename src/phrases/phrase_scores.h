@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -10,60 +10,83 @@ namespace digilex::words {
 // What a language model says of the tokens of the phrases over one list of words, as log10
 // probabilities (higher is better), each word by its index in the list (PhraseWords). A phrase's
 // score is the sum over its tokens:
-// - a word at the start of the phrase, or right after a digit that stands for itself: `first`;
-// - a word right after a word: `next(previous, word)`, the pair's own where the model has the
-//   pair, else the previous word's backoff weight and the word's `lower`;
-// - a digit that stands for itself (a digit of a key without letters too): `digit`.
+// - a word at the start of the phrase, or right after a digit that stands for itself: first();
+// - a word right after a word: next(previous, word), the pair's own where the model has the
+//   pair, else the previous word's backoff weight and the word's lower();
+// - a digit that stands for itself (a digit of a key without letters too): digit().
 // Each word's values already hold the model's cost per word, so that the sum is the whole score.
-struct PhraseScores {
-  std::vector<float> first;    // per word
-  std::vector<float> lower;    // per word: the distribution a backoff falls to
-  std::vector<float> backoff;  // per word: the weight of the backoff after it
-  // log10 P(word | previous) of the pairs the model has, keyed by pairKey(previous, word).
-  std::unordered_map<std::uint64_t, float> pairs;
-  float digit = -6.0f;
+//
+// The words are added in list order, then the pairs; finish() then works out what the search's
+// bounds ask for. Most words of a big list share their values with many others (every word the
+// model lacks has the same), so each word keeps only the number of its row of values, and each
+// distinct row is kept once: 4 bytes a word rather than 21.
+class PhraseScores {
+ public:
+  // Room for `words` words, so that adding them grows nothing.
+  void reserve(std::size_t words) { rowOf_.reserve(words); }
+  // Adds the next word of the list (its index: size() before).
+  void addWord(float first, float lower, float backoff);
+  // log10 P(word | previous) of a pair the model has; the first value given for a pair holds.
+  void addPair(std::uint32_t previous, std::uint32_t word, float value);
+  void setDigit(float value) { digit_ = value; }
+  // Works out best(), worst() and followed(), once for the list however many searches share the
+  // scores. Words and pairs added afterwards need another finish().
+  void finish();
 
+  std::size_t size() const { return rowOf_.size(); }
+  float first(std::uint32_t word) const { return rowFor(word).first; }
+  float lower(std::uint32_t word) const { return rowFor(word).lower; }
+  float backoff(std::uint32_t word) const { return rowFor(word).backoff; }
+  float digit() const { return digit_; }
+  // (After finish(): only a word that a pair follows looks its pairs up.)
+  float next(std::uint32_t previous, std::uint32_t word) const {
+    const Row& from = rowFor(previous);
+    if (from.followed) {
+      const auto pair = pairs_.find(pairKey(previous, word));
+      if (pair != pairs_.end()) return pair->second;
+    }
+    return from.backoff + lower(word);
+  }
+  // The pairs the model has, keyed by pairKey(previous, word).
+  const std::unordered_map<std::uint64_t, float>& pairs() const { return pairs_; }
   static std::uint64_t pairKey(std::uint32_t previous, std::uint32_t word) {
     return (std::uint64_t{previous} << 32) | word;
   }
-  float next(std::uint32_t previous, std::uint32_t word) const {
-    if (!pairs.empty()) {
-      const auto pair = pairs.find(pairKey(previous, word));
-      if (pair != pairs.end()) return pair->second;
-    }
-    return backoff[previous] + lower[word];
+
+  // The most a word can add wherever it stands: the highest of its first(), of every pair that
+  // ends in it and of its backoff after any word; the least: the lowest of the same. Whether
+  // the scores hold a pair after a word (else its next() is its backoff and the word's
+  // lower()). For the search's bounds and its quick path, after finish().
+  float best(std::uint32_t word) const { return rowFor(word).best; }
+  float worst(std::uint32_t word) const { return rowFor(word).worst; }
+  bool followed(std::uint32_t word) const { return rowFor(word).followed; }
+
+  // The bytes the scores hold on the heap, but for the pairs.
+  std::size_t bytesHeld() const {
+    return rowOf_.capacity() * sizeof(std::uint32_t) + rows_.capacity() * sizeof(Row);
   }
 
-  // The most a word can add wherever it stands: the highest of its `first`, of every pair that
-  // ends in it and of its backoff after any word; the least: the lowest of the same. Whether
-  // the scores hold a pair after a word (else its `next` is its backoff and the word's
-  // `lower`). For the search's bounds and its quick path; set by finish(), once for the list
-  // however many searches share the scores.
-  std::vector<float> best;
-  std::vector<float> worst;
-  std::vector<std::uint8_t> followed;
-  void finish() {
-    const float mostBackoff =
-        backoff.empty() ? 0.0f : *std::max_element(backoff.begin(), backoff.end());
-    const float leastBackoff =
-        backoff.empty() ? 0.0f : *std::min_element(backoff.begin(), backoff.end());
-    best.resize(first.size());
-    worst.resize(first.size());
-    for (std::size_t word = 0; word < first.size(); ++word) {
-      best[word] = std::max(first[word], mostBackoff + lower[word]);
-      worst[word] = std::min(first[word], leastBackoff + lower[word]);
-    }
-    followed.assign(first.size(), 0);
-    for (const auto& [key, value] : pairs) {
-      const auto previous = static_cast<std::uint32_t>(key >> 32);
-      const auto word = static_cast<std::uint32_t>(key & 0xffffffffu);
-      if (previous < followed.size()) followed[previous] = 1;
-      if (word < best.size()) {
-        best[word] = std::max(best[word], value);
-        worst[word] = std::min(worst[word], value);
-      }
-    }
-  }
+ private:
+  struct Row {
+    float first = 0;
+    float lower = 0;
+    float backoff = 0;
+    float best = 0;
+    float worst = 0;
+    bool followed = false;
+  };
+  const Row& rowFor(std::uint32_t word) const { return rows_[rowOf_[word]]; }
+  // The number of `row`, each row kept once (rows are the same when their bits are).
+  std::uint32_t numberOf(const Row& row);
+  void growLookup();
+
+  std::vector<std::uint32_t> rowOf_;  // per word
+  std::vector<Row> rows_;
+  // The rows by their hash while words are added, open addressing: a row's number + 1 (0:
+  // free). Freed by finish().
+  std::vector<std::uint32_t> lookup_;
+  std::unordered_map<std::uint64_t, float> pairs_;
+  float digit_ = -6.0f;
 };
 
 }  // namespace digilex::words

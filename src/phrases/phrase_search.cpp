@@ -67,11 +67,11 @@ void PhraseSearch::findMatches(std::size_t place) {
       float worst = 0;
       if (scores_ != nullptr) {
         const auto words = index_.wordsAt(node);
-        best = scores_->best[words.front()];
-        worst = scores_->worst[words.front()];
+        best = scores_->best(words.front());
+        worst = scores_->worst(words.front());
         for (const std::uint32_t word : words) {
-          best = std::max(best, scores_->best[word]);
-          worst = std::min(worst, scores_->worst[word]);
+          best = std::max(best, scores_->best(word));
+          worst = std::min(worst, scores_->worst(word));
         }
       }
       matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node, best, worst});
@@ -81,7 +81,7 @@ void PhraseSearch::findMatches(std::size_t place) {
 }
 
 void PhraseSearch::findBound(std::size_t place, int state) {
-  const float digit = scores_ != nullptr ? scores_->digit : 0.0f;
+  const float digit = scores_ != nullptr ? scores_->digit() : 0.0f;
   Bound best = unreachable();
   const auto consider = [&](const Bound& candidate) {
     if (best.digits == kUnreachable || compareRanks(order_, candidate, best) < 0) best = candidate;
@@ -114,7 +114,7 @@ void PhraseSearch::findBound(std::size_t place, int state) {
 }
 
 void PhraseSearch::findWorstBound(std::size_t place, int state) {
-  const float digit = scores_ != nullptr ? scores_->digit : 0.0f;
+  const float digit = scores_ != nullptr ? scores_->digit() : 0.0f;
   Bound worst{0, 0, kUnreachable, 0};
   bool any = false;
   const auto consider = [&](const Bound& candidate) {
@@ -248,7 +248,7 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
                       scored ? so.score + value + rest.score + slack : 0.0};
   };
   if (digitMayStand(place, state) && canEnd(place + 1, stateAfterDigit(), so.digits + 1u)) {
-    const double value = scored ? scores_->digit : 0.0;
+    const double value = scored ? scores_->digit() : 0.0;
     const PhraseRank through = boundThrough(bound(place + 1, stateAfterDigit()), so.digits + 1u,
                                             so.words, so.longest, value, kBoundSlack);
     if (!keeper_.full() || compareRanks(order_, keeper_.worst().rank, through) >= 0) {
@@ -302,7 +302,7 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   const char* const blank = length == 0 ? "" : " ";
   if (!lettered_[place]) {
     PhraseRank next = so;
-    if (scores_ != nullptr) next.score += scores_->digit;
+    if (scores_ != nullptr) next.score += scores_->digit();
     text_ += blank;
     text_ += digits_[place];
     descend(place + 1, state, next, kNoWord);

@@ -132,9 +132,7 @@ class PhraseSearch {
             const std::function<bool(std::string_view text)>& found);
   // The score of `word` after `previous` (kNoWord: at the start or after a digit).
   double wordScore(std::uint32_t previous, std::uint32_t word) const {
-    if (previous == kNoWord) return scores_->first[word];
-    if (scores_->followed[previous] == 0) return scores_->backoff[previous] + scores_->lower[word];
-    return scores_->next(previous, word);
+    return previous == kNoWord ? scores_->first(word) : scores_->next(previous, word);
   }
   // The tokens that may follow the phrase begun (ranked `so`, ending in `previous`) at `place`,
   // into tokens_[place], the most promising first.

@@ -40,11 +40,9 @@ PhraseScores unigramScores(const PhraseWords& words) {
   PhraseScores scores;
   for (std::size_t w = 0; w < words.size(); ++w) {
     const auto value = static_cast<float>(std::log10(0.5 / static_cast<double>(w + 2)));
-    scores.first.push_back(value);
-    scores.lower.push_back(value);
-    scores.backoff.push_back(-0.1f);
+    scores.addWord(value, value, -0.1f);
   }
-  scores.digit = -4.0f;
+  scores.setDigit(-4.0f);
   scores.finish();
   return scores;
 }

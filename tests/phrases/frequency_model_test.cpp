@@ -63,9 +63,9 @@ class SmallModelWords : public testing::TestWithParam<WordCase> {};
 TEST_P(SmallModelWords, HaveTheirProbabilities) {
   const WordCase& c = GetParam();
   const PhraseScores scores = smallModel().scoresFor(listOf(kList));
-  ASSERT_EQ(scores.lower.size(), kList.size());
-  EXPECT_NEAR(scores.lower[c.word], std::log10(c.probability) + kCost, kTolerance);
-  EXPECT_EQ(scores.first[c.word], scores.lower[c.word]);
+  ASSERT_EQ(scores.size(), kList.size());
+  EXPECT_NEAR(scores.lower(c.word), std::log10(c.probability) + kCost, kTolerance);
+  EXPECT_EQ(scores.first(c.word), scores.lower(c.word));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,17 +90,17 @@ TEST(SmallModel, InterpolatesThePairsItHoldsWithTheWords) {
   const double pair = 2.25 / 8 + lambda * 4.0 / 18;
   for (const Word before : {kCasa, kCapitalCasa, kCapitalsCasa}) {
     SCOPED_TRACE(kList[before]);
-    EXPECT_NEAR(scores.backoff[before], std::log10(lambda), kTolerance);
+    EXPECT_NEAR(scores.backoff(before), std::log10(lambda), kTolerance);
     EXPECT_NEAR(scores.next(before, kMia), std::log10(pair) + kCost, kTolerance);
     EXPECT_NEAR(scores.next(before, kDi), std::log10(lambda * 3.0 / 18) + kCost, kTolerance);
   }
   // No pairs from mia: the words alone.
-  EXPECT_EQ(scores.backoff[kMia], 0.0f);
-  EXPECT_EQ(scores.next(kMia, kCasa), scores.lower[kCasa]);
-  EXPECT_EQ(scores.pairs.size(), 3u);
-  EXPECT_NEAR(scores.digit, -7.0 + kCost, kTolerance);
+  EXPECT_EQ(scores.backoff(kMia), 0.0f);
+  EXPECT_EQ(scores.next(kMia, kCasa), scores.lower(kCasa));
+  EXPECT_EQ(scores.pairs().size(), 3u);
+  EXPECT_NEAR(scores.digit(), -7.0 + kCost, kTolerance);
   // The search's bound holds the pair, the best a word can add.
-  EXPECT_NEAR(scores.best[kMia], std::log10(pair) + kCost, kTolerance);
+  EXPECT_NEAR(scores.best(kMia), std::log10(pair) + kCost, kTolerance);
 }
 
 // Words the counts lack, before, between and after those they know, share one set of values
@@ -120,17 +120,17 @@ TEST_P(UnknownAmongKnown, KeepEachWordsOwnScores) {
   };
   const double lambda = 1 - 2.25 / 8;
   const double pair = 2.25 / 8 + lambda * 4.0 / 18;
-  ASSERT_EQ(scores.lower.size(), list.size());
+  ASSERT_EQ(scores.size(), list.size());
   EXPECT_NEAR(scores.next(at("casa"), at("mia")), std::log10(pair) + kCost, kTolerance);
-  EXPECT_EQ(scores.pairs.size(), 1u);
-  EXPECT_NEAR(scores.backoff[at("casa")], std::log10(lambda), kTolerance);
-  EXPECT_NEAR(scores.lower[at("mia")], std::log10(4.0 / 18) + kCost, kTolerance);
+  EXPECT_EQ(scores.pairs().size(), 1u);
+  EXPECT_NEAR(scores.backoff(at("casa")), std::log10(lambda), kTolerance);
+  EXPECT_NEAR(scores.lower(at("mia")), std::log10(4.0 / 18) + kCost, kTolerance);
   for (const std::string unknown : {"mare", "sole", "vento"}) {
     SCOPED_TRACE(unknown);
-    EXPECT_NEAR(scores.lower[at(unknown)], std::log10(0.5 / 18) + kCost, kTolerance);
-    EXPECT_EQ(scores.backoff[at(unknown)], 0.0f);
+    EXPECT_NEAR(scores.lower(at(unknown)), std::log10(0.5 / 18) + kCost, kTolerance);
+    EXPECT_EQ(scores.backoff(at(unknown)), 0.0f);
     EXPECT_EQ(scores.next(at("casa"), at(unknown)),
-              scores.backoff[at("casa")] + scores.lower[at(unknown)]);
+              scores.backoff(at("casa")) + scores.lower(at(unknown)));
   }
 }
 
@@ -193,7 +193,7 @@ TEST(MixedSources, TakeThePairsOfEachWithItsOwnDiscount) {
   // The second source is scaled by four: x 16 + 10 = 26, y 4 + 10 = 14, 40 in all; from x the
   // pairs x y (2 - 0.5) * 4 = 6 and x x (1 - 0.5) * 4 = 2 of a history of 26.
   const double lambda = 1 - 8.0 / 26;
-  EXPECT_NEAR(scores.backoff[0], std::log10(lambda), kTolerance);
+  EXPECT_NEAR(scores.backoff(0), std::log10(lambda), kTolerance);
   EXPECT_NEAR(scores.next(0, 1), std::log10(6.0 / 26 + lambda * 14.0 / 40) + kCost, kTolerance);
   EXPECT_NEAR(scores.next(0, 0), std::log10(2.0 / 26 + lambda * 26.0 / 40) + kCost, kTolerance);
 }
@@ -201,18 +201,18 @@ TEST(MixedSources, TakeThePairsOfEachWithItsOwnDiscount) {
 TEST(EmptyCounts, GiveEveryWordTheFloor) {
   const FrequencyModel model({WordFrequencies{}});
   const PhraseScores scores = model.scoresFor(listOf({"a", "b"}));
-  EXPECT_EQ(scores.lower[0], scores.lower[1]);
-  EXPECT_TRUE(std::isfinite(scores.lower[0]));
-  EXPECT_TRUE(scores.pairs.empty());
+  EXPECT_EQ(scores.lower(0), scores.lower(1));
+  EXPECT_TRUE(std::isfinite(scores.lower(0)));
+  EXPECT_TRUE(scores.pairs().empty());
 }
 
 TEST(FoldedSpellings, TakeTheCountsOfEverySpellingThatFoldsSo) {
   // DI folds to di and dì, which have 3 and 1; its own spelling is not among the counts.
   const FrequencyModel model({countsOf({{"di", 3}, {"dì", 1}, {"x", 4}})});
   const PhraseScores scores = model.scoresFor(listOf({"DI'", "DÌ"}));
-  EXPECT_NEAR(scores.lower[0], std::log10(4.0 / 8 / 2) + kCost, kTolerance);
+  EXPECT_NEAR(scores.lower(0), std::log10(4.0 / 8 / 2) + kCost, kTolerance);
   // DÌ is dì in small letters: its own word.
-  EXPECT_NEAR(scores.lower[1], std::log10(1.0 / 8 / 2) + kCost, kTolerance);
+  EXPECT_NEAR(scores.lower(1), std::log10(1.0 / 8 / 2) + kCost, kTolerance);
 }
 
 }  // namespace

@@ -27,6 +27,16 @@ struct ScoredPhrase {
   }
 };
 
+// The score of `word` after `previous` the plain way: the pair's own where the scores hold the
+// pair, else the backoff and the word's lower value (not by PhraseScores::next and its quick
+// path for words that no pair follows).
+inline float plainNext(const words::PhraseScores& scores, std::uint32_t previous,
+                       std::uint32_t word) {
+  const auto pair = scores.pairs().find(words::PhraseScores::pairKey(previous, word));
+  return pair != scores.pairs().end() ? pair->second
+                                      : scores.backoff(previous) + scores.lower(word);
+}
+
 // The score of a phrase's text worked out the plain way, token by token, from the scores of
 // PhraseScores as its comments define them: to check the search's ranking against. The words
 // and the scores must outlive it.
@@ -50,14 +60,14 @@ class PhraseScoreReference {
       text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
       if (token.size() == 1 && token[0] >= '0' && token[0] <= '9') {
         if (keymap_.carriesLetters(token[0] - '0')) ++phrase.digits;
-        phrase.score += scores_.digit;
+        phrase.score += scores_.digit();
         previous = kNoWord;
         continue;
       }
       const auto word = index_.find(std::string(token));
       if (word == index_.end()) return std::nullopt;
-      phrase.score +=
-          previous != kNoWord ? scores_.next(previous, word->second) : scores_.first[word->second];
+      phrase.score += previous != kNoWord ? plainNext(scores_, previous, word->second)
+                                          : scores_.first(word->second);
       previous = word->second;
     }
     return phrase;
@@ -97,14 +107,15 @@ class BestPhraseReference {
     for (std::size_t place = 0; place < number.size(); ++place) {
       for (const auto& [last, way] : ways[place]) {
         const int digit = number[place] - '0';
-        extend(ways[place + 1], kDigit, way, scores_.digit, keymap_.carriesLetters(digit) ? 1 : 0,
+        extend(ways[place + 1], kDigit, way, scores_.digit(), keymap_.carriesLetters(digit) ? 1 : 0,
                number.substr(place, 1));
         for (std::size_t length = 1; length <= longest_ && place + length <= number.size();
              ++length) {
           const auto fitting = byDigits_.find(std::string(number.substr(place, length)));
           if (fitting == byDigits_.end()) continue;
           for (const std::uint32_t word : fitting->second) {
-            const double add = last == kDigit ? scores_.first[word] : scores_.next(last, word);
+            const double add =
+                last == kDigit ? scores_.first(word) : plainNext(scores_, last, word);
             extend(ways[place + length], word, way, add, 0, words_[word]);
           }
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "phrases/phrase_score_reference.h"
 #include "phrases/phrase_search.h"
 #include "support/case_names.h"
 
@@ -40,16 +41,13 @@ PhraseScores scoresOf(const std::vector<WordScore>& words, const std::vector<Pai
   PhraseScores scores;
   std::map<std::string, std::uint32_t> place;
   for (const WordScore& word : words) {
-    place[word.word] = static_cast<std::uint32_t>(scores.first.size());
-    scores.first.push_back(log10f(word.probability));
-    scores.lower.push_back(log10f(word.probability));
-    scores.backoff.push_back(0.0f);
+    place[word.word] = static_cast<std::uint32_t>(scores.size());
+    scores.addWord(log10f(word.probability), log10f(word.probability), 0.0f);
   }
   for (const PairScore& pair : pairs) {
-    scores.pairs[PhraseScores::pairKey(place.at(pair.previous), place.at(pair.word))] =
-        log10f(pair.probability);
+    scores.addPair(place.at(pair.previous), place.at(pair.word), log10f(pair.probability));
   }
-  scores.digit = log10f(digit);
+  scores.setDigit(log10f(digit));
   scores.finish();
   return scores;
 }
@@ -69,7 +67,7 @@ struct Scored {
 std::vector<Scored> bruteForce(PhraseSearch& search, const DigitIndex& index,
                                const PhraseScores& scores) {
   std::map<std::string, std::uint32_t, std::less<>> place;
-  for (std::uint32_t w = 0; w < scores.first.size(); ++w) place[std::string(index.word(w))] = w;
+  for (std::uint32_t w = 0; w < scores.size(); ++w) place[std::string(index.word(w))] = w;
   std::vector<Scored> all;
   search.forEachPhrase([&](std::string_view text) {
     Scored phrase{{}, std::string(text)};
@@ -80,13 +78,13 @@ std::vector<Scored> bruteForce(PhraseSearch& search, const DigitIndex& index,
       at = end + 1;
       const auto word = place.find(token);
       if (word == place.end()) {  // a digit standing for itself
-        phrase.rank.score += scores.digit;
+        phrase.rank.score += scores.digit();
         if (index.keymap().carriesLetters(token[0] - '0')) ++phrase.rank.digits;
         previous.reset();
         continue;
       }
-      phrase.rank.score +=
-          previous ? scores.next(*previous, word->second) : scores.first[word->second];
+      phrase.rank.score += previous ? testing_support::plainNext(scores, *previous, word->second)
+                                    : scores.first(word->second);
       previous = word->second;
     }
     all.push_back(phrase);
@@ -229,16 +227,15 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
     }
     PhraseScores scores;
     for (std::size_t w = 0; w < list.size(); ++w) {
-      scores.first.push_back(value());
-      scores.lower.push_back(value());
-      scores.backoff.push_back(random() % 2 == 0 ? 0.0f : value() / 4);
+      const float first = value();
+      const float lower = value();
+      scores.addWord(first, lower, random() % 2 == 0 ? 0.0f : value() / 4);
     }
     for (std::size_t p = random() % 6; p-- > 0;) {
-      scores.pairs[PhraseScores::pairKey(static_cast<std::uint32_t>(random() % list.size()),
-                                         static_cast<std::uint32_t>(random() % list.size()))] =
-          value() / 2;
+      scores.addPair(static_cast<std::uint32_t>(random() % list.size()),
+                     static_cast<std::uint32_t>(random() % list.size()), value() / 2);
     }
-    scores.digit = random() % 2 == 0 ? -3.0f : value();
+    scores.setDigit(random() % 2 == 0 ? -3.0f : value());
     scores.finish();
     std::string number;
     const std::size_t length = 1 + random() % 8;

@@ -1,0 +1,108 @@
+#include "phrases/phrase_scores.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <utility>
+
+namespace digilex::words {
+
+namespace {
+
+template <typename Row>
+std::array<std::uint32_t, 6> bitsOf(const Row& row) {
+  return {std::bit_cast<std::uint32_t>(row.first),   std::bit_cast<std::uint32_t>(row.lower),
+          std::bit_cast<std::uint32_t>(row.backoff), std::bit_cast<std::uint32_t>(row.best),
+          std::bit_cast<std::uint32_t>(row.worst),   row.followed ? 1u : 0u};
+}
+
+// FNV-1a over the row's bits.
+template <typename Row>
+std::size_t hashOf(const Row& row) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const std::uint32_t bits : bitsOf(row)) hash = (hash ^ bits) * 1099511628211ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+void PhraseScores::growLookup() {
+  std::vector<std::uint32_t> grown(std::max<std::size_t>(64, lookup_.size() * 2), 0);
+  const std::size_t mask = grown.size() - 1;
+  for (std::uint32_t number = 0; number < rows_.size(); ++number) {
+    std::size_t slot = hashOf(rows_[number]) & mask;
+    while (grown[slot] != 0) slot = (slot + 1) & mask;
+    grown[slot] = number + 1;
+  }
+  lookup_ = std::move(grown);
+}
+
+std::uint32_t PhraseScores::numberOf(const Row& row) {
+  if (lookup_.size() < 2 * (rows_.size() + 1)) growLookup();
+  const std::size_t mask = lookup_.size() - 1;
+  const auto bits = bitsOf(row);
+  std::size_t slot = hashOf(row) & mask;
+  for (; lookup_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t number = lookup_[slot] - 1;
+    if (bitsOf(rows_[number]) == bits) return number;
+  }
+  const auto number = static_cast<std::uint32_t>(rows_.size());
+  rows_.push_back(row);
+  lookup_[slot] = number + 1;
+  return number;
+}
+
+void PhraseScores::addWord(float first, float lower, float backoff) {
+  rowOf_.push_back(numberOf(Row{first, lower, backoff, 0, 0, false}));
+}
+
+void PhraseScores::addPair(std::uint32_t previous, std::uint32_t word, float value) {
+  pairs_.emplace(pairKey(previous, word), value);
+}
+
+void PhraseScores::finish() {
+  float mostBackoff = 0;
+  float leastBackoff = 0;
+  if (!rows_.empty()) {
+    mostBackoff = -std::numeric_limits<float>::infinity();
+    leastBackoff = std::numeric_limits<float>::infinity();
+    for (const Row& row : rows_) {
+      mostBackoff = std::max(mostBackoff, row.backoff);
+      leastBackoff = std::min(leastBackoff, row.backoff);
+    }
+  }
+  // Every row first as a word's that no pair touches; the words the pairs touch then take rows
+  // of their own (as many as the pairs' words at most).
+  const auto alone = [&](Row row) {
+    row.best = std::max(row.first, mostBackoff + row.lower);
+    row.worst = std::min(row.first, leastBackoff + row.lower);
+    row.followed = false;
+    return row;
+  };
+  std::vector<Row> rows;
+  rows.swap(rows_);
+  lookup_.clear();
+  std::vector<std::uint32_t> renumbered(rows.size());
+  for (std::uint32_t number = 0; number < rows.size(); ++number) {
+    renumbered[number] = numberOf(alone(rows[number]));
+  }
+  for (std::uint32_t& number : rowOf_) number = renumbered[number];
+  std::unordered_map<std::uint32_t, Row> touched;
+  for (const auto& [key, value] : pairs_) {
+    const auto previous = static_cast<std::uint32_t>(key >> 32);
+    const auto word = static_cast<std::uint32_t>(key & 0xffffffffu);
+    if (previous < size())
+      touched.try_emplace(previous, rowFor(previous)).first->second.followed = true;
+    if (word < size()) {
+      Row& row = touched.try_emplace(word, rowFor(word)).first->second;
+      row.best = std::max(row.best, value);
+      row.worst = std::min(row.worst, value);
+    }
+  }
+  for (const auto& [word, row] : touched) rowOf_[word] = numberOf(row);
+  std::vector<std::uint32_t>().swap(lookup_);
+  rows_.shrink_to_fit();
+}
+
+}  // namespace digilex::words
