@@ -62,6 +62,16 @@ FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
   }
 }
 
+const FrequencyModel::Spellings& FrequencyModel::spellingsOf(const Entry& entry) const {
+  static const Spellings kNoSpellings;
+  return entry.spellings == kNone ? kNoSpellings : spellings_[entry.spellings];
+}
+
+const FrequencyModel::Followers& FrequencyModel::followersOf(const Entry& entry) const {
+  static const Followers kNoFollowers;
+  return entry.next == kNone ? kNoFollowers : next_[entry.next];
+}
+
 std::optional<std::uint32_t> FrequencyModel::entryOf(const std::string& small) {
   const auto index = bySmall_.add(small);
   if (index && *index == entries_.size()) entries_.emplace_back();
@@ -81,12 +91,17 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
       entry.asSmall += scaled;
       continue;
     }
-    const auto other = std::find_if(entry.spellings.begin(), entry.spellings.end(),
+    if (entry.spellings == kNone) {
+      entry.spellings = static_cast<std::uint32_t>(spellings_.size());
+      spellings_.emplace_back();
+    }
+    Spellings& spellings = spellings_[entry.spellings];
+    const auto other = std::find_if(spellings.begin(), spellings.end(),
                                     [&](const auto& known) { return known.first == spelling; });
-    if (other != entry.spellings.end()) {
+    if (other != spellings.end()) {
       other->second += scaled;
     } else {
-      entry.spellings.emplace_back(spelling, scaled);
+      spellings.emplace_back(spelling, scaled);
     }
   }
   // Case variants of a pair add up before the discount.
@@ -104,7 +119,11 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
     const double kept = std::max(count - discount, 0.0) * scale;
     from.pairTotal += count * scale;
     from.pairDiscounted += kept;
-    from.next.emplace_back(*second, kept);
+    if (from.next == kNone) {
+      from.next = static_cast<std::uint32_t>(next_.size());
+      next_.emplace_back();
+    }
+    next_[from.next].emplace_back(*second, kept);
   }
 }
 
@@ -125,7 +144,7 @@ double FrequencyModel::addEntriesFor(std::string_view word,
     if (spelling == small) {
       written = entry.asSmall;
     } else {
-      for (const auto& [other, count] : entry.spellings) {
+      for (const auto& [other, count] : spellingsOf(entry)) {
         if (other == spelling) written = count;
       }
     }
@@ -190,7 +209,7 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
   // The known words of the list that take their counts from each entry a pair ends in.
   std::vector<bool> ends(entries_.size(), false);
   for (const Entry& entry : entries_) {
-    for (const auto& [after, share] : entry.next) ends[after] = true;
+    for (const auto& [after, share] : followersOf(entry)) ends[after] = true;
   }
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> users;
   for (std::uint32_t k = 0; k < known; ++k) {
@@ -202,7 +221,7 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
   std::unordered_map<std::uint64_t, double> kept;
   for (std::uint32_t k = 0; k < known; ++k) {
     for (std::size_t at = words.begin[k]; at < words.begin[k + 1]; ++at) {
-      for (const auto& [after, share] : entries_[words.entries[at]].next) {
+      for (const auto& [after, share] : followersOf(entries_[words.entries[at]])) {
         const auto following = users.find(after);
         if (following == users.end()) continue;
         for (const std::uint32_t l : following->second) kept[PhraseScores::pairKey(k, l)] += share;

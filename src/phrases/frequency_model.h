@@ -67,14 +67,21 @@ class FrequencyModel {
   double total() const { return total_; }
 
  private:
+  // What most entries lack (other spellings, pairs from them) is kept apart, for those that
+  // have it: 40 bytes an entry.
+  using Spellings = std::vector<std::pair<std::string, double>>;
+  using Followers = std::vector<std::pair<std::uint32_t, double>>;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   struct Entry {
     double count = 0;
-    double asSmall = 0;  // the count of the spelling in small letters itself
-    std::vector<std::pair<std::string, double>> spellings;  // the counts of the others
-    double pairTotal = 0;                                   // sum over the pairs from it of c
-    double pairDiscounted = 0;  // sum over the pairs from it of max(c - D, 0)
-    std::vector<std::pair<std::uint32_t, double>> next;  // the entries after it, max(c - D, 0)
+    double asSmall = 0;               // the count of the spelling in small letters itself
+    double pairTotal = 0;             // sum over the pairs from it of c
+    double pairDiscounted = 0;        // sum over the pairs from it of max(c - D, 0)
+    std::uint32_t spellings = kNone;  // in spellings_: the counts of the other spellings
+    std::uint32_t next = kNone;       // in next_: the entries after it, max(c - D, 0)
   };
+  const Spellings& spellingsOf(const Entry& entry) const;
+  const Followers& followersOf(const Entry& entry) const;
   // The entry of a spelling in small letters, added when new; none for a text that can be no
   // word of a list (it holds a blank or a control character).
   std::optional<std::uint32_t> entryOf(const std::string& small);
@@ -112,6 +119,8 @@ class FrequencyModel {
 
   ModelSettings settings_;
   std::vector<Entry> entries_;
+  std::vector<Spellings> spellings_;
+  std::vector<Followers> next_;
   PhraseWords bySmall_;  // the entries' small letters, by the entries' indices
   // Folded letters -> the entries that fold so, but for the entry whose small letters are the
   // folded letters themselves (that one is found in bySmall_).
