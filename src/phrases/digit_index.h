@@ -73,12 +73,15 @@ class DigitIndex {
   // Whether any word spells the path to `node`.
   bool hasWords(Node node) const {
     if (node >= packed_.size()) throwOutOfRange(node);
-    return packed_[node].hasWords != 0;
+    return (packed_[node].children & kHasWords) != 0;
   }
   // The words that spell the path to `node`, in list order, as indices of word().
   std::span<const std::uint32_t> wordsAt(Node node) const {
     if (node >= packed_.size()) throwOutOfRange(node);
-    return std::span(order_).subspan(wordsBegin_[node], wordsBegin_[node + 1] - wordsBegin_[node]);
+    const Packed& packed = packed_[node];
+    if ((packed.children & kHasWords) == 0) return {};
+    const Stretch words = wordStretches_[wordNodesBefore_[node / kBlock] + packed.wordNodesBefore];
+    return std::span(order_).subspan(words.begin, words.end - words.begin);
   }
   std::string_view word(std::uint32_t index) const {
     if (index >= words_.size()) throwOutOfRange(index);
@@ -106,39 +109,46 @@ class DigitIndex {
   // side by side and the short digit strings, met most, share few cache lines.
   struct Packed {
     std::uint32_t firstChild = 0;
-    std::uint16_t children = 0;  // bit d: there is a child for digit d
-    std::uint16_t hasWords = 0;
+    std::uint16_t children = 0;  // bit d: there is a child for digit d; and kHasWords
+    // How many nodes with words stand before this one in its block of kBlock nodes.
+    std::uint16_t wordNodesBefore = 0;
   };
-  // A word while the index is made: its index and where its next digit is read.
-  struct Entry {
-    std::uint32_t word;
-    std::uint32_t at;
+  static constexpr std::uint16_t kHasWords = 1u << 15;
+  static constexpr std::size_t kBlock = 64;
+  // The words while the index is made: word i of the list in order_, and where its next digit
+  // is read (in bytes of its text) in at[i], or kDone when its digits ended at a node made.
+  struct Entries {
+    std::vector<std::uint32_t>& words;
+    std::vector<std::uint32_t> at;
+    std::vector<std::uint8_t> buckets;  // the next digit + 1 of each, 0: none
+    std::vector<bool> begins;           // where a node's stretch of them begins
   };
-  // As an entry's `at`: its digits ended at a node made.
   static constexpr std::uint32_t kDone = UINT32_MAX;
-  // Entries begin to end.
+  // Entries, or order_, begin to end.
   struct Stretch {
     std::uint32_t begin, end;
   };
-  // The next digit of the entry + 1, reading past it, or 0 when its digits end.
-  std::uint8_t nextBucket(Entry& entry, const WordSpeller& speller) const;
-  void buildLevels(std::vector<Entry>& entries, const WordSpeller& speller);
-  // The node of the entries of `here`, their next digits in `buckets`, the next in
-  // breadth-first order; marks in `begins` where its children's stretches begin and counts them
-  // in `queued`.
-  void makeNode(std::vector<Entry>& entries, std::vector<std::uint8_t>& buckets,
-                std::vector<bool>& begins, Stretch here, std::size_t& queued);
+  // The next digit of entry i + 1, reading past it, or 0 when its digits end.
+  std::uint8_t nextBucket(Entries& entries, std::uint32_t i, const WordSpeller& speller) const;
+  void buildLevels(Entries& entries, const WordSpeller& speller);
+  // The node of the entries of `here`, their next digits in their buckets, the next in
+  // breadth-first order; marks where its children's stretches begin and counts them in
+  // `queued`.
+  void makeNode(Entries& entries, Stretch here, std::size_t& queued);
   // Puts the entries of `here` in the order of their buckets, each bucket `counts` long.
-  static void splitByBucket(std::vector<Entry>& entries, std::vector<std::uint8_t>& buckets,
-                            Stretch here, const std::array<std::uint32_t, 11>& counts);
+  static void splitByBucket(Entries& entries, Stretch here,
+                            const std::array<std::uint32_t, 11>& counts);
 
   PhraseWords words_;
   Keymap keymap_;
   std::vector<Packed> packed_;
-  // The words of node n are order_[wordsBegin_[n]] to order_[wordsBegin_[n + 1]]: the word
-  // indices grouped by node, the groups in the nodes' order, each in list order.
-  std::vector<std::uint32_t> wordsBegin_;
+  // The word indices grouped by node, each group in list order, where the index's making left
+  // them (its own words first in each node's stretch): the words of the k-th node with words
+  // are order_[wordStretches_[k].begin] to order_[wordStretches_[k].end]. That node's k is the
+  // nodes with words before its block, wordNodesBefore_, and before it within the block.
   std::vector<std::uint32_t> order_;
+  std::vector<Stretch> wordStretches_;
+  std::vector<std::uint32_t> wordNodesBefore_;
 };
 
 }  // namespace digilex::words
