@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The peak memory of a batch of the phrases from standard input: at most 4 x the word list's size
+# + 16 MB, over the Italian list in every ranking (the word frequencies in force, none, the
+# count), and over a generated list of a million words (8 MB) by shape and with the count.
+#   phrases_memory_test.sh BUILD-DIR SOURCE-DIR SANITIZED
+# Under the sanitizers the memory is theirs as much as the program's: skipped.
+source "$(dirname "$0")/checks.sh"
+build_dir="$1"
+source_dir="$2"
+program="$build_dir/digilex"
+if [[ "$3" == 1 ]]; then
+  echo "skipped: a build with the sanitizers takes memory of its own"
+  exit 0
+fi
+python3 "$source_dir/bench/phrases_numbers.py" 20000 7 7-14 >"$scratch/numbers"
+python3 "$source_dir/bench/generate_word_list.py" "$scratch/generated" 1000000 7 2>/dev/null
+
+# peak_kb LIST OPTION...: the batch's peak resident memory, in KB (its children's, as the kernel
+# counts them), after checking that it ended well. On at most 16 processors: each worker takes
+# some memory of its own, and the bound was set for a machine of 15.
+peak_kb() {
+  local list=$1
+  shift
+  python3 - "$program" "$list" "$scratch/numbers" "$@" <<'PYTHON'
+import os, resource, subprocess, sys
+program, words, numbers, options = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+processors = sorted(os.sched_getaffinity(0))[:16]
+with open(numbers, "rb") as given:
+    run = subprocess.run([program, "--phrases", *options, "--word-list", words, "-"],
+                         stdin=given, stdout=subprocess.DEVNULL,
+                         preexec_fn=lambda: os.sched_setaffinity(0, processors))
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss if run.returncode == 0 else
+      "status %d" % run.returncode)
+PYTHON
+}
+
+# check LIST NAME OPTION...
+check() {
+  local list=$1 name=$2
+  shift 2
+  local goal=$(((4 * $(stat -c %s "$list") + 16 * 1024 * 1024) / 1024))
+  local peak
+  peak=$(peak_kb "$list" "$@")
+  if [[ ! $peak =~ ^[0-9]+$ ]] || ((peak > goal)); then
+    fail "$name $*: a peak of $peak KB, the bound $goal KB"
+  fi
+}
+
+italian=/usr/share/dict/italian
+if [[ -f $italian ]]; then
+  if [[ -f /usr/share/onboard/models/it_IT.lm ]]; then
+    check "$italian" "the Italian list" --frequencies it_IT
+  fi
+  check "$italian" "the Italian list" --frequencies none
+  check "$italian" "the Italian list" --count
+else
+  echo "the Italian list is not installed: left out"
+fi
+check "$scratch/generated" "a million generated words" --frequencies none
+check "$scratch/generated" "a million generated words" --count
+finish
