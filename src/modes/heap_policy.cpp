@@ -8,13 +8,27 @@
 
 namespace digilex::words {
 
-void handLargeBlocksBack() {
+namespace {
+
+void fixThresholds(std::size_t bytes) {
 #if defined(__GLIBC__)
-  // The allocator's own starting thresholds, fixed: setting them stops the raising.
-  constexpr int kThreshold = 128 * 1024;
-  mallopt(M_MMAP_THRESHOLD, kThreshold);
-  mallopt(M_TRIM_THRESHOLD, kThreshold);
+  // Setting them stops the raising.
+  const auto threshold = static_cast<int>(bytes);
+  mallopt(M_MMAP_THRESHOLD, threshold);
+  mallopt(M_TRIM_THRESHOLD, threshold);
+#else
+  (void)bytes;
 #endif
+}
+
+}  // namespace
+
+void handLargeBlocksBack() {
+  fixThresholds(128 * 1024);
+}
+
+void reuseBlocksUpTo(std::size_t bytes) {
+  fixThresholds(bytes);
 }
 
 }  // namespace digilex::words

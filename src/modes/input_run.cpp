@@ -17,7 +17,7 @@ namespace {
 
 // A batch of numbers handed to a worker: about this many bytes of input or lines.
 constexpr std::size_t kBatchBytes = 16 * 1024;
-constexpr std::size_t kBatchLines = 512;
+constexpr std::size_t kBatchLines = 256;
 // Leaves out the first `skip` bytes of `text` (what was written of it before), as many as it has.
 void leaveOut(std::string& text, std::size_t& skip) {
   const std::size_t count = std::min(skip, text.size());

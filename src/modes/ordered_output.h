@@ -68,7 +68,7 @@ class OrderedOutput {
     bool flush;
   };
   // Batches finished before their turn wait while the output kept is this long or longer.
-  static constexpr std::size_t kKeptOutput = 16 * 1024 * 1024;
+  static constexpr std::size_t kKeptOutput = 4 * 1024 * 1024;
 
   TextWriter& out_;
   std::ostream& errors_;

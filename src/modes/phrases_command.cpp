@@ -8,6 +8,7 @@
 
 #include "modes/exit_status.h"
 #include "modes/frequency_scoring.h"
+#include "modes/heap_policy.h"
 #include "modes/input_run.h"
 #include "modes/mode_error.h"
 #include "modes/number_printer.h"
@@ -99,6 +100,8 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     if (request.rank) {
       ranking.emplace(scores ? PhraseOrder::kByScore : PhraseOrder::kByShape, request.top);
     }
+    // Set up: the output's buffers are kept for reuse from here on.
+    reuseBlocksUpTo(4 * kPendingOutput);
     OrderedOutput output(out, errors);
     Outcome outcome = printNumbers(index, request, scoresOfWords, ranking ? &*ranking : nullptr,
                                    input, output, errors);
