@@ -17,7 +17,7 @@ namespace {
 
 // A batch of numbers handed to a worker: about this many bytes of input or lines.
 constexpr std::size_t kBatchBytes = 16 * 1024;
-constexpr std::size_t kBatchLines = 256;
+constexpr std::size_t kBatchLines = 512;
 // Leaves out the first `skip` bytes of `text` (what was written of it before), as many as it has.
 void leaveOut(std::string& text, std::size_t& skip) {
   const std::size_t count = std::min(skip, text.size());
@@ -28,9 +28,12 @@ void leaveOut(std::string& text, std::size_t& skip) {
 // Prints a batch, its turn `batch.index`, leaving out what was written of it before it was
 // handed back; false when stopped. Running out of memory leaves `batch` saying how much of its
 // output was written.
-bool printBatch(Batch& batch, NumberPrinter& printer, OrderedOutput& output, Outcome& outcome) {
-  std::string text;
-  std::string messages;
+bool printBatch(Batch& batch, NumberPrinter& printer, InputRun::Buffers& buffers,
+                OrderedOutput& output, Outcome& outcome) {
+  std::string& text = buffers.text;
+  std::string& messages = buffers.messages;
+  text.clear();
+  messages.clear();
   std::size_t textToSkip = batch.textWritten;
   std::size_t messagesToSkip = batch.messagesWritten;
   const auto drain = [&] {
@@ -86,6 +89,7 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
   std::size_t& batchIndex = turn;
   try {
     NumberPrinter printer(index_, request_, scores_, ranking_);
+    Buffers buffers;
     const unsigned workers = workersToUse();
     bool workersFailed = false;
     for (;;) {
@@ -97,13 +101,16 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
       }
       const Handed handed = threads_.empty() ? Handed::kNoWorkers : hand(batch);
       if (handed == Handed::kNoWorkers) {
-        if (!printQueued(printer) || !printBatch(batch, printer, output_, outcome_) || !more) break;
+        if (!printQueued(printer, buffers) ||
+            !printBatch(batch, printer, buffers, output_, outcome_) || !more) {
+          break;
+        }
       } else if (handed == Handed::kStopped || !more) {
         break;
       }
     }
     finish();
-    printQueued(printer);
+    printQueued(printer, buffers);
   } catch (...) {
     fail(std::current_exception());
   }
@@ -153,9 +160,10 @@ void InputRun::work() {
   Outcome outcome;
   try {
     NumberPrinter printer(index_, request_, scores_, ranking_);
+    Buffers buffers;
     while (std::optional<Batch> batch = take()) {
       try {
-        if (!printBatch(*batch, printer, output_, outcome)) {
+        if (!printBatch(*batch, printer, buffers, output_, outcome)) {
           stop();
           break;
         }
@@ -188,7 +196,7 @@ void InputRun::handBack(Batch batch) {
   }
 }
 
-bool InputRun::printQueued(NumberPrinter& printer) {
+bool InputRun::printQueued(NumberPrinter& printer, Buffers& buffers) {
   for (;;) {
     std::optional<Batch> batch;
     {
@@ -198,7 +206,7 @@ bool InputRun::printQueued(NumberPrinter& printer) {
       queue_.pop_front();
     }
     if (batch->handedBack) output_.retaken();
-    if (!printBatch(*batch, printer, output_, outcome_)) return false;
+    if (!printBatch(*batch, printer, buffers, output_, outcome_)) return false;
   }
 }
 

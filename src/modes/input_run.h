@@ -50,6 +50,13 @@ class InputRun {
   // of the input or of a worker ends the run, said to `errors` as the modes say their errors.
   Outcome run(int input, std::ostream& errors, std::size_t& turn);
 
+  // What a thread prints its batches' output into, kept from batch to batch so that their room
+  // is not made again for each.
+  struct Buffers {
+    std::string text;
+    std::string messages;
+  };
+
  private:
   // Starts up to `workers` workers, as many as the system lets start; false when none.
   bool start(unsigned workers);
@@ -63,7 +70,7 @@ class InputRun {
   // Queues a batch again at the front, for the workers left or the reading thread.
   void handBack(Batch batch);
   // Prints the batches left queued by the workers that left; false when stopped.
-  bool printQueued(NumberPrinter& printer);
+  bool printQueued(NumberPrinter& printer, Buffers& buffers);
   // The next batch queued, waiting for one; none when the input has ended or the run stopped.
   std::optional<Batch> take();
   // Stops the run: nobody reads any more.

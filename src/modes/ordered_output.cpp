@@ -82,9 +82,19 @@ bool OrderedOutput::finish(std::size_t batch, std::string& text, std::string& me
     if (turn_ == batch || keptBytes_ < kKeptOutput || handedBack_ != 0) break;
     turnCame_.wait(lock);
   }
-  const std::size_t size = text.size() + messages.size();
-  kept_.try_emplace(batch, std::move(text), std::move(messages), flush);
-  keptBytes_ += size;
+  if (turn_ == batch) {
+    // Written from the worker's own buffers, which it keeps for its next batch; the text first,
+    // so that a write that throws has taken nothing.
+    if (!text.empty()) guarded([&] { return out_.write(text); });
+    if (!messages.empty()) errors_ << messages;
+    if (flush && !stopped_) guarded([&] { return out_.flush(); });
+    ++turn_;
+  } else {
+    // Kept in texts of their own size: the worker's buffers, with their room, stay its own.
+    const auto [kept, added] =
+        kept_.try_emplace(batch, std::string(text), std::string(messages), flush);
+    if (added) keptBytes_ += kept->second.held;
+  }
   text.clear();
   messages.clear();
   try {
@@ -101,13 +111,12 @@ void OrderedOutput::writeKept() {
     Kept& kept = next->second;
     if (!kept.messages.empty()) {
       errors_ << kept.messages;
-      keptBytes_ -= kept.messages.size();
       kept.messages.clear();
     }
     // a write that throws takes nothing: the batch stays kept for the next try
     if (!kept.text.empty()) guarded([&] { return out_.write(kept.text); });
     if (kept.flush && !stopped_) guarded([&] { return out_.flush(); });
-    keptBytes_ -= kept.text.size();
+    keptBytes_ -= kept.held;
     kept_.erase(next);
     ++turn_;
     turnCame_.notify_all();

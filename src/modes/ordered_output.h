@@ -62,12 +62,17 @@ class OrderedOutput {
   // The output of a batch finished before its turn.
   struct Kept {
     Kept(std::string&& keptText, std::string&& keptMessages, bool flushAfter)
-        : text(std::move(keptText)), messages(std::move(keptMessages)), flush(flushAfter) {}
+        : text(std::move(keptText)),
+          messages(std::move(keptMessages)),
+          flush(flushAfter),
+          held(text.capacity() + messages.capacity()) {}
     std::string text;
     std::string messages;
     bool flush;
+    std::size_t held;  // the memory its texts hold, room to grow included
   };
-  // Batches finished before their turn wait while the output kept is this long or longer.
+  // Batches finished before their turn wait while the output kept holds this much memory or
+  // more.
   static constexpr std::size_t kKeptOutput = 4 * 1024 * 1024;
 
   TextWriter& out_;
