@@ -91,8 +91,14 @@ bool OrderedOutput::finish(std::size_t batch, std::string& text, std::string& me
     ++turn_;
   } else {
     // Kept in texts of their own size: the worker's buffers, with their room, stay its own.
+    // They are copied without the lock, which the other workers wait for.
+    lock.unlock();
+    std::string keptText(text);
+    std::string keptMessages(messages);
+    lock.lock();
+    if (stopped_) return false;
     const auto [kept, added] =
-        kept_.try_emplace(batch, std::string(text), std::string(messages), flush);
+        kept_.try_emplace(batch, std::move(keptText), std::move(keptMessages), flush);
     if (added) keptBytes_ += kept->second.held;
   }
   text.clear();
