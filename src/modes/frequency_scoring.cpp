@@ -1,23 +1,45 @@
 #include "modes/frequency_scoring.h"
 
-#include "phrases/frequency_model.h"
+#include <system_error>
+#include <utility>
+
+#include "modes/worker_count.h"
 #include "phrases/frequency_sources.h"
 #include "phrases/word_frequencies.h"
 
 namespace digilex::words {
 
-std::optional<PhraseScores> scoresOfFrequencies(const std::vector<std::string>& sources,
-                                                const PhraseWords& words) {
-  if (sources.empty()) return std::nullopt;
-  // The counts as read are let go once the model holds them, before the scores are made.
-  const FrequencyModel model = [&] {
-    std::vector<WordFrequencies> read;
-    read.reserve(sources.size());
-    for (const std::string& source : sources) {
-      read.push_back(readFrequencies(frequencySourceFile(source)));
-    }
-    return FrequencyModel(read);
-  }();
+namespace {
+
+// The counts as read are let go once the model holds them.
+FrequencyModel modelOf(const std::vector<std::string>& sources) {
+  std::vector<WordFrequencies> read;
+  read.reserve(sources.size());
+  for (const std::string& source : sources) {
+    read.push_back(readFrequencies(frequencySourceFile(source)));
+  }
+  return FrequencyModel(read);
+}
+
+}  // namespace
+
+FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
+    : sources_(std::move(sources)) {
+  if (sources_.empty() || !threadBesideFits()) return;
+  try {
+    model_ = std::async(std::launch::async, [this] { return modelOf(sources_); });
+  } catch (const std::system_error&) {
+    // no thread could start: the model is made when the scores are asked for
+  }
+}
+
+FrequencyLoading::~FrequencyLoading() {
+  if (model_.valid()) model_.wait();
+}
+
+std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
+  if (sources_.empty()) return std::nullopt;
+  const FrequencyModel model = model_.valid() ? model_.get() : modelOf(sources_);
   return model.scoresFor(words);
 }
 

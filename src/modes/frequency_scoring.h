@@ -1,20 +1,37 @@
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "phrases/frequency_model.h"
 #include "phrases/phrase_scores.h"
 #include "phrases/phrase_words.h"
 
 namespace digilex::words {
 
-// The scores of the tokens of phrases over `words` from the word frequencies of `sources`, each
-// the name of an installed model (it_IT) or a file (a path with a slash), mixed each scaled to
-// the same total; none when `sources` is empty. Throws what the frequency reader throws: a
-// FrequencyError ("FILE: line N: ...", or a model name not installed) or a std::system_error
-// ("FILE: <the system's wording>").
-std::optional<PhraseScores> scoresOfFrequencies(const std::vector<std::string>& sources,
-                                                const PhraseWords& words);
+// The word frequencies of `sources`, each the name of an installed model (it_IT) or a file (a
+// path with a slash), mixed each scaled to the same total: read and modelled on a thread of
+// their own from the start, while the caller reads the word list and makes its index (neither
+// needs the other), or on the caller's thread when a thread beside it does not fit (see
+// threadBesideFits) or cannot start.
+class FrequencyLoading {
+ public:
+  explicit FrequencyLoading(std::vector<std::string> sources);
+  // Waits for the reading to end, if it has not (its failure, if any, is no one's then).
+  ~FrequencyLoading();
+  FrequencyLoading(const FrequencyLoading&) = delete;
+  FrequencyLoading& operator=(const FrequencyLoading&) = delete;
+
+  // The scores of the tokens of phrases over `words`; none when there are no sources. Throws
+  // what the frequency reader throws: a FrequencyError ("FILE: line N: ...", or a model name
+  // not installed) or a std::system_error ("FILE: <the system's wording>"). Once only.
+  std::optional<PhraseScores> scoresFor(const PhraseWords& words);
+
+ private:
+  std::vector<std::string> sources_;
+  std::future<FrequencyModel> model_;
+};
 
 }  // namespace digilex::words

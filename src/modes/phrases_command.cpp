@@ -82,16 +82,16 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
   try {
     refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
-    // The index first, so that the scores are not yet there while its making takes the most.
+    // Only a ranking asks for the scores: every phrase and the count are listed unranked. The
+    // frequencies are read while the index is made; the scores are made after it, so that they
+    // are not yet there while its making takes the most.
+    const bool ranked = request.rank || request.listing == PhraseListing::kBest;
+    FrequencyLoading frequencies(ranked && !request.scoring ? request.frequencies
+                                                            : std::vector<std::string>());
     const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
     const PhraseWords& words = index.words();
-    // Only a ranking asks for the scores: every phrase and the count are listed unranked.
-    const bool ranked = request.rank || request.listing == PhraseListing::kBest;
     std::optional<PhraseScores> scores;
-    if (ranked) {
-      scores = request.scoring ? request.scoring(words)
-                               : scoresOfFrequencies(request.frequencies, words);
-    }
+    if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);
     if (request.scores && !scores) {
       throw ModeError("--scores", "the phrases have no scores without word frequencies");
     }

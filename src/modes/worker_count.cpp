@@ -72,4 +72,8 @@ unsigned workersToUse() {
   return workersFor(processorsToUse(), addressSpaceRoom(), workerReservation());
 }
 
+bool threadBesideFits() {
+  return workersFor(std::min(processorsToUse(), 2u), addressSpaceRoom(), workerReservation()) != 0;
+}
+
 }  // namespace digilex::words

@@ -19,4 +19,8 @@ unsigned workersFor(unsigned processors, std::optional<std::size_t> room, std::s
 // workersFor the processors of this process's affinity and the room left under its RLIMIT_AS.
 unsigned workersToUse();
 
+// Whether a thread beside the caller's is worth starting: the process may use two processors or
+// more, and the room left under its RLIMIT_AS holds the thread as it holds a worker.
+bool threadBesideFits();
+
 }  // namespace digilex::words
