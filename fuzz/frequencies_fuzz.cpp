@@ -55,7 +55,7 @@ void checkRead(const std::string& bytes) {
   const FrequencyModel model({read});
   const PhraseScores scores = model.scoresFor(words);
   check(scores.size() == words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) {
+  for (std::uint32_t i = 0; i < scores.size(); ++i) {
     check(std::isfinite(scores.lower(i)) && std::isfinite(scores.backoff(i)));
     check(scores.backoff(i) <= 0.0f && scores.best(i) >= scores.lower(i) &&
           scores.worst(i) <= scores.first(i));
