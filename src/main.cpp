@@ -21,7 +21,6 @@
 #include "cli/command_line.h"
 #include "core/program.h"
 #include "modes/exit_status.h"
-#include "modes/heap_policy.h"
 #include "modes/mode_error.h"
 #include "modes/text_writer.h"
 #include "screen/console.h"
@@ -71,8 +70,6 @@ int runWithoutTerminal(const digilex::cli::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // First, before the allocator has raised its thresholds for a block freed.
-  digilex::words::handLargeBlocksBack();
   std::optional<digilex::cli::Command> command;
   try {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);

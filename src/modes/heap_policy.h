@@ -12,7 +12,7 @@ namespace digilex::words {
 // C library they do nothing.
 
 // Large blocks (from 128 KB, the allocator's own start) go back to the system when freed. Called
-// first thing, before anything large is freed.
+// as a batch of the phrases begins, before anything large is freed.
 void handLargeBlocksBack();
 
 // Blocks up to `bytes` are kept for reuse when freed: for the workers' output once a batch is

@@ -79,6 +79,7 @@ std::optional<DigitRule> digitRuleNamed(std::string_view name) {
 
 int runPhrases(const PhrasesRequest& request, const std::filesystem::path& driveC, int input,
                TextWriter& out, std::ostream& errors) {
+  handLargeBlocksBack();
   try {
     refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
