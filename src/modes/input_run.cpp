@@ -15,9 +15,13 @@ namespace digilex::words {
 
 namespace {
 
-// A batch of numbers handed to a worker: about this many bytes of input or lines.
+// A batch of numbers handed to a worker: about this many bytes of input or lines, and for the
+// best phrases of each, about this many phrases (a buffer of about 80 KB a worker: 256 numbers
+// of the best 10).
 constexpr std::size_t kBatchBytes = 16 * 1024;
 constexpr std::size_t kBatchLines = 512;
+constexpr std::size_t kBatchPhrases = 2560;
+constexpr std::size_t kLeastBatchLines = 16;
 // Leaves out the first `skip` bytes of `text` (what was written of it before), as many as it has.
 void leaveOut(std::string& text, std::size_t& skip) {
   const std::size_t count = std::min(skip, text.size());
@@ -65,10 +69,10 @@ bool printBatch(Batch& batch, NumberPrinter& printer, InputRun::Buffers& buffers
 }
 
 // Fills `batch` with lines; false when the input has ended.
-bool fillBatch(LineReader& lines, std::size_t& lineNumber, Batch& batch) {
+bool fillBatch(LineReader& lines, std::size_t& lineNumber, std::size_t batchLines, Batch& batch) {
   std::string_view line;
   bool tooLong = false;
-  while (batch.lines.size() < kBatchLines && batch.bytes.size() < kBatchBytes) {
+  while (batch.lines.size() < batchLines && batch.bytes.size() < kBatchBytes) {
     if (!batch.lines.empty() && !lines.lineAtHand()) {
       batch.flush = true;
       return true;
@@ -81,12 +85,20 @@ bool fillBatch(LineReader& lines, std::size_t& lineNumber, Batch& batch) {
   return true;
 }
 
+// The lines of a batch for `request`.
+std::size_t batchLinesFor(const PhrasesRequest& request) {
+  if (request.listing != PhraseListing::kBest || request.rank) return kBatchLines;
+  return std::clamp(kBatchPhrases / std::max<std::size_t>(request.top, 1), kLeastBatchLines,
+                    kBatchLines);
+}
+
 }  // namespace
 
 Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
   LineReader lines(input);
   std::size_t lineNumber = 0;
   std::size_t& batchIndex = turn;
+  const std::size_t batchLines = batchLinesFor(request_);
   try {
     NumberPrinter printer(index_, request_, scores_, ranking_);
     Buffers buffers;
@@ -95,7 +107,7 @@ Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
     for (;;) {
       Batch batch;
       batch.index = batchIndex++;
-      const bool more = fillBatch(lines, lineNumber, batch);
+      const bool more = fillBatch(lines, lineNumber, batchLines, batch);
       if (workers != 0 && more && threads_.empty() && !workersFailed) {
         workersFailed = !start(workers);
       }

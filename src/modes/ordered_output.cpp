@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "modes/mode_error.h"
@@ -91,14 +93,23 @@ bool OrderedOutput::finish(std::size_t batch, std::string& text, std::string& me
     ++turn_;
   } else {
     // Kept in texts of their own size: the worker's buffers, with their room, stay its own.
-    // They are copied without the lock, which the other workers wait for.
+    // They are copied without the lock, which the other workers wait for, but counted before,
+    // so that those do not all find room at once.
+    const std::size_t counted = text.size() + messages.size();
+    keptBytes_ += counted;
     lock.unlock();
-    std::string keptText(text);
-    std::string keptMessages(messages);
+    std::optional<Kept> copy;
+    try {
+      copy.emplace(std::string(text), std::string(messages), flush);
+    } catch (...) {
+      lock.lock();
+      keptBytes_ -= counted;
+      throw;
+    }
     lock.lock();
+    keptBytes_ -= counted;
     if (stopped_) return false;
-    const auto [kept, added] =
-        kept_.try_emplace(batch, std::move(keptText), std::move(keptMessages), flush);
+    const auto [kept, added] = kept_.try_emplace(batch, std::move(*copy));
     if (added) keptBytes_ += kept->second.held;
   }
   text.clear();

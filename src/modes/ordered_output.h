@@ -73,7 +73,7 @@ class OrderedOutput {
   };
   // Batches finished before their turn wait while the output kept holds this much memory or
   // more.
-  static constexpr std::size_t kKeptOutput = 4 * 1024 * 1024;
+  static constexpr std::size_t kKeptOutput = 2 * 1024 * 1024;
 
   TextWriter& out_;
   std::ostream& errors_;
