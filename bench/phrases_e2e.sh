@@ -20,9 +20,6 @@ seed=${SEED:-2000}
 if [[ $# -gt 0 ]]; then command=("$@"); else command=("$build/digilex" --phrases); fi
 plain=$build/bench/phrases_plain_walk
 data=../shared/phonecode
-italian=/usr/share/dict/italian
-pin=()
-[[ -n ${CPUS:-} ]] && pin=(taskset -c "$CPUS")
 
 if [[ ! -f $data/dictionary.txt ]]; then
   echo "phrases_e2e: no phonecode data in $data: nothing measured"

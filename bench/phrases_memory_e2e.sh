@@ -20,10 +20,6 @@ count=${COUNT:-200000}
 words=${WORDS:-5000000}
 seed=${SEED:-7}
 digilex=$build/digilex
-italian=/usr/share/dict/italian
-model=/usr/share/onboard/models/it_IT.lm
-pin=()
-[[ -n ${CPUS:-} ]] && pin=(taskset -c "$CPUS")
 [[ -x $digilex ]] || { echo "phrases_memory_e2e: $digilex is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -19,10 +19,6 @@ count=${COUNT:-200000}
 seed=${SEED:-7}
 top=${TOP:-1000000}
 digilex=$build/digilex
-italian=/usr/share/dict/italian
-model=/usr/share/onboard/models/it_IT.lm
-pin=()
-[[ -n ${CPUS:-} ]] && pin=(taskset -c "$CPUS")
 
 for file in "$italian" "$model"; do
   if [[ ! -f $file ]]; then

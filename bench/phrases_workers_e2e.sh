@@ -14,7 +14,6 @@ build=${BUILD:-build}
 runs=${RUNS:-3}
 count=${COUNT:-200000}
 seed=${SEED:-2000}
-italian=/usr/share/dict/italian
 program=$build/digilex
 if [[ ! -f $italian ]]; then
   echo "phrases_workers_e2e: no $italian: nothing measured"

@@ -8,9 +8,11 @@
 
 namespace digilex::words {
 
-namespace {
+void handLargeBlocksBack() {
+  reuseBlocksUpTo(128 * 1024);
+}
 
-void fixThresholds(std::size_t bytes) {
+void reuseBlocksUpTo(std::size_t bytes) {
 #if defined(__GLIBC__)
   // Setting them stops the raising.
   const auto threshold = static_cast<int>(bytes);
@@ -19,16 +21,6 @@ void fixThresholds(std::size_t bytes) {
 #else
   (void)bytes;
 #endif
-}
-
-}  // namespace
-
-void handLargeBlocksBack() {
-  fixThresholds(128 * 1024);
-}
-
-void reuseBlocksUpTo(std::size_t bytes) {
-  fixThresholds(bytes);
 }
 
 }  // namespace digilex::words

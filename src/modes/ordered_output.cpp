@@ -85,11 +85,8 @@ bool OrderedOutput::finish(std::size_t batch, std::string& text, std::string& me
     turnCame_.wait(lock);
   }
   if (turn_ == batch) {
-    // Written from the worker's own buffers, which it keeps for its next batch; the text first,
-    // so that a write that throws has taken nothing.
-    if (!text.empty()) guarded([&] { return out_.write(text); });
-    if (!messages.empty()) errors_ << messages;
-    if (flush && !stopped_) guarded([&] { return out_.flush(); });
+    // Written from the worker's own buffers, which it keeps for its next batch.
+    writeBatch(text, messages, flush);
     ++turn_;
   } else {
     // Kept in texts of their own size: the worker's buffers, with their room, stay its own.
@@ -123,16 +120,17 @@ bool OrderedOutput::finish(std::size_t batch, std::string& text, std::string& me
   return !stopped_;
 }
 
+void OrderedOutput::writeBatch(const std::string& text, const std::string& messages, bool flush) {
+  if (!text.empty()) guarded([&] { return out_.write(text); });
+  if (!messages.empty()) errors_ << messages;
+  if (flush && !stopped_) guarded([&] { return out_.flush(); });
+}
+
 void OrderedOutput::writeKept() {
   for (auto next = kept_.find(turn_); next != kept_.end() && !stopped_; next = kept_.find(turn_)) {
     Kept& kept = next->second;
-    if (!kept.messages.empty()) {
-      errors_ << kept.messages;
-      kept.messages.clear();
-    }
     // a write that throws takes nothing: the batch stays kept for the next try
-    if (!kept.text.empty()) guarded([&] { return out_.write(kept.text); });
-    if (kept.flush && !stopped_) guarded([&] { return out_.flush(); });
+    writeBatch(kept.text, kept.messages, kept.flush);
     keptBytes_ -= kept.held;
     kept_.erase(next);
     ++turn_;

@@ -56,6 +56,9 @@ class OrderedOutput {
   // failure (said once), stops the output.
   template <typename Write>
   void guarded(const Write& write);
+  // Writes a batch's text, then its messages, then flushes when `flush` (the lock held): a
+  // write that throws has taken nothing.
+  void writeBatch(const std::string& text, const std::string& messages, bool flush);
   // Writes the batches kept, as long as the next one's turn has come (the lock held).
   void writeKept();
 
