@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The phrases mode over the phonecode task's dictionary and a million numbers of its shape
-# (bench/phrases_numbers.py, seeded), against the plain trie walk (bench/phrases_plain_walk.cpp)
-# in the same run, RUNS times each, taking turns; the two must print the same phrases. Then the
-# count of a 64-digit number over the Italian list, the whole command, 4 x RUNS times, against
-# wc -l of the same list.
+# (bench/phrases_numbers.py, seeded), `--all --frequencies none` on every processor the process
+# may use and pinned to one, against the task's plain trie walk (../shared/phonecode/
+# plain_trie.cpp, built -O2 in the build folder's bench/) in the same run, RUNS times each,
+# taking turns; all must print the same phrases. Then the count of a 64-digit number over the
+# Italian list, the whole command, 4 x RUNS times, against wc -l of the same list.
 #
 # usage: bench/phrases_e2e.sh [COMMAND...]
 #   COMMAND   the phrases mode (default: build/digilex --phrases)
 #   RUNS=5 COUNT=1000000 SEED=2000 BUILD=build   the runs, the numbers, the build folder
 #   CPUS=0,1  run everything on those processors only (taskset), as on a two-core machine
-# Says so and does nothing when the phonecode data or the Italian list is missing.
+# Fails, saying so, when the phonecode data is missing; says so and leaves the count out when
+# the Italian list is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/phrases_bench_common.sh
@@ -18,12 +20,12 @@ runs=${RUNS:-5}
 count=${COUNT:-1000000}
 seed=${SEED:-2000}
 if [[ $# -gt 0 ]]; then command=("$@"); else command=("$build/digilex" --phrases); fi
-plain=$build/bench/phrases_plain_walk
+plain=$build/bench/plain_trie
 data=../shared/phonecode
 
 if [[ ! -f $data/dictionary.txt ]]; then
-  echo "phrases_e2e: no phonecode data in $data: nothing measured"
-  exit 0
+  echo "phrases_e2e: no phonecode data in $data: nothing measured" >&2
+  exit 1
 fi
 for program in "${command[0]}" "$plain"; do
   [[ -x $program ]] || { echo "phrases_e2e: $program is not built" >&2; exit 1; }
@@ -31,42 +33,61 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 bench/phrases_numbers.py "$count" "$seed" >"$work/numbers"
+first=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
 
 # timed OUT COMMAND...: runs it with the numbers on standard input; prints "SECONDS PEAK-KB".
 timed() {
   local out=$1
   shift
   local start=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/rss" "${pin[@]}" "$@" <"$work/numbers" >"$out"
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" <"$work/numbers" >"$out"
   echo "$(echo "$EPOCHREALTIME - $start" | bc) $(cat "$work/rss")"
 }
+phrases=("${command[@]}" --keymap phonecode --digits fallback --all --frequencies none
+  --word-list "$data/dictionary.txt" -)
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 mine=()
 walk=()
+one=()
 rss=0
 for ((run = 1; run <= runs; run++)); do
-  read -r t _ < <(timed "$work/plain.out" "$plain" "$data/dictionary.txt")
+  read -r t _ < <(timed "$work/plain.out" "${pin[@]}" "$plain" print "$data/dictionary.txt" \
+    "$work/numbers" 2>/dev/null)
   walk+=("$t")
-  read -r t kb < <(timed "$work/mine.out" "${command[@]}" --keymap phonecode --digits fallback \
-    --all --word-list "$data/dictionary.txt" -)
+  read -r t kb < <(timed "$work/mine.out" "${pin[@]}" "${phrases[@]}")
   mine+=("$t")
   ((kb > rss)) && rss=$kb
-  if ((run == 1)) && ! cmp -s "$work/plain.out" "$work/mine.out"; then
-    if ! cmp -s <(sort "$work/plain.out") <(sort "$work/mine.out"); then
-      echo "phrases_e2e: the phrases differ from the plain walk's" >&2
-      diff <(sort "$work/plain.out") <(sort "$work/mine.out") | head -5 >&2
+  read -r t _ < <(timed "$work/one.out" taskset -c "$first" "${phrases[@]}")
+  one+=("$t")
+  if ((run == 1)); then
+    if ! cmp -s "$work/mine.out" "$work/one.out"; then
+      echo "phrases_e2e: one processor printed other lines than all" >&2
       exit 1
     fi
-    echo "(the same phrases in another order)"
+    if ! cmp -s "$work/plain.out" "$work/mine.out"; then
+      if ! cmp -s <(sort "$work/plain.out") <(sort "$work/mine.out"); then
+        echo "phrases_e2e: the phrases differ from the plain trie's" >&2
+        diff <(sort "$work/plain.out") <(sort "$work/mine.out") | head -5 >&2
+        exit 1
+      fi
+      echo "(the same phrases as the plain trie, in another order)"
+    fi
   fi
 done
 read -r mine_min mine_median < <(stats "${mine[@]}")
 read -r walk_min walk_median < <(stats "${walk[@]}")
+read -r one_min one_median < <(stats "${one[@]}")
 lines=$(wc -l <"$work/mine.out")
+ratio() { echo "min $(echo "scale=2; $1 / $3" | bc)  median $(echo "scale=2; $2 / $4" | bc)"; }
+echo "load average before: $load"
 echo "phonecode --all, $count numbers, $lines phrases${CPUS:+, processors $CPUS}, $runs runs:"
-echo "  plain trie walk   min $walk_min s  median $walk_median s"
-echo "  phrases           min $mine_min s  median $mine_median s  peak $((rss / 1024)) MB"
-echo "  ratio             min $(echo "scale=2; $mine_min / $walk_min" | bc)  median $(echo "scale=2; $mine_median / $walk_median" | bc)"
+echo "  plain trie (-O2)      min $walk_min s  median $walk_median s"
+echo "  phrases, all          min $mine_min s  median $mine_median s  peak $((rss / 1024)) MB"
+echo "  phrases, one          min $one_min s  median $one_median s"
+echo "  all / plain trie      $(ratio "$mine_min" "$mine_median" "$walk_min" "$walk_median")  (wanted at most 0.25)"
+echo "  one / plain trie      $(ratio "$one_min" "$one_median" "$walk_min" "$walk_median")"
+echo "  one / all             $(ratio "$one_min" "$one_median" "$mine_min" "$mine_median")  (wanted at least 6)"
 
 if [[ ! -f $italian ]]; then
   echo "phrases_e2e: no $italian: the count is not measured"
