@@ -9,191 +9,195 @@
 
 #include "modes/mode_error.h"
 #include "modes/worker_count.h"
-#include "phrases/phrase_numbers.h"
 
 namespace digilex::words {
 
 namespace {
 
-// A batch of numbers handed to a worker: about this many bytes of input or lines, and for the
-// best phrases of each, about this many phrases (a buffer of about 80 KB a worker: 256 numbers
-// of the best 10).
-constexpr std::size_t kBatchBytes = 16 * 1024;
-constexpr std::size_t kBatchLines = 512;
-constexpr std::size_t kBatchPhrases = 2560;
-constexpr std::size_t kLeastBatchLines = 16;
-// Leaves out the first `skip` bytes of `text` (what was written of it before), as many as it has.
+// A batch claims about as many bytes of input as gave this much output in its worker's last
+// batches (a buffer of about 64 KB a worker: for the best 10 of numbers of 7 to 14 digits, some
+// 220 numbers; for every phrase of the phonecode task's numbers, 128 KB of them, which the share
+// of a block cuts to less). The first batch of a worker, knowing nothing yet, claims kFirstBatch.
+constexpr std::size_t kBatchOutput = 64 * 1024;
+constexpr std::size_t kFirstBatch = 4 * 1024;
+// The other workers start once a block of the input holds this much.
+constexpr std::size_t kLongInput = 16 * 1024;
+
+// What a worker's batches gave, the last ones most: the bytes of input to claim next.
+class Appetite {
+ public:
+  std::size_t wanted() const { return wanted_; }
+  void learn(std::size_t input, std::size_t output) {
+    input_ = input_ / 2 + static_cast<double>(input);
+    output_ = output_ / 2 + static_cast<double>(output);
+    const double wanted = output_ < 1 ? 1e18 : kBatchOutput * input_ / output_;
+    wanted_ = wanted >= 1e18 ? SIZE_MAX : static_cast<std::size_t>(wanted);
+  }
+
+ private:
+  double input_ = 0;
+  double output_ = 0;
+  std::size_t wanted_ = kFirstBatch;
+};
+
+// Leaves out the first `skip` bytes of `text` or notes of `notes` (what was written of them
+// before), as many as there are.
 void leaveOut(std::string& text, std::size_t& skip) {
   const std::size_t count = std::min(skip, text.size());
   text.erase(0, count);
   skip -= count;
 }
+void leaveOut(Notes& notes, std::size_t& skip) {
+  const std::size_t count = std::min(skip, notes.size());
+  notes.erase(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(count));
+  skip -= count;
+}
 
-// Prints a batch, its turn `batch.index`, leaving out what was written of it before it was
-// handed back; false when stopped. Running out of memory leaves `batch` saying how much of its
-// output was written.
-bool printBatch(Batch& batch, NumberPrinter& printer, InputRun::Buffers& buffers,
-                OrderedOutput& output, Outcome& outcome) {
+// Prints a batch, leaving out what was written of it before it was handed back; false when
+// stopped. `produced`: the bytes of text it gave. Running out of memory leaves `batch` saying
+// how much of its output was written.
+bool printBatch(InputRun::Batch& batch, NumberPrinter& printer, InputRun::Buffers& buffers,
+                OrderedOutput& output, Outcome& outcome, std::size_t& produced) {
+  const InputBlocks::Stretch& stretch = batch.stretch;
   std::string& text = buffers.text;
-  std::string& messages = buffers.messages;
+  Notes& notes = buffers.notes;
   text.clear();
-  messages.clear();
+  notes.clear();
   std::size_t textToSkip = batch.textWritten;
-  std::size_t messagesToSkip = batch.messagesWritten;
+  std::size_t notesToSkip = batch.notesWritten;
   const auto drain = [&] {
+    produced += text.size();
     leaveOut(text, textToSkip);
-    leaveOut(messages, messagesToSkip);
+    leaveOut(notes, notesToSkip);
     const std::size_t textSize = text.size();
-    const std::size_t messagesSize = messages.size();
-    bool goOn = true;
-    try {
-      goOn = output.write(batch.index, text, messages);
-    } catch (const std::bad_alloc&) {
-      if (messages.empty()) batch.messagesWritten += messagesSize;
-      throw;
+    const std::size_t notesSize = notes.size();
+    // a write that throws has taken nothing; one that returns has taken all or nothing
+    const bool goOn = output.write(stretch.turn, text, notes);
+    if (text.empty() && notes.empty()) {
+      batch.textWritten += textSize;
+      batch.notesWritten += notesSize;
     }
-    if (messages.empty()) batch.messagesWritten += messagesSize;
-    if (text.empty()) batch.textWritten += textSize;
     return goOn;
   };
-  for (const Batch::Line& line : batch.lines) {
-    const std::string_view number = std::string_view(batch.bytes).substr(line.offset, line.length);
-    if (!printer.print(number, line.tooLong, Origin{line.number, batch.index}, text, messages,
-                       outcome, drain)) {
+  InputBlocks::Lines lines(stretch);
+  std::string_view line;
+  bool tooLong = false;
+  std::size_t lineNumber = 0;
+  while (lines.next(line, tooLong)) {
+    ++lineNumber;
+    if (!printer.print(line, tooLong, Origin{lineNumber, stretch.turn}, text, notes, outcome,
+                       drain)) {
       return false;
     }
   }
+  produced += text.size();
   leaveOut(text, textToSkip);
-  leaveOut(messages, messagesToSkip);
-  return output.finish(batch.index, text, messages, batch.flush);
-}
-
-// Fills `batch` with lines; false when the input has ended.
-bool fillBatch(LineReader& lines, std::size_t& lineNumber, std::size_t batchLines, Batch& batch) {
-  std::string_view line;
-  bool tooLong = false;
-  while (batch.lines.size() < batchLines && batch.bytes.size() < kBatchBytes) {
-    if (!batch.lines.empty() && !lines.lineAtHand()) {
-      batch.flush = true;
-      return true;
-    }
-    if (!lines.next(line, tooLong)) return false;
-    ++lineNumber;
-    batch.lines.push_back({batch.bytes.size(), line.size(), lineNumber, tooLong});
-    batch.bytes.append(line);
-  }
-  return true;
-}
-
-// The lines of a batch for `request`.
-std::size_t batchLinesFor(const PhrasesRequest& request) {
-  if (request.listing != PhraseListing::kBest || request.rank) return kBatchLines;
-  return std::clamp(kBatchPhrases / std::max<std::size_t>(request.top, 1), kLeastBatchLines,
-                    kBatchLines);
+  leaveOut(notes, notesToSkip);
+  return output.finish(BatchEnd{stretch.turn, stretch.next, lineNumber, stretch.flush}, text,
+                       notes);
 }
 
 }  // namespace
 
-Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
-  LineReader lines(input);
-  std::size_t lineNumber = 0;
-  std::size_t& batchIndex = turn;
-  const std::size_t batchLines = batchLinesFor(request_);
+Outcome InputRun::run(int input, std::ostream& errors, Turn& turn) {
+  input_.emplace(input, turn);
+  workers_ = workersToUse();
+  bool callerLeft = false;
   try {
-    NumberPrinter printer(index_, request_, scores_, ranking_);
-    Buffers buffers;
-    const unsigned workers = workersToUse();
-    bool workersFailed = false;
-    for (;;) {
-      Batch batch;
-      batch.index = batchIndex++;
-      const bool more = fillBatch(lines, lineNumber, batchLines, batch);
-      if (workers != 0 && more && threads_.empty() && !workersFailed) {
-        workersFailed = !start(workers);
-      }
-      const Handed handed = threads_.empty() ? Handed::kNoWorkers : hand(batch);
-      if (handed == Handed::kNoWorkers) {
-        if (!printQueued(printer, buffers) ||
-            !printBatch(batch, printer, buffers, output_, outcome_) || !more) {
-          break;
-        }
-      } else if (handed == Handed::kStopped || !more) {
-        break;
-      }
-    }
-    finish();
-    printQueued(printer, buffers);
+    callerLeft = !work(Role::kCaller);
   } catch (...) {
     fail(std::current_exception());
   }
-  finish();
+  joinWorkers();
+  if ((callerLeft || handedBackCount_ != 0) && !stopped_) {
+    // the workers have left: the calling thread prints what is left alone
+    try {
+      work(Role::kAlone);
+    } catch (...) {
+      fail(std::current_exception());
+    }
+  }
   if (failure_) {
     reportFailure(failure_, errors);
     outcome_.error = true;
   }
+  turn = input_->turnAfter();
   return outcome_;
 }
 
-bool InputRun::start(unsigned workers) {
+bool InputRun::work(Role role) {
+  Outcome outcome;
+  bool done = true;
   try {
-    threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-      {
-        std::lock_guard lock(mutex_);
-        ++running_;
+    NumberPrinter printer(index_, request_, scores_, ranking_);
+    Buffers buffers;
+    InputBlocks::Cursor cursor;
+    Appetite appetite;
+    for (;;) {
+      if (stopped_ || output_.stopped()) break;
+      std::optional<Batch> batch = takeHandedBack();
+      if (!batch) {
+        Batch claimed;
+        if (!input_->claim(cursor, appetite.wanted(), claimed.stretch)) break;
+        batch = std::move(claimed);
       }
+      if (role == Role::kCaller) startWorkersIfLong();
+      std::size_t produced = 0;
       try {
-        threads_.emplace_back([this] { work(); });
-      } catch (...) {
-        std::lock_guard lock(mutex_);
-        --running_;
-        throw;
+        if (!printBatch(*batch, printer, buffers, output_, outcome, produced)) {
+          stop();
+          break;
+        }
+      } catch (const std::bad_alloc&) {
+        if (role == Role::kAlone) throw;
+        // fewer workers may find the memory this one could not: they print the batch
+        handBack(std::move(*batch));
+        done = false;
+        break;
       }
+      appetite.learn(batch->stretch.end - batch->stretch.begin, produced);
+    }
+  } catch (const std::bad_alloc&) {
+    // no memory for the printer or for a block of the input: the others do the work
+    if (role == Role::kAlone) fail(std::current_exception());
+    done = false;
+  } catch (...) {
+    fail(std::current_exception());
+  }
+  std::lock_guard lock(mutex_);
+  outcome_.add(outcome);
+  return done;
+}
+
+void InputRun::startWorkersIfLong() {
+  if (!threads_.empty() || startFailed_ || workers_ < 2) return;
+  if (input_->lastBlockSize() < kLongInput) return;
+  try {
+    threads_.reserve(workers_ - 1);
+    for (unsigned i = 1; i < workers_; ++i) {
+      threads_.emplace_back([this] { work(Role::kStarted); });
     }
   } catch (const std::system_error&) {
     // the system has no room for another thread: those started do the work
   } catch (const std::bad_alloc&) {
     // the same, for want of memory
   }
-  return !threads_.empty();
+  startFailed_ = threads_.empty();
+  input_->setWorkers(static_cast<unsigned>(threads_.size()) + 1);
 }
 
-InputRun::Handed InputRun::hand(Batch& batch) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return queue_.size() < 2 * running_ || running_ == 0 || stopped_; });
-  if (stopped_) return Handed::kStopped;
-  if (running_ == 0) return Handed::kNoWorkers;
-  queue_.push_back(std::move(batch));
-  changed_.notify_all();
-  return Handed::kQueued;
-}
-
-void InputRun::work() {
-  Outcome outcome;
-  try {
-    NumberPrinter printer(index_, request_, scores_, ranking_);
-    Buffers buffers;
-    while (std::optional<Batch> batch = take()) {
-      try {
-        if (!printBatch(*batch, printer, buffers, output_, outcome)) {
-          stop();
-          break;
-        }
-      } catch (const std::bad_alloc&) {
-        // fewer workers may find the memory this one could not: they print the batch
-        handBack(std::move(*batch));
-        break;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    // no memory for the printer: the others do the work
-  } catch (...) {
-    fail(std::current_exception());
+std::optional<InputRun::Batch> InputRun::takeHandedBack() {
+  if (handedBackCount_.load() == 0) return std::nullopt;
+  std::optional<Batch> batch;
+  {
+    std::lock_guard lock(mutex_);
+    if (handedBack_.empty()) return std::nullopt;
+    batch = std::move(handedBack_.front());
+    handedBack_.pop_front();
+    --handedBackCount_;
   }
-  std::lock_guard lock(mutex_);
-  outcome_.add(outcome);
-  --running_;
-  changed_.notify_all();
+  output_.retaken();
+  return batch;
 }
 
 void InputRun::handBack(Batch batch) {
@@ -201,63 +205,28 @@ void InputRun::handBack(Batch batch) {
   output_.handBack();
   try {
     std::lock_guard lock(mutex_);
-    queue_.push_front(std::move(batch));
-    changed_.notify_all();
+    handedBack_.push_front(std::move(batch));
+    ++handedBackCount_;
   } catch (const std::bad_alloc&) {
     fail(std::current_exception());
   }
 }
 
-bool InputRun::printQueued(NumberPrinter& printer, Buffers& buffers) {
-  for (;;) {
-    std::optional<Batch> batch;
-    {
-      std::lock_guard lock(mutex_);
-      if (stopped_ || queue_.empty()) return !stopped_;
-      batch = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    if (batch->handedBack) output_.retaken();
-    if (!printBatch(*batch, printer, buffers, output_, outcome_)) return false;
-  }
-}
-
-std::optional<Batch> InputRun::take() {
-  std::optional<Batch> batch;
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !queue_.empty() || ended_ || stopped_; });
-    if (stopped_ || queue_.empty()) return std::nullopt;
-    batch = std::move(queue_.front());
-    queue_.pop_front();
-    changed_.notify_all();
-  }
-  if (batch->handedBack) output_.retaken();
-  return batch;
-}
-
 void InputRun::stop() {
-  std::lock_guard lock(mutex_);
   stopped_ = true;
-  changed_.notify_all();
+  input_->stop();
 }
 
 void InputRun::fail(std::exception_ptr failure) {
   {
     std::lock_guard lock(mutex_);
     if (!failure_) failure_ = std::move(failure);
-    stopped_ = true;
-    changed_.notify_all();
   }
+  stop();
   output_.abandon();
 }
 
-void InputRun::finish() {
-  {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    changed_.notify_all();
-  }
+void InputRun::joinWorkers() {
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }

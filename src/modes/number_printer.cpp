@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "modes/mode_error.h"
 #include "modes/score_text.h"
 #include "phrases/big_count.h"
 #include "phrases/phrase_numbers.h"
@@ -11,8 +10,7 @@
 namespace digilex::words {
 
 bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, std::string& text,
-                          std::string& messages, Outcome& outcome,
-                          const std::function<bool()>& drain) {
+                          Notes& notes, Outcome& outcome, const std::function<bool()>& drain) {
   const NumberKind kind = tooLong ? NumberKind::kNotANumber : readNumber(number, digits_);
   if (kind == NumberKind::kNoDigit) return true;
   if (kind != NumberKind::kNumber) {
@@ -25,9 +23,7 @@ bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, 
     } else {
       reason += " is not a number (digits, blanks and - / . ( ) + only)";
     }
-    messages +=
-        errorLine(origin.line == 0 ? ModeError("", std::move(reason))
-                                   : ModeError::atLine("-", origin.line, std::move(reason)));
+    notes.push_back({origin.line, std::move(reason)});
     return true;
   }
   search_.setNumber(digits_);

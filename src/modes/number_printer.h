@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "modes/number_ranking.h"
+#include "modes/ordered_output.h"
 #include "modes/phrases_command.h"
 #include "phrases/digit_index.h"
 #include "phrases/phrase_search.h"
@@ -16,10 +17,11 @@ namespace digilex::words {
 // come), so that a number with billions of phrases needs no memory for them.
 inline constexpr std::size_t kPendingOutput = 1024 * 1024;
 
-// Where a number came from, for the messages: the command line, or a line of standard input.
+// Where a number came from, for the messages and the ranking: the command line, or a line of
+// standard input.
 struct Origin {
-  std::size_t line = 0;  // 0: the command line
-  std::size_t turn = 0;  // the output's turn of the number's batch
+  std::size_t line = 0;  // its line in its batch, from 1; 0: the command line
+  Turn turn = 0;         // the output's turn of the number's batch
 };
 
 // What the numbers of a run gave so far.
@@ -43,10 +45,10 @@ class NumberPrinter {
         request_(request),
         ranking_(ranking) {}
 
-  // Prints the phrases of `number` (or a message) into `text` / `messages`. `drain` is called
-  // when `text` grows long; it gives false to stop. Gives false when stopped.
-  bool print(std::string_view number, bool tooLong, Origin origin, std::string& text,
-             std::string& messages, Outcome& outcome, const std::function<bool()>& drain);
+  // Prints the phrases of `number` into `text`, or a message about it into `notes`. `drain` is
+  // called when `text` grows long; it gives false to stop. Gives false when stopped.
+  bool print(std::string_view number, bool tooLong, Origin origin, std::string& text, Notes& notes,
+             Outcome& outcome, const std::function<bool()>& drain);
 
  private:
   PhraseSearch search_;

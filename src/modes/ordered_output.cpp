@@ -1,5 +1,6 @@
 #include "modes/ordered_output.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -10,55 +11,197 @@
 
 namespace digilex::words {
 
+namespace {
+
+std::size_t notesSize(const Notes& notes) {
+  std::size_t size = 0;
+  for (const Note& note : notes) size += sizeof(Note) + note.reason.capacity();
+  return size;
+}
+
+}  // namespace
+
+OrderedOutput::Kept::Kept(std::string&& keptText, Notes&& keptNotes, const BatchEnd& batchEnd)
+    : text(std::move(keptText)),
+      notes(std::move(keptNotes)),
+      end(batchEnd),
+      held(text.capacity() + notesSize(notes)) {}
+
 template <typename Write>
 void OrderedOutput::guarded(const Write& write) {
   try {
     if (!write()) stopped_ = true;
   } catch (const WriteError&) {
     reportError(modeErrorOf(std::current_exception()), errors_);
+    std::lock_guard lock(mutex_);
     failed_ = true;
     stopped_ = true;
   }
 }
 
-bool OrderedOutput::write(std::size_t batch, std::string& text, std::string& messages) {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    if (stopped_) return false;
-    writeKept();
-    if (turn_ == batch) break;
-    // the batch whose turn it is may be the one handed back: keep the text and go on
-    if (handedBack_ != 0) return true;
-    turnCame_.wait(lock);
+void OrderedOutput::writeOut(const std::string& text, const Notes& notes, bool flush) {
+  // The messages are made first, so that running out of memory for them takes nothing.
+  std::string messages;
+  for (const Note& note : notes) {
+    messages +=
+        errorLine(note.line == 0 ? ModeError("", note.reason)
+                                 : ModeError::atLine("-", linesBefore_ + note.line, note.reason));
   }
-  if (!messages.empty()) {
-    errors_ << messages;
-    messages.clear();
-  }
-  if (!text.empty()) {
-    guarded([&] { return out_.write(text); });
-    text.clear();
-  }
-  if (stopped_) turnCame_.notify_all();
-  return !stopped_;
+  if (!text.empty()) guarded([&] { return out_.write(text); });
+  if (!messages.empty()) errors_ << messages;
+  if (flush && !stopped()) guarded([&] { return out_.flush(); });
 }
 
-void OrderedOutput::endTurn(std::size_t batch) {
+void OrderedOutput::waitAs(std::unique_lock<std::mutex>& lock, Turn turn, bool forRoom) {
+  Waiter waiter{turn, forRoom, {}};
+  waiters_.push_back(&waiter);
+  waiter.woken.wait(lock);
+  waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &waiter));
+}
+
+void OrderedOutput::wakeWhoCanGoOn() {
+  if (stopped() || handedBack_ != 0) {
+    wakeAll();
+    return;
+  }
+  Waiter* firstForRoom = nullptr;
+  for (Waiter* waiter : waiters_) {
+    if (waiter->turn == turn_ && !writing_) {
+      waiter->woken.notify_one();
+    } else if (waiter->forRoom && (firstForRoom == nullptr || waiter->turn < firstForRoom->turn)) {
+      firstForRoom = waiter;
+    }
+  }
+  if (firstForRoom != nullptr && keptBytes_ < kKeptOutput) firstForRoom->woken.notify_one();
+}
+
+void OrderedOutput::wakeAll() {
+  for (Waiter* waiter : waiters_) waiter->woken.notify_one();
+}
+
+void OrderedOutput::endTurn(const BatchEnd& end) {
+  turn_ = end.next;
+  linesBefore_ += end.lines;
+}
+
+void OrderedOutput::writeKept(std::unique_lock<std::mutex>& lock) {
+  while (!writing_ && !stopped()) {
+    const auto next = kept_.find(turn_);
+    if (next == kept_.end()) break;
+    Kept& kept = next->second;
+    writing_ = true;
+    lock.unlock();
+    try {
+      writeOut(kept.text, kept.notes, kept.end.flush);
+    } catch (...) {
+      lock.lock();
+      writing_ = false;
+      throw;
+    }
+    lock.lock();
+    writing_ = false;
+    keptBytes_ -= kept.held;
+    const BatchEnd end = kept.end;
+    kept_.erase(next);
+    endTurn(end);
+  }
+}
+
+bool OrderedOutput::write(Turn turn, std::string& text, Notes& notes) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopped()) return false;
+    writeKept(lock);
+    if (turn_ == turn && !writing_) break;
+    // the turn may wait for the batch handed back, which this worker may have to take: the
+    // output stays with the batch and it goes on
+    if (handedBack_ != 0) return true;
+    waitAs(lock, turn, false);
+  }
+  writing_ = true;
+  lock.unlock();
+  try {
+    writeOut(text, notes, false);
+  } catch (...) {
+    lock.lock();
+    writing_ = false;
+    wakeWhoCanGoOn();
+    throw;
+  }
+  text.clear();
+  notes.clear();
+  lock.lock();
+  writing_ = false;
+  wakeWhoCanGoOn();
+  return !stopped();
+}
+
+bool OrderedOutput::finish(const BatchEnd& end, std::string& text, Notes& notes) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopped()) return false;
+    writeKept(lock);
+    if (turn_ == end.turn && !writing_) break;
+    if (keptBytes_ < kKeptOutput || handedBack_ != 0) break;
+    waitAs(lock, end.turn, true);
+  }
+  if (turn_ == end.turn && !writing_) {
+    // Written from the worker's own buffers, which it keeps for its next batch.
+    writing_ = true;
+    lock.unlock();
+    try {
+      writeOut(text, notes, end.flush);
+    } catch (...) {
+      lock.lock();
+      writing_ = false;
+      wakeWhoCanGoOn();
+      throw;
+    }
+    lock.lock();
+    writing_ = false;
+    endTurn(end);
+  } else {
+    // Kept in texts of their own size: the worker's buffers, with their room, stay its own.
+    // They are copied without the lock, but counted before, so that the other workers do not
+    // all find room at once.
+    const std::size_t counted = text.size() + notesSize(notes);
+    keptBytes_ += counted;
+    lock.unlock();
+    std::optional<Kept> copy;
+    try {
+      copy.emplace(std::string(text), Notes(notes), end);
+    } catch (...) {
+      lock.lock();
+      keptBytes_ -= counted;
+      wakeWhoCanGoOn();
+      throw;
+    }
+    lock.lock();
+    keptBytes_ -= counted;
+    if (stopped()) return false;
+    const auto [kept, added] = kept_.try_emplace(end.turn, std::move(*copy));
+    if (added) keptBytes_ += kept->second.held;
+  }
+  text.clear();
+  notes.clear();
+  try {
+    writeKept(lock);
+  } catch (const std::bad_alloc&) {
+    // the batch stays kept: the next to finish or to flush writes it
+  }
+  wakeWhoCanGoOn();
+  return !stopped();
+}
+
+Turn OrderedOutput::turnAfterAll() {
   std::lock_guard lock(mutex_);
-  if (turn_ == batch) ++turn_;
-  writeKept();
-  turnCame_.notify_all();
+  return turn_;
 }
 
 void OrderedOutput::abandon() {
   std::lock_guard lock(mutex_);
   stopped_ = true;
-  turnCame_.notify_all();
-}
-
-bool OrderedOutput::stopped() {
-  std::lock_guard lock(mutex_);
-  return stopped_;
+  wakeAll();
 }
 
 bool OrderedOutput::failed() {
@@ -67,81 +210,18 @@ bool OrderedOutput::failed() {
 }
 
 bool OrderedOutput::flush() {
-  std::lock_guard lock(mutex_);
-  writeKept();
-  if (stopped_) return false;
-  guarded([&] { return out_.flush(); });
-  if (stopped_) turnCame_.notify_all();
-  return !stopped_;
-}
-
-bool OrderedOutput::finish(std::size_t batch, std::string& text, std::string& messages,
-                           bool flush) {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    if (stopped_) return false;
-    writeKept();
-    if (turn_ == batch || keptBytes_ < kKeptOutput || handedBack_ != 0) break;
-    turnCame_.wait(lock);
-  }
-  if (turn_ == batch) {
-    // Written from the worker's own buffers, which it keeps for its next batch.
-    writeBatch(text, messages, flush);
-    ++turn_;
-  } else {
-    // Kept in texts of their own size: the worker's buffers, with their room, stay its own.
-    // They are copied without the lock, which the other workers wait for, but counted before,
-    // so that those do not all find room at once.
-    const std::size_t counted = text.size() + messages.size();
-    keptBytes_ += counted;
-    lock.unlock();
-    std::optional<Kept> copy;
-    try {
-      copy.emplace(std::string(text), std::string(messages), flush);
-    } catch (...) {
-      lock.lock();
-      keptBytes_ -= counted;
-      throw;
-    }
-    lock.lock();
-    keptBytes_ -= counted;
-    if (stopped_) return false;
-    const auto [kept, added] = kept_.try_emplace(batch, std::move(*copy));
-    if (added) keptBytes_ += kept->second.held;
-  }
-  text.clear();
-  messages.clear();
-  try {
-    writeKept();
-  } catch (const std::bad_alloc&) {
-    // the batch is kept: the next to finish, to wait for a turn or to flush writes it
-  }
-  turnCame_.notify_all();
-  return !stopped_;
-}
-
-void OrderedOutput::writeBatch(const std::string& text, const std::string& messages, bool flush) {
-  if (!text.empty()) guarded([&] { return out_.write(text); });
-  if (!messages.empty()) errors_ << messages;
-  if (flush && !stopped_) guarded([&] { return out_.flush(); });
-}
-
-void OrderedOutput::writeKept() {
-  for (auto next = kept_.find(turn_); next != kept_.end() && !stopped_; next = kept_.find(turn_)) {
-    Kept& kept = next->second;
-    // a write that throws takes nothing: the batch stays kept for the next try
-    writeBatch(kept.text, kept.messages, kept.flush);
-    keptBytes_ -= kept.held;
-    kept_.erase(next);
-    ++turn_;
-    turnCame_.notify_all();
-  }
+  writeKept(lock);
+  if (stopped()) return false;
+  lock.unlock();
+  guarded([&] { return out_.flush(); });
+  return !stopped();
 }
 
 void OrderedOutput::handBack() {
   std::lock_guard lock(mutex_);
   ++handedBack_;
-  turnCame_.notify_all();
+  wakeAll();
 }
 
 void OrderedOutput::retaken() {

@@ -29,24 +29,23 @@ Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request,
                      const PhraseScores* scores, NumberRanking* ranking, int input,
                      OrderedOutput& output, std::ostream& errors) {
   Outcome outcome;
-  std::size_t batch = 0;
+  Turn turn = 0;
   for (const std::string& number : request.numbers) {
     if (output.stopped()) break;
     if (number == "-") {
       // The batches of standard input take their turns after those before.
       InputRun run(index, request, scores, ranking, output);
-      outcome.add(run.run(input, errors, batch));
+      outcome.add(run.run(input, errors, turn));
       continue;
     }
     NumberPrinter printer(index, request, scores, ranking);
     std::string text;
-    std::string messages;
-    const auto drain = [&] { return output.write(batch, text, messages); };
-    if (printer.print(number, false, Origin{0, batch}, text, messages, outcome, drain)) {
-      output.write(batch, text, messages);
+    Notes notes;
+    const auto drain = [&] { return output.write(turn, text, notes); };
+    if (printer.print(number, false, Origin{0, turn}, text, notes, outcome, drain)) {
+      output.finish(BatchEnd{turn, turn + 1, 0, false}, text, notes);
     }
-    output.endTurn(batch);
-    ++batch;
+    ++turn;
   }
   return outcome;
 }
@@ -108,8 +107,9 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
                                    input, output, errors);
     if (ranking && !output.stopped()) {
       std::string text = ranking->lines(request.scores);
-      std::string messages;
-      output.write(output.turnAfterAll(), text, messages);
+      Notes notes;
+      const Turn turn = output.turnAfterAll();
+      output.finish(BatchEnd{turn, turn + 1, 0, false}, text, notes);
     }
     output.flush();
     if (outcome.error || output.failed()) return kStatusError;

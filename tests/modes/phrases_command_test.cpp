@@ -55,6 +55,28 @@ class PhrasesCommand : public testing::Test {
     return {status, out.text(), errors.str()};
   }
 
+  // The same through a pipe, written in pieces of random sizes by another thread.
+  Result runFromPipe(const PhrasesRequest& request, const std::string& input) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {-1, "", "no pipe"};
+    std::thread writer([&input, fd = pipeFds[1]] {
+      std::mt19937 random(13);
+      for (std::size_t done = 0; done < input.size();) {
+        const std::size_t piece = std::min<std::size_t>(1 + random() % 50000, input.size() - done);
+        const ssize_t count = ::write(fd, input.data() + done, piece);
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+      }
+      ::close(fd);
+    });
+    StringWriter out;
+    std::ostringstream errors;
+    const int status = runPhrases(request, home_.path(), pipeFds[0], out, errors);
+    writer.join();
+    ::close(pipeFds[0]);
+    return {status, out.text(), errors.str()};
+  }
+
   PhrasesRequest withList(const std::string& list, std::vector<std::string> numbers) {
     PhrasesRequest request;
     request.wordList = file("list", list);
@@ -243,13 +265,15 @@ TEST_F(PhrasesCommand, AnswersEachNumberAsItComes) {
   EXPECT_EQ(errors.str(), "");
 }
 
-// A long input is printed by several workers side by side: the output stays in input order.
+// A long input is printed by several workers side by side, each claiming its batches from the
+// blocks of the input: the output stays in input order and the messages name their lines,
+// whether the input is a file or a pipe that gives it in pieces.
 TEST_F(PhrasesCommand, KeepsTheOrderOfALongInput) {
   std::mt19937 random(7);
   const std::string list = "a\nad\nbe\ncf\ng\nhi\nj\nkl\nmno\npqrs\ntuv\nw\n";
   std::string input;
   std::vector<std::string> numbers;
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0; i < 150000; ++i) {
     std::string number;
     const std::size_t length = 1 + random() % 12;
     for (std::size_t k = 0; k < length; ++k) number += static_cast<char>('0' + random() % 10);
@@ -260,7 +284,7 @@ TEST_F(PhrasesCommand, KeepsTheOrderOfALongInput) {
   PhrasesRequest request = withList(list, {"-"});
   request.digits = DigitRule::kFallback;
   request.listing = PhraseListing::kAll;
-  const Result result = runWith(request, input);
+  const Result results[] = {runWith(request, input), runFromPipe(request, input)};
 
   PhraseWords words;
   NotUtf8Lines notUtf8;
@@ -281,9 +305,11 @@ TEST_F(PhrasesCommand, KeepsTheOrderOfALongInput) {
       return true;
     });
   }
-  EXPECT_TRUE(result.out == expected) << "the output differs from the numbers one by one";
-  EXPECT_EQ(result.errors, errors);
-  EXPECT_EQ(result.status, 2);
+  for (const Result& result : results) {
+    EXPECT_TRUE(result.out == expected) << "the output differs from the numbers one by one";
+    EXPECT_EQ(result.errors, errors);
+    EXPECT_EQ(result.status, 2);
+  }
 }
 
 // A writer whose every write fails for want of memory.
