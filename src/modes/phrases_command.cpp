@@ -78,6 +78,8 @@ std::optional<DigitRule> digitRuleNamed(std::string_view name) {
 
 int runPhrases(const PhrasesRequest& request, const std::filesystem::path& driveC, int input,
                TextWriter& out, std::ostream& errors) {
+  // Ended by a signal, the output ends at a line.
+  const WholeLineEndings endings;
   handLargeBlocksBack();
   try {
     refuseTheInputAsWordList(request, input);

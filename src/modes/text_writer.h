@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,7 +27,8 @@ class WriteError : public std::system_error {
 };
 
 // A file descriptor written in blocks. A broken pipe ends the writing quietly; another failure
-// throws WriteError.
+// throws WriteError. While a WholeLineEndings lives, a signal that ends the program in the
+// middle of a write ends it at the end of the line being written.
 class FileDescriptorWriter final : public TextWriter {
  public:
   explicit FileDescriptorWriter(int fd) : fd_(fd) {}
@@ -41,6 +44,24 @@ class FileDescriptorWriter final : public TextWriter {
   int fd_;
   std::string pending_;
   bool broken_ = false;
+};
+
+// While it lives, SIGINT, SIGTERM and SIGHUP end the program only where the output written by
+// FileDescriptorWriter ends at a line: at once when no write is under way (each write ends at a
+// line, since the modes write whole lines), else once the write under way has written the rest
+// of its line. What was buffered and not written is lost whole. A second signal while the rest
+// of a line is written (a reader that reads no more) ends the program at once. The program ends
+// by the signal, as without the handlers. Their earlier handling is restored after.
+class WholeLineEndings {
+ public:
+  WholeLineEndings();
+  ~WholeLineEndings();
+  WholeLineEndings(const WholeLineEndings&) = delete;
+  WholeLineEndings& operator=(const WholeLineEndings&) = delete;
+
+ private:
+  static constexpr int kSignals = 3;
+  struct sigaction earlier_[kSignals];
 };
 
 }  // namespace digilex::words
