@@ -15,6 +15,7 @@
 #include "cli/option_table.h"
 #include "modes/exit_status.h"
 #include "modes/mode_error.h"
+#include "phrases/frequency_sources.h"
 #include "words_file/keypad_letters.h"
 
 namespace digilex::cli {
@@ -177,6 +178,7 @@ class Parser {
     }
     Command command;
     if (std::string error = applyOptions(command); !error.empty()) return usageError(error);
+    if (std::string error = conflictOf(command); !error.empty()) return usageError(error);
     switch (mode) {
       case kList:
         return readList(std::move(command));
@@ -210,6 +212,28 @@ class Parser {
       }
       if (row.effect == nullptr) continue;
       if (std::string error = row.effect(command, given.value); !error.empty()) return error;
+    }
+    return {};
+  }
+
+  // The options given that cannot go together, decided here once all of them are taken, so
+  // that the command fails as a usage error before any file is read: the first conflict's
+  // message, or nothing.
+  static std::string conflictOf(const Command& command) {
+    const words::PhrasesRequest& phrases = command.phrases;
+    const bool unranked = phrases.listing != words::PhraseListing::kBest;
+    // the ranking and its scores are the best phrases': every phrase and the count are unranked
+    if (phrases.rank && unranked) return "--rank cannot be used with --all or --count";
+    if (phrases.scores && unranked) return "--scores cannot be used with --all or --count";
+    const std::vector<std::string>& frequencies = command.frequencies;
+    const bool none = std::find(frequencies.begin(), frequencies.end(), words::kNoFrequencies) !=
+                      frequencies.end();
+    if (none && frequencies.size() > 1) {
+      return "--frequencies none cannot be mixed with other frequencies";
+    }
+    if (none && phrases.scores) {
+      return "--scores cannot be used with --frequencies none: without word frequencies the "
+             "phrases have no scores";
     }
     return {};
   }

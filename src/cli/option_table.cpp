@@ -28,23 +28,6 @@ std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least)
   return value;
 }
 
-// --rank prints one line a number: never every phrase, nor their count.
-constexpr const char* kRankListsNoMore = "--rank cannot be used with --all or --count";
-// --scores are the scores of a ranking: every phrase and the count are listed unranked.
-constexpr const char* kScoresListNoMore = "--scores cannot be used with --all or --count";
-
-// Takes one value of --frequencies: "none" stands alone.
-std::string addFrequencies(Command& command, const std::string& value) {
-  const bool none = value == words::kNoFrequencies;
-  const bool noneBefore = std::find(command.frequencies.begin(), command.frequencies.end(),
-                                    words::kNoFrequencies) != command.frequencies.end();
-  if ((none && !command.frequencies.empty()) || noneBefore) {
-    return "--frequencies none cannot be mixed with other frequencies";
-  }
-  command.frequencies.push_back(value);
-  return {};
-}
-
 constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kHelp,
               .longName = "help",
@@ -153,8 +136,6 @@ constexpr std::array kOptions = {
               .modes = kPhrases,
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
-                if (command.phrases.rank) return kRankListsNoMore;
-                if (command.phrases.scores) return kScoresListNoMore;
                 command.phrases.listing = words::PhraseListing::kAll;
                 return {};
               },
@@ -164,8 +145,6 @@ constexpr std::array kOptions = {
               .modes = kPhrases,
               .group = OptionGroup::kListing,
               .effect = [](Command& command, const std::string&) -> std::string {
-                if (command.phrases.rank) return kRankListsNoMore;
-                if (command.phrases.scores) return kScoresListNoMore;
                 command.phrases.listing = words::PhraseListing::kCount;
                 return {};
               },
@@ -174,9 +153,6 @@ constexpr std::array kOptions = {
               .longName = "rank",
               .modes = kPhrases,
               .effect = [](Command& command, const std::string&) -> std::string {
-                if (command.phrases.listing != words::PhraseListing::kBest) {
-                  return kRankListsNoMore;
-                }
                 command.phrases.rank = true;
                 return {};
               },
@@ -186,9 +162,6 @@ constexpr std::array kOptions = {
               .longName = "scores",
               .modes = kPhrases,
               .effect = [](Command& command, const std::string&) -> std::string {
-                if (command.phrases.listing != words::PhraseListing::kBest) {
-                  return kScoresListNoMore;
-                }
                 command.phrases.scores = true;
                 return {};
               },
@@ -200,7 +173,8 @@ constexpr std::array kOptions = {
               .valueName = "NAME|FILE",
               .modes = kPhrases,
               .effect = [](Command& command, const std::string& value) -> std::string {
-                return addFrequencies(command, value);
+                command.frequencies.push_back(value);
+                return {};
               },
               .help = "rank the phrases by the word frequencies of an installed model (it_IT, "
                       "en_US, ...) or a file; given again, the sources are mixed; none: by the "

@@ -50,6 +50,10 @@ Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request,
   return outcome;
 }
 
+ModeError noScores() {
+  return ModeError("--scores", "the phrases have no scores without word frequencies");
+}
+
 // The word list may not be standard input (its path, /dev/stdin, /proc/self/fd/0, or any other
 // name of the same file) when standard input holds the numbers: the words would take them.
 void refuseTheInputAsWordList(const PhrasesRequest& request, int input) {
@@ -82,6 +86,8 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
   const WholeLineEndings endings;
   handLargeBlocksBack();
   try {
+    // No frequencies in force (none asked for, or none installed): said before any file is read.
+    if (request.scores && !request.scoring && request.frequencies.empty()) throw noScores();
     refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
     // Only a ranking asks for the scores: every phrase and the count are listed unranked. The
@@ -94,9 +100,7 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);
-    if (request.scores && !scores) {
-      throw ModeError("--scores", "the phrases have no scores without word frequencies");
-    }
+    if (request.scores && !scores) throw noScores();
     const PhraseScores* scoresOfWords = scores ? &*scores : nullptr;
     std::optional<NumberRanking> ranking;
     if (request.rank) {

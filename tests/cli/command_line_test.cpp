@@ -262,6 +262,14 @@ const Case kUsageErrors[] = {
     {"phrases: frequencies mixed with none",
      {"--phrases", "--frequencies=it_IT", "--frequencies=none", "2"},
      "error: --frequencies none cannot be mixed with other frequencies"},
+    {"phrases: scores by shape",
+     {"--phrases", "--scores", "--frequencies=none", "2"},
+     "error: --scores cannot be used with --frequencies none: without word frequencies the "
+     "phrases have no scores"},
+    {"phrases: by shape with scores",
+     {"--phrases", "--frequencies", "none", "-", "--scores"},
+     "error: --scores cannot be used with --frequencies none: without word frequencies the "
+     "phrases have no scores"},
     {"phrases: empty frequencies",
      {"--phrases", "--frequencies=", "2"},
      "error: option '--frequencies' needs a file name, not ''"},

@@ -203,15 +203,20 @@ TEST_F(PhrasesRank, ScoresOnlyWhatItRanks) {
   }
 }
 
+// Refused before any file is read: a word list that is not there is not reported.
 TEST_F(PhrasesRank, RefusesScoresWithoutFrequencies) {
-  PhrasesRequest request;
-  request.numbers = {"23"};
-  request.scores = true;
-  const Result result = run(request, "");
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.errors,
-            "digilex: --scores: the phrases have no scores without word frequencies\n");
-  EXPECT_EQ(result.status, 2);
+  for (const char* list : {"", "/nonexistent/words"}) {
+    PhrasesRequest request;
+    request.numbers = {"23"};
+    request.scores = true;
+    if (*list != '\0') request.wordList = list;
+    const Result result = run(request, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.errors,
+              "digilex: --scores: the phrases have no scores without word frequencies\n")
+        << list;
+    EXPECT_EQ(result.status, 2);
+  }
 }
 
 struct ScoreTextCase {
