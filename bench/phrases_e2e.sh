@@ -36,11 +36,13 @@ python3 bench/phrases_numbers.py "$count" "$seed" >"$work/numbers"
 first=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
 
 # timed OUT COMMAND...: runs it with the numbers on standard input; prints "SECONDS PEAK-KB".
+# With NUMBERS=/dev/null, the set-up alone.
 timed() {
   local out=$1
   shift
   local start=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" <"$work/numbers" >"$out"
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" <"${NUMBERS:-$work/numbers}" >"$out" ||
+    [[ -n ${NUMBERS:-} ]]
   echo "$(echo "$EPOCHREALTIME - $start" | bc) $(cat "$work/rss")"
 }
 phrases=("${command[@]}" --keymap phonecode --digits fallback --all --frequencies none
@@ -50,8 +52,11 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 mine=()
 walk=()
 one=()
+setup=()
 rss=0
 for ((run = 1; run <= runs; run++)); do
+  read -r t _ < <(NUMBERS=/dev/null timed /dev/null "${pin[@]}" "${phrases[@]}")
+  setup+=("$t")
   read -r t _ < <(timed "$work/plain.out" "${pin[@]}" "$plain" print "$data/dictionary.txt" \
     "$work/numbers" 2>/dev/null)
   walk+=("$t")
@@ -78,6 +83,7 @@ done
 read -r mine_min mine_median < <(stats "${mine[@]}")
 read -r walk_min walk_median < <(stats "${walk[@]}")
 read -r one_min one_median < <(stats "${one[@]}")
+read -r setup_min setup_median < <(stats "${setup[@]}")
 lines=$(wc -l <"$work/mine.out")
 ratio() { echo "min $(echo "scale=2; $1 / $3" | bc)  median $(echo "scale=2; $2 / $4" | bc)"; }
 echo "load average before: $load"
@@ -88,6 +94,10 @@ echo "  phrases, one          min $one_min s  median $one_median s"
 echo "  all / plain trie      $(ratio "$mine_min" "$mine_median" "$walk_min" "$walk_median")  (wanted at most 0.25)"
 echo "  one / plain trie      $(ratio "$one_min" "$one_median" "$walk_min" "$walk_median")"
 echo "  one / all             $(ratio "$one_min" "$one_median" "$mine_min" "$mine_median")  (wanted at least 6)"
+# The set-up (reading the dictionary, the index) is the part no worker shares.
+echo "  set-up alone          min $setup_min s  median $setup_median s"
+beyond() { echo "scale=2; ($1 - $3) / ($2 - $3)" | bc; }
+echo "  one / all beyond the set-up  min $(beyond "$one_min" "$mine_min" "$setup_min")  median $(beyond "$one_median" "$mine_median" "$setup_median")"
 
 if [[ ! -f $italian ]]; then
   echo "phrases_e2e: no $italian: the count is not measured"

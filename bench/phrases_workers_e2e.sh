@@ -27,12 +27,13 @@ processors=$(nproc)
 first=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
 eight=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:8])))')
 
-# timed OUT [PIN...]: the batch; prints the seconds.
+# timed OUT [PIN...]: the batch; prints the seconds. With NUMBERS=/dev/null, the set-up alone.
 timed() {
   local out=$1
   shift
   local start=$EPOCHREALTIME
-  "$@" "$program" --phrases --word-list "$italian" --top 10 - <"$work/numbers" >"$out"
+  "$@" "$program" --phrases --word-list "$italian" --top 10 - <"${NUMBERS:-$work/numbers}" \
+    >"$out" || [[ -n ${NUMBERS:-} ]]
   echo "$EPOCHREALTIME - $start" | bc
 }
 
@@ -40,7 +41,9 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 all=()
 eights=()
 one=()
+setup=()
 for ((run = 1; run <= runs; run++)); do
+  setup+=("$(NUMBERS=/dev/null timed /dev/null)")
   all+=("$(timed "$work/all.out")")
   eights+=("$(timed "$work/eight.out" taskset -c "$eight")")
   one+=("$(timed "$work/one.out" taskset -c "$first")")
@@ -52,6 +55,7 @@ done
 read -r all_min all_median < <(stats "${all[@]}")
 read -r eight_min eight_median < <(stats "${eights[@]}")
 read -r one_min one_median < <(stats "${one[@]}")
+read -r setup_min setup_median < <(stats "${setup[@]}")
 most=$((processors < 8 ? processors : 8))
 wanted=$((most / 2)).$((most % 2 * 5))
 echo "load average before: $load"
@@ -61,3 +65,6 @@ echo "  8 processors    min $eight_min s  median $eight_median s"
 echo "  one processor   min $one_min s  median $one_median s"
 echo "  one / 8         min $(echo "scale=2; $one_min / $eight_min" | bc)  median $(echo "scale=2; $one_median / $eight_median" | bc)"
 echo "  one / all       min $(echo "scale=2; $one_min / $all_min" | bc)  median $(echo "scale=2; $one_median / $all_median" | bc)  (wanted at least $wanted)"
+# The set-up (reading the list and the frequencies, the index) is the part no worker shares.
+echo "  the set-up alone (no numbers)  min $setup_min s  median $setup_median s"
+echo "  one / all beyond the set-up    min $(echo "scale=2; ($one_min - $setup_min) / ($all_min - $setup_min)" | bc)  median $(echo "scale=2; ($one_median - $setup_median) / ($all_median - $setup_median)" | bc)"

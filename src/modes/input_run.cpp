@@ -14,11 +14,11 @@ namespace digilex::words {
 
 namespace {
 
-// A batch claims about as many bytes of input as gave this much output in its worker's last
+// A batch claims about as many bytes of input as gave kBatchOutput of output in its worker's last
 // batches (a buffer of about 64 KB a worker: for the best 10 of numbers of 7 to 14 digits, some
 // 220 numbers; for every phrase of the phonecode task's numbers, 128 KB of them, which the share
 // of a block cuts to less). The first batch of a worker, knowing nothing yet, claims kFirstBatch.
-constexpr std::size_t kBatchOutput = 64 * 1024;
+constexpr std::size_t kBatchOutput = OrderedOutput::kBatchOutput;
 constexpr std::size_t kFirstBatch = 4 * 1024;
 // The other workers start once a block of the input holds this much.
 constexpr std::size_t kLongInput = 16 * 1024;

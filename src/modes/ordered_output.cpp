@@ -1,6 +1,7 @@
 #include "modes/ordered_output.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <new>
 #include <optional>
@@ -64,15 +65,30 @@ void OrderedOutput::wakeWhoCanGoOn() {
     wakeAll();
     return;
   }
-  Waiter* firstForRoom = nullptr;
+  std::array<Waiter*, kMostWokenForRoom> forRoom{};
+  std::size_t count = 0;
+  // as many as the room left holds batches of about kBatchOutput, the first turns first
+  const std::size_t room = keptBytes_ < kKeptOutput ? kKeptOutput - keptBytes_ : 0;
+  const std::size_t wanted = room == 0 ? 0 : std::min(kMostWokenForRoom, room / kBatchOutput + 1);
   for (Waiter* waiter : waiters_) {
     if (waiter->turn == turn_ && !writing_) {
       waiter->woken.notify_one();
-    } else if (waiter->forRoom && (firstForRoom == nullptr || waiter->turn < firstForRoom->turn)) {
-      firstForRoom = waiter;
+    } else if (waiter->forRoom && wanted != 0) {
+      // kept the first `wanted` by their turns
+      const auto at =
+          std::upper_bound(forRoom.begin(), forRoom.begin() + count, waiter,
+                           [](const Waiter* a, const Waiter* b) { return a->turn < b->turn; });
+      if (count < wanted) {
+        std::move_backward(at, forRoom.begin() + count, forRoom.begin() + count + 1);
+        *at = waiter;
+        ++count;
+      } else if (at != forRoom.begin() + count) {
+        std::move_backward(at, forRoom.begin() + count - 1, forRoom.begin() + count);
+        *at = waiter;
+      }
     }
   }
-  if (firstForRoom != nullptr && keptBytes_ < kKeptOutput) firstForRoom->woken.notify_one();
+  for (std::size_t i = 0; i < count; ++i) forRoom[i]->woken.notify_one();
 }
 
 void OrderedOutput::wakeAll() {
@@ -96,6 +112,7 @@ void OrderedOutput::writeKept(std::unique_lock<std::mutex>& lock) {
     } catch (...) {
       lock.lock();
       writing_ = false;
+      wakeWhoCanGoOn();
       throw;
     }
     lock.lock();
@@ -104,6 +121,9 @@ void OrderedOutput::writeKept(std::unique_lock<std::mutex>& lock) {
     const BatchEnd end = kept.end;
     kept_.erase(next);
     endTurn(end);
+    // the turn came for another, or there is room: whoever waits for it goes on now, not when
+    // the next batch ends
+    wakeWhoCanGoOn();
   }
 }
 

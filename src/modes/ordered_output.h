@@ -43,10 +43,13 @@ struct BatchEnd {
 // (without the lock, which the other workers take to finish theirs), then the batches kept for
 // the turns after it. A batch finished before its turn is kept for it, copied to its own size,
 // so that its worker goes on with another; the output kept is bounded (kKeptOutput). Only a
-// worker that cannot go on waits, and only it is woken: the one whose turn has come, or the
-// first of those waiting for room once there is room.
+// worker that cannot go on waits, and only it is woken: the one whose turn has come, or, once
+// there is room, the first of those waiting for it, as many as it holds.
 class OrderedOutput {
  public:
+  // The output a batch of standard input is claimed for (InputRun).
+  static constexpr std::size_t kBatchOutput = 64 * 1024;
+
   OrderedOutput(TextWriter& out, std::ostream& errors) : out_(out), errors_(errors) {}
 
   // Part of the output of batch `turn` before its end (its text grew long): written now, and
@@ -96,6 +99,9 @@ class OrderedOutput {
   };
   // Batches finished before their turn wait while the output kept holds this much or more.
   static constexpr std::size_t kKeptOutput = 2 * 1024 * 1024;
+  // Once there is room, as many of those waiting for it are woken as it holds batches of
+  // kBatchOutput, at most this many.
+  static constexpr std::size_t kMostWokenForRoom = 16;
 
   // Waits, as a waiter of `turn`, until woken (the lock held).
   void waitAs(std::unique_lock<std::mutex>& lock, Turn turn, bool forRoom);
