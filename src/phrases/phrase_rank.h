@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "phrases/fixed_score.h"
+
 namespace digilex::words {
 
 // How the phrases of a number are ordered, best first:
@@ -17,9 +19,9 @@ struct PhraseRank {
   std::uint8_t digits = 0;   // standing for themselves, on keys with letters
   std::uint8_t words = 0;    // kByShape only
   std::uint8_t longest = 0;  // kByShape only: the longest word, in digits
-  // kByScore only: the sum of the tokens' log10 probabilities, added from the first token to
-  // the last, each a float widened to a double.
-  double score = 0;
+  // kByScore only: the sum of the tokens' log10 probabilities (in fixed point: exact, so that
+  // equal products tie whatever the order of their factors).
+  Score score;
 };
 
 // Below 0: `a` ranks before `b`; 0: they rank the same (the text decides); above 0: after.

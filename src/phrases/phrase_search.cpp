@@ -6,16 +6,6 @@
 
 namespace digilex::words {
 
-namespace {
-
-// What a bound by score adds to the highest score it can reach, so that the rounding of the
-// sums (a bound adds from the end, a phrase from the start) never makes it fall below a
-// phrase's own score. Scores are log10 probabilities of at most 64 tokens; the rounding of
-// their sums in doubles stays far below this.
-constexpr double kBoundSlack = 1e-6;
-
-}  // namespace
-
 PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const PhraseScores* scores)
     : index_(index),
       rules_(rules),
@@ -49,8 +39,8 @@ void PhraseSearch::setNumber(std::string_view digits) {
   known_ = {0, 0};
   knownWorst_ = {0, 0};
   for (int state = 0; state < 2; ++state) {
-    bounds_[n * 2 + state] = Bound{0, 0, 0, 0};
-    worstBounds_[n * 2 + state] = Bound{0, 0, 0, 0};
+    bounds_[n * 2 + state] = Bound{};
+    worstBounds_[n * 2 + state] = Bound{};
   }
 }
 
@@ -63,8 +53,8 @@ void PhraseSearch::findMatches(std::size_t place) {
     node = index_.child(node, digits_[at] - '0');
     if (node == DigitIndex::kNone) break;
     if (index_.hasWords(node)) {
-      float best = 0;
-      float worst = 0;
+      Score best;
+      Score worst;
       if (scores_ != nullptr) {
         const auto words = index_.wordsAt(node);
         best = scores_->best(words.front());
@@ -81,7 +71,7 @@ void PhraseSearch::findMatches(std::size_t place) {
 }
 
 void PhraseSearch::findBound(std::size_t place, int state) {
-  const float digit = scores_ != nullptr ? scores_->digit() : 0.0f;
+  const Score digit = scores_ != nullptr ? scores_->digit() : Score();
   Bound best = unreachable();
   const auto consider = [&](const Bound& candidate) {
     if (best.digits == kUnreachable || compareRanks(order_, candidate, best) < 0) best = candidate;
@@ -114,8 +104,8 @@ void PhraseSearch::findBound(std::size_t place, int state) {
 }
 
 void PhraseSearch::findWorstBound(std::size_t place, int state) {
-  const float digit = scores_ != nullptr ? scores_->digit() : 0.0f;
-  Bound worst{0, 0, kUnreachable, 0};
+  const Score digit = scores_ != nullptr ? scores_->digit() : Score();
+  Bound worst{0, 0, kUnreachable, Score()};
   bool any = false;
   const auto consider = [&](const Bound& candidate) {
     worst.digits = std::max(worst.digits, candidate.digits);
@@ -241,22 +231,22 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
   tokens.clear();
   const bool scored = scores_ != nullptr;
   const auto boundThrough = [&](const Bound& rest, std::size_t digits, std::size_t words,
-                                std::size_t longest, double value, double slack) {
+                                std::size_t longest, Score value) {
     return PhraseRank{static_cast<std::uint8_t>(digits + rest.digits),
                       static_cast<std::uint8_t>(words + rest.words),
                       static_cast<std::uint8_t>(std::max<std::size_t>(longest, rest.longest)),
-                      scored ? so.score + value + rest.score + slack : 0.0};
+                      scored ? so.score + value + rest.score : Score()};
   };
   if (digitMayStand(place, state) && canEnd(place + 1, stateAfterDigit(), so.digits + 1u)) {
-    const double value = scored ? scores_->digit() : 0.0;
+    const Score value = scored ? scores_->digit() : Score();
     const PhraseRank through = boundThrough(bound(place + 1, stateAfterDigit()), so.digits + 1u,
-                                            so.words, so.longest, value, kBoundSlack);
+                                            so.words, so.longest, value);
     if (!keeper_.full() || compareRanks(order_, keeper_.worst().rank, through) >= 0) {
       // The first round wants every phrase: it needs no worst bound.
-      const PhraseRank worst =
-          afterLast_ ? boundThrough(worstBound(place + 1, stateAfterDigit()), so.digits + 1u,
-                                    so.words, so.longest, value, -kBoundSlack)
-                     : PhraseRank{};
+      const PhraseRank worst = afterLast_
+                                   ? boundThrough(worstBound(place + 1, stateAfterDigit()),
+                                                  so.digits + 1u, so.words, so.longest, value)
+                                   : PhraseRank{};
       tokens.push_back(
           {through, worst, value, kDigitToken, static_cast<std::uint8_t>(place + 1), 1});
     }
@@ -269,13 +259,12 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
     const Bound restWorst = afterLast_ ? worstBound(next, kAfterWord) : unreachable();
     const std::size_t longest = std::max<std::size_t>(so.longest, match.length);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
-      const double value = scored ? wordScore(previous, word) : 0.0;
-      const PhraseRank through =
-          boundThrough(rest, so.digits, so.words + 1u, longest, value, kBoundSlack);
+      const Score value = scored ? wordScore(previous, word) : Score();
+      const PhraseRank through = boundThrough(rest, so.digits, so.words + 1u, longest, value);
       if (keeper_.full() && compareRanks(order_, keeper_.worst().rank, through) < 0) continue;
-      const PhraseRank worst = afterLast_ ? boundThrough(restWorst, so.digits, so.words + 1u,
-                                                         longest, value, -kBoundSlack)
-                                          : PhraseRank{};
+      const PhraseRank worst =
+          afterLast_ ? boundThrough(restWorst, so.digits, so.words + 1u, longest, value)
+                     : PhraseRank{};
       tokens.push_back(
           {through, worst, value, word, static_cast<std::uint8_t>(next), match.length});
     }

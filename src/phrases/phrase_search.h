@@ -71,15 +71,15 @@ class PhraseSearch {
   struct Match {
     std::uint8_t length;
     DigitIndex::Node node;
-    float best;
-    float worst;
+    Score best;
+    Score worst;
   };
   // A token that may follow the phrase begun, with the best and the worst rank a phrase
   // through it can reach.
   struct Token {
     PhraseRank bound;
     PhraseRank worst;
-    double value;        // its score
+    Score value;         // its score
     std::uint32_t word;  // kDigitToken: the digit standing for itself
     std::uint8_t next;   // the place after it
     std::uint8_t length;
@@ -101,7 +101,7 @@ class PhraseSearch {
   }
   int stateAfterDigit() const { return rules_.digits == DigitRule::kFallback ? kAfterDigit : 0; }
   // The bound from `place` in `state`, worked out the first time it is asked for.
-  Bound unreachable() const { return Bound{kUnreachable, 0, 0, 0}; }
+  Bound unreachable() const { return Bound{kUnreachable, 0, 0, Score()}; }
   const Bound& bound(std::size_t place, int state) {
     const std::size_t at = place * 2 + static_cast<std::size_t>(state);
     if (place < digits_.size() && ((known_[state] >> place) & 1) == 0) findBound(place, state);
@@ -131,7 +131,7 @@ class PhraseSearch {
   bool walk(std::size_t place, int state, std::size_t used,
             const std::function<bool(std::string_view text)>& found);
   // The score of `word` after `previous` (kNoWord: at the start or after a digit).
-  double wordScore(std::uint32_t previous, std::uint32_t word) const {
+  Score wordScore(std::uint32_t previous, std::uint32_t word) const {
     return previous == kNoWord ? scores_->first(word) : scores_->next(previous, word);
   }
   // The tokens that may follow the phrase begun (ranked `so`, ending in `previous`) at `place`,

@@ -20,7 +20,7 @@ namespace digilex::testing_support {
 // themselves on keys with letters, then the higher score, then the text in byte order.
 struct ScoredPhrase {
   std::size_t digits = 0;
-  double score = 0;
+  words::Score score;
   std::string text;
   bool operator<(const ScoredPhrase& other) const {
     return std::tie(digits, other.score, text) < std::tie(other.digits, score, other.text);
@@ -30,8 +30,8 @@ struct ScoredPhrase {
 // The score of `word` after `previous` the plain way: the pair's own where the scores hold the
 // pair, else the backoff and the word's lower value (not by PhraseScores::next and its quick
 // path for words that no pair follows).
-inline float plainNext(const words::PhraseScores& scores, std::uint32_t previous,
-                       std::uint32_t word) {
+inline words::Score plainNext(const words::PhraseScores& scores, std::uint32_t previous,
+                              std::uint32_t word) {
   const auto pair = scores.pairs().find(words::PhraseScores::pairKey(previous, word));
   return pair != scores.pairs().end() ? pair->second
                                       : scores.backoff(previous) + scores.lower(word);
@@ -51,7 +51,7 @@ class PhraseScoreReference {
   // The phrase `text` (its tokens joined by single blanks): a token of one digit stands for
   // itself, any other is a word of the list. None when a word is not in the list.
   std::optional<ScoredPhrase> score(std::string_view text) const {
-    ScoredPhrase phrase{0, 0, std::string(text)};
+    ScoredPhrase phrase{0, {}, std::string(text)};
     constexpr std::uint32_t kNoWord = UINT32_MAX;
     std::uint32_t previous = kNoWord;  // the word before, when the token before was one
     while (!text.empty()) {
@@ -103,7 +103,7 @@ class BestPhraseReference {
   std::optional<ScoredPhrase> best(std::string_view number) const {
     // ways[p]: by the token that ends there (a word's index, or kDigit), the best way to p.
     std::vector<std::unordered_map<std::uint32_t, Way>> ways(number.size() + 1);
-    ways[0].emplace(kDigit, Way{0, 0, {""}});
+    ways[0].emplace(kDigit, Way{0, {}, {""}});
     for (std::size_t place = 0; place < number.size(); ++place) {
       for (const auto& [last, way] : ways[place]) {
         const int digit = number[place] - '0';
@@ -114,7 +114,7 @@ class BestPhraseReference {
           const auto fitting = byDigits_.find(std::string(number.substr(place, length)));
           if (fitting == byDigits_.end()) continue;
           for (const std::uint32_t word : fitting->second) {
-            const double add =
+            const words::Score add =
                 last == kDigit ? scores_.first(word) : plainNext(scores_, last, word);
             extend(ways[place + length], word, way, add, 0, words_[word]);
           }
@@ -135,14 +135,14 @@ class BestPhraseReference {
   static constexpr std::uint32_t kDigit = UINT32_MAX;
   struct Way {
     std::size_t digits;
-    double score;
+    words::Score score;
     std::vector<std::string> texts;
   };
 
   static void extend(std::unordered_map<std::uint32_t, Way>& to, std::uint32_t token,
-                     const Way& from, double add, std::size_t digits, std::string_view text) {
+                     const Way& from, words::Score add, std::size_t digits, std::string_view text) {
     Way next{from.digits + digits, from.score + add, {}};
-    const auto [place, added] = to.try_emplace(token, Way{SIZE_MAX, 0, {}});
+    const auto [place, added] = to.try_emplace(token, Way{SIZE_MAX, {}, {}});
     Way& kept = place->second;
     const bool better = std::tie(next.digits, kept.score) < std::tie(kept.digits, next.score);
     const bool tied = next.digits == kept.digits && next.score == kept.score;

@@ -22,8 +22,8 @@ DigitIndex indexOf(const std::vector<std::string>& list, const Keymap& keymap) {
   return DigitIndex(std::move(words), keymap);
 }
 
-float log10f(double probability) {
-  return static_cast<float>(std::log10(probability));
+Score log10Of(double probability) {
+  return Score::ofValue(probability);
 }
 
 // Scores of a unigram model: each word's probability at the start and after any word alike
@@ -42,12 +42,12 @@ PhraseScores scoresOf(const std::vector<WordScore>& words, const std::vector<Pai
   std::map<std::string, std::uint32_t> place;
   for (const WordScore& word : words) {
     place[word.word] = static_cast<std::uint32_t>(scores.size());
-    scores.addWord(log10f(word.probability), log10f(word.probability), 0.0f);
+    scores.addWord(log10Of(word.probability), log10Of(word.probability), Score());
   }
   for (const PairScore& pair : pairs) {
-    scores.addPair(place.at(pair.previous), place.at(pair.word), log10f(pair.probability));
+    scores.addPair(place.at(pair.previous), place.at(pair.word), log10Of(pair.probability));
   }
-  scores.setDigit(log10f(digit));
+  scores.setDigit(log10Of(digit));
   scores.finish();
   return scores;
 }
@@ -203,7 +203,7 @@ TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
   search.setNumber("213");
   const std::vector<Scored> best = bestOf(search, 1);
   ASSERT_EQ(textsOf(best), std::vector<std::string>{"a 1 d"});
-  EXPECT_NEAR(best[0].rank.score, std::log10(0.5 * 0.001 * 0.25), 1e-6);
+  EXPECT_NEAR(best[0].rank.score.log10(), std::log10(0.5 * 0.001 * 0.25), 1e-6);
   EXPECT_EQ(best[0].rank.digits, 0);
 }
 
@@ -213,7 +213,7 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
   std::mt19937 random(20260101);
   const std::string letters = "abcdef";
   const Keymap keymap = Keymap::parse("2 abc\n3 def\n");  // 0, 1 and 4 to 9 carry no letters
-  const std::vector<float> values{-0.5f, -1.0f, -1.25f, log10f(0.3), log10f(0.07), -2.0f};
+  const std::vector<double> values{-0.5, -1.0, -1.25, std::log10(0.3), std::log10(0.07), -2.0};
   const auto value = [&] { return values[random() % values.size()]; };
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> list;
@@ -227,15 +227,15 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
     }
     PhraseScores scores;
     for (std::size_t w = 0; w < list.size(); ++w) {
-      const float first = value();
-      const float lower = value();
-      scores.addWord(first, lower, random() % 2 == 0 ? 0.0f : value() / 4);
+      const Score first = Score::of(value());
+      const Score lower = Score::of(value());
+      scores.addWord(first, lower, Score::of(random() % 2 == 0 ? 0.0 : value() / 4));
     }
     for (std::size_t p = random() % 6; p-- > 0;) {
       scores.addPair(static_cast<std::uint32_t>(random() % list.size()),
-                     static_cast<std::uint32_t>(random() % list.size()), value() / 2);
+                     static_cast<std::uint32_t>(random() % list.size()), Score::of(value() / 2));
     }
-    scores.setDigit(random() % 2 == 0 ? -3.0f : value());
+    scores.setDigit(Score::of(random() % 2 == 0 ? -3.0 : value()));
     scores.finish();
     std::string number;
     const std::size_t length = 1 + random() % 8;
