@@ -301,7 +301,8 @@ PhraseScores FrequencyModel::scoresFor(
   const ListWords words = listWordsOf(count, word);
   PhraseScores scores;
   scores.reserve(count);
-  scores.setDigit(Score::of(settings_.digitLog10) + tokenCost());
+  const Score digit = Score::of(settings_.digitLog10);
+  scores.setDigits(Score::of(settings_.numberLog10) + digit + tokenCost(), digit);
   const auto lowerOf = [&](const WordValues& values) {
     return values.countedScore + values.spellingScore + tokenCost();
   };

@@ -22,8 +22,12 @@ struct ModelSettings {
   double unknownShare = 0.5;
   // The least share of a word's counts that a spelling of it takes (see FrequencyModel).
   double leastSpellingShare = 0.5;
-  // The probability of a digit standing for itself, as a token of its own.
-  double digitLog10 = -7.0;
+  // A run of digits standing for themselves is a token of its own, a number as people write
+  // it: the probability of a number among the tokens, and that of each of its digits (one of
+  // ten, and the run going on one time in ten), so that a number written as digits costs a
+  // token and two for each digit (help 911), and one that words spell well keeps its words.
+  double numberLog10 = -2.0;
+  double digitLog10 = -2.0;
   // Added to every token (a word insertion penalty, as speech recognisers use): a phrase of
   // more tokens must be a hundred times as likely per token added, so that a row of short
   // frequent words (in ten is) does not beat the two words meant (hot dogs).

@@ -15,7 +15,9 @@ namespace digilex::words {
 // - a word at the start of the phrase, or right after a digit that stands for itself: first();
 // - a word right after a word: next(previous, word), the pair's own where the model has the
 //   pair, else the previous word's backoff weight and the word's lower();
-// - a digit that stands for itself (a digit of a key without letters too): digit().
+// - a digit that stands for itself (a digit of a key without letters too): digit() where it
+//   begins a run of such digits, digitInRun() right after another: a run is read as one token,
+//   a number as people write it (help 911).
 // Each word's values already hold the model's cost per word, so that the sum is the whole score.
 //
 // The words are added in list order, then the pairs; finish() then works out what the search's
@@ -30,7 +32,13 @@ class PhraseScores {
   void addWord(Score first, Score lower, Score backoff);
   // log10 P(word | previous) of a pair the model has; the first value given for a pair holds.
   void addPair(std::uint32_t previous, std::uint32_t word, Score value);
-  void setDigit(Score value) { digit_ = value; }
+  // A digit that begins a run, and one that goes on with it.
+  void setDigits(Score first, Score inRun) {
+    digit_ = first;
+    digitInRun_ = inRun;
+  }
+  // Each digit a token of its own, wherever it stands.
+  void setDigit(Score value) { setDigits(value, value); }
   // Works out best(), worst() and followed(), once for the list however many searches share the
   // scores. Words and pairs added afterwards need another finish().
   void finish();
@@ -40,6 +48,7 @@ class PhraseScores {
   Score lower(std::uint32_t word) const { return rowFor(word).lower; }
   Score backoff(std::uint32_t word) const { return rowFor(word).backoff; }
   Score digit() const { return digit_; }
+  Score digitInRun() const { return digitInRun_; }
   // (After finish(): only a word that a pair follows looks its pairs up.)
   Score next(std::uint32_t previous, std::uint32_t word) const {
     const Row& from = rowFor(previous);
@@ -89,6 +98,7 @@ class PhraseScores {
   std::vector<std::uint32_t> lookup_;
   std::unordered_map<std::uint64_t, Score> pairs_;
   Score digit_ = Score::of(-6.0);
+  Score digitInRun_ = Score::of(-6.0);
 };
 
 }  // namespace digilex::words

@@ -14,8 +14,8 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const Phr
       limit_(rules.maxDigits.value_or(kMaxPhraseDigits)),
       keeper_(order_) {
   matches_.reserve(256);
-  bounds_.resize((kMaxPhraseDigits + 1) * 2);
-  worstBounds_.resize((kMaxPhraseDigits + 1) * 2);
+  bounds_.resize((kMaxPhraseDigits + 1) * kStates);
+  worstBounds_.resize((kMaxPhraseDigits + 1) * kStates);
 }
 
 void PhraseSearch::setNumber(std::string_view digits) {
@@ -36,11 +36,11 @@ void PhraseSearch::setNumber(std::string_view digits) {
   }
   matches_.clear();
   matched_ = 0;
-  known_ = {0, 0};
-  knownWorst_ = {0, 0};
-  for (int state = 0; state < 2; ++state) {
-    bounds_[n * 2 + state] = Bound{};
-    worstBounds_[n * 2 + state] = Bound{};
+  known_ = {};
+  knownWorst_ = {};
+  for (std::size_t state = 0; state < kStates; ++state) {
+    bounds_[n * kStates + state] = Bound{};
+    worstBounds_[n * kStates + state] = Bound{};
   }
 }
 
@@ -71,13 +71,22 @@ void PhraseSearch::findMatches(std::size_t place) {
 }
 
 void PhraseSearch::findBound(std::size_t place, int state) {
-  const Score digit = scores_ != nullptr ? scores_->digit() : Score();
+  const Score digit = digitScore(state);
   Bound best = unreachable();
+  // By score, the fewest digits and the highest score, each of its own: the fewest digits are
+  // what the limit on them asks for, whichever way scores best.
   const auto consider = [&](const Bound& candidate) {
-    if (best.digits == kUnreachable || compareRanks(order_, candidate, best) < 0) best = candidate;
+    if (best.digits == kUnreachable) {
+      best = candidate;
+    } else if (order_ == PhraseOrder::kByScore) {
+      best.digits = std::min(best.digits, candidate.digits);
+      best.score = std::max(best.score, candidate.score);
+    } else if (compareRanks(order_, candidate, best) < 0) {
+      best = candidate;
+    }
   };
   if (!lettered_[place]) {
-    best = bound(place + 1, state);
+    best = bound(place + 1, state | runState());
     best.score += digit;
   } else {
     findMatches(place);
@@ -92,19 +101,19 @@ void PhraseSearch::findBound(std::size_t place, int state) {
                      std::max(rest.longest, match.length), rest.score + match.best});
     }
     if (digitMayStand(place, state)) {
-      const Bound& rest = bound(place + 1, stateAfterDigit());
+      const Bound& rest = bound(place + 1, rankedAfterDigit());
       if (rest.digits != kUnreachable) {
         consider(Bound{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest,
                        rest.score + digit});
       }
     }
   }
-  bounds_[place * 2 + static_cast<std::size_t>(state)] = best;
+  bounds_[place * kStates + static_cast<std::size_t>(state)] = best;
   known_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
 }
 
 void PhraseSearch::findWorstBound(std::size_t place, int state) {
-  const Score digit = scores_ != nullptr ? scores_->digit() : Score();
+  const Score digit = digitScore(state);
   Bound worst{0, 0, kUnreachable, Score()};
   bool any = false;
   const auto consider = [&](const Bound& candidate) {
@@ -115,7 +124,7 @@ void PhraseSearch::findWorstBound(std::size_t place, int state) {
     any = true;
   };
   if (!lettered_[place]) {
-    worst = worstBound(place + 1, state);
+    worst = worstBound(place + 1, state | runState());
     worst.score += digit;
   } else {
     findMatches(place);
@@ -128,13 +137,14 @@ void PhraseSearch::findWorstBound(std::size_t place, int state) {
       consider(Bound{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
                      std::max(rest.longest, match.length), rest.score + match.worst});
     }
-    if (digitMayStand(place, state) && bound(place + 1, stateAfterDigit()).digits != kUnreachable) {
-      const Bound& rest = worstBound(place + 1, stateAfterDigit());
+    if (digitMayStand(place, state) &&
+        bound(place + 1, rankedAfterDigit()).digits != kUnreachable) {
+      const Bound& rest = worstBound(place + 1, rankedAfterDigit());
       consider(Bound{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest,
                      rest.score + digit});
     }
   }
-  worstBounds_[place * 2 + static_cast<std::size_t>(state)] = worst;
+  worstBounds_[place * kStates + static_cast<std::size_t>(state)] = worst;
   knownWorst_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
 }
 
@@ -237,14 +247,14 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
                       static_cast<std::uint8_t>(std::max<std::size_t>(longest, rest.longest)),
                       scored ? so.score + value + rest.score : Score()};
   };
-  if (digitMayStand(place, state) && canEnd(place + 1, stateAfterDigit(), so.digits + 1u)) {
-    const Score value = scored ? scores_->digit() : Score();
-    const PhraseRank through = boundThrough(bound(place + 1, stateAfterDigit()), so.digits + 1u,
+  if (digitMayStand(place, state) && canEnd(place + 1, rankedAfterDigit(), so.digits + 1u)) {
+    const Score value = digitScore(state);
+    const PhraseRank through = boundThrough(bound(place + 1, rankedAfterDigit()), so.digits + 1u,
                                             so.words, so.longest, value);
     if (!keeper_.full() || compareRanks(order_, keeper_.worst().rank, through) >= 0) {
       // The first round wants every phrase: it needs no worst bound.
       const PhraseRank worst = afterLast_
-                                   ? boundThrough(worstBound(place + 1, stateAfterDigit()),
+                                   ? boundThrough(worstBound(place + 1, rankedAfterDigit()),
                                                   so.digits + 1u, so.words, so.longest, value)
                                    : PhraseRank{};
       tokens.push_back(
@@ -291,10 +301,10 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   const char* const blank = length == 0 ? "" : " ";
   if (!lettered_[place]) {
     PhraseRank next = so;
-    if (scores_ != nullptr) next.score += scores_->digit();
+    next.score += digitScore(state);
     text_ += blank;
     text_ += digits_[place];
-    descend(place + 1, state, next, kNoWord);
+    descend(place + 1, state | runState(), next, kNoWord);
     text_.resize(length);
     return;
   }
@@ -315,7 +325,7 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
       next.score += token.value;
       if (isDigit) {
         ++next.digits;
-        descend(token.next, stateAfterDigit(), next, kNoWord);
+        descend(token.next, rankedAfterDigit(), next, kNoWord);
       } else {
         ++next.words;
         next.longest = std::max(next.longest, token.length);

@@ -72,17 +72,20 @@ std::vector<Scored> bruteForce(PhraseSearch& search, const DigitIndex& index,
   search.forEachPhrase([&](std::string_view text) {
     Scored phrase{{}, std::string(text)};
     std::optional<std::uint32_t> previous;
+    bool afterDigit = false;
     for (std::size_t at = 0; at <= text.size();) {
       const std::size_t end = std::min(text.find(' ', at), text.size());
       const std::string_view token = text.substr(at, end - at);
       at = end + 1;
       const auto word = place.find(token);
       if (word == place.end()) {  // a digit standing for itself
-        phrase.rank.score += scores.digit();
+        phrase.rank.score += afterDigit ? scores.digitInRun() : scores.digit();
         if (index.keymap().carriesLetters(token[0] - '0')) ++phrase.rank.digits;
         previous.reset();
+        afterDigit = true;
         continue;
       }
+      afterDigit = false;
       phrase.rank.score += previous ? testing_support::plainNext(scores, *previous, word->second)
                                     : scores.first(word->second);
       previous = word->second;
@@ -168,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                    DigitRule::kNone,
                    "23",
                    {"b e", "a d", "a e", "b d"}},
-        // 2 at 1e-6 but each word at 1e-9: a digit standing for itself still ranks last
-        ScoredCase{"fewer digits standing for themselves first, however unlikely the words",
+        // 2 at 0.5 but each word at 1e-9: digits standing for themselves win by their score
+        ScoredCase{"digits standing for themselves win against unlikely words",
                    {{"a", 1e-9}},
                    {},
                    0.5,
                    DigitRule::kAny,
                    "22",
-                   {"a a", "2 a", "a 2", "2 2"}},
+                   {"2 2", "2 a", "a 2", "a a"}},
         // 1 has no letters: it stands for itself in every phrase and counts for no digit; the
         // word after it is scored as at the start, where the pair does not apply
         ScoredCase{"after a digit of a key without letters a word is scored as at the start",
@@ -194,6 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "23",
                    {"Ad", "a d", "ad"}}),
     testing_support::CaseName());
+
+// A digit that begins a run at 1e-3, one that goes on with it at 0.5, of keys with letters or
+// without: 2 2 2 2.5e-4; 2 2 a and a 2 2 5e-6 (a tie: the same factors); a a a 1e-6; then the
+// phrases of two runs or of one digit alone, 1e-7.
+TEST(ScoredRanking, ScoresARunOfDigitsAsOneToken) {
+  const std::vector<WordScore> words{{"a", 0.01}};
+  const DigitIndex index = indexOf(listOf(words), kE161);
+  PhraseScores scores = scoresOf(words, {}, 1e-3);
+  scores.setDigits(log10Of(1e-3), log10Of(0.5));
+  PhraseSearch search(index, {DigitRule::kAny, {}}, &scores);
+  search.setNumber("222");
+  EXPECT_EQ(textsOf(bestOf(search, 8)),
+            (std::vector<std::string>{"2 2 2", "2 2 a", "a 2 2", "a a a", "2 a a", "a 2 a", "a a 2",
+                                      "2 a 2"}));
+  search.setNumber("2112");
+  const std::vector<Scored> best = bestOf(search, 2);
+  ASSERT_EQ(textsOf(best), (std::vector<std::string>{"2 1 1 2", "2 1 1 a"}));
+  EXPECT_EQ(best[0].rank.score, log10Of(1e-3) + log10Of(0.5) + log10Of(0.5) + log10Of(0.5));
+  EXPECT_EQ(best[0].rank.digits, 2);
+}
 
 TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
   const std::vector<WordScore> words{{"a", 0.5}, {"d", 0.25}};
@@ -235,7 +258,7 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
       scores.addPair(static_cast<std::uint32_t>(random() % list.size()),
                      static_cast<std::uint32_t>(random() % list.size()), Score::of(value() / 2));
     }
-    scores.setDigit(Score::of(random() % 2 == 0 ? -3.0 : value()));
+    scores.setDigits(Score::of(random() % 2 == 0 ? -3.0 : value()), Score::of(value()));
     scores.finish();
     std::string number;
     const std::size_t length = 1 + random() % 8;
