@@ -135,9 +135,23 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
   for (std::size_t i = 0; i < spelled; ++i) setBit(entries.active, i);
   const std::size_t guess = spelled * 3 + 1;
   packed_.reserve(guess);
-  wordNodesBefore_.reserve(guess / kBlock + 1);
+  blocks_.reserve(guess / kBlock + 1);
   wordStretches_.reserve(spelled);
   buildLevels(entries, speller);
+  fillDirect();
+}
+
+void DigitIndex::fillDirect() {
+  // Each short path from its parent's, one digit on.
+  for (std::size_t length = 1, paths = 10; length <= kDirectDigits; ++length, paths *= 10) {
+    for (std::size_t code = 0; code < paths; ++code) {
+      const Node parent = length == 1 ? kRoot : directNodes_[kDirectStart[length - 1] + code / 10];
+      if (length != 1 && parent == kNone) continue;
+      const Node node = child(parent, static_cast<int>(code % 10));
+      directNodes_[kDirectStart[length] + code] = node;
+      directWords_[kDirectStart[length] + code] = node != kNone && hasWords(node);
+    }
+  }
 }
 
 void DigitIndex::renewKeys(Entries& entries, std::size_t from, const WordSpeller& speller) const {
@@ -189,19 +203,21 @@ void DigitIndex::buildLevels(Entries& entries, const WordSpeller& speller) {
 void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::size_t& queued) {
   const std::size_t node = packed_.size();
   const auto wordNodes = static_cast<std::uint32_t>(wordStretches_.size());
-  if (node % kBlock == 0) wordNodesBefore_.push_back(wordNodes);
-  Packed packed;
-  packed.firstChild = static_cast<Node>(queued);
-  packed.wordNodesBefore = static_cast<std::uint16_t>(wordNodes - wordNodesBefore_.back());
+  if (node % kBlock == 0) {
+    blocks_.push_back(Block{static_cast<std::uint32_t>(queued), wordNodes});
+  }
+  const Block& block = blocks_.back();
+  Packed packed = (static_cast<Packed>(queued - block.firstChild) << kChildrenShift) |
+                  ((wordNodes - block.wordNodes) << kWordNodesShift);
   if (here.end - here.begin == 1) {
     // Most nodes of a big list are on the way of one word alone: it ends here or goes on.
     const std::uint32_t bucket = (entries.keys[here.begin] >> shift) & 15;
     if (bucket == 0) {
-      packed.children = kHasWords;
+      packed |= kHasWords;
       clearBits(entries.active, here.begin, here.end);
       wordStretches_.push_back(here);
     } else {
-      packed.children = static_cast<std::uint16_t>(1u << (bucket - 1));
+      packed |= 1u << (bucket - 1);
       setBit(entries.begins, here.begin);
       ++queued;
     }
@@ -215,7 +231,7 @@ void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::s
   if (here.end - here.begin > 1) splitByBucket(entries, here, shift, counts);
   const std::uint32_t ownEnd = here.begin + counts[0];
   if (counts[0] != 0) {
-    packed.children = kHasWords;
+    packed |= kHasWords;
     clearBits(entries.active, here.begin, ownEnd);
     std::sort(entries.words.begin() + here.begin, entries.words.begin() + ownEnd);
     wordStretches_.push_back(Stretch{here.begin, ownEnd});
@@ -224,7 +240,7 @@ void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::s
   for (std::size_t digit = 0; digit < 10; ++digit) {
     const std::uint32_t count = counts[digit + 1];
     if (count == 0) continue;
-    packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
+    packed |= 1u << digit;
     setBit(entries.begins, childStart);
     childStart += count;
     ++queued;
