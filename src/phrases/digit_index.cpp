@@ -61,9 +61,9 @@ namespace {
 
 // The key of the digits of `word` from its digit `from` on (see DigitIndex::kKeyDigits), and in
 // `count`, when `countAll`, how many digits it has; false when a letter is on no key.
-template <std::size_t kKeyDigits>
+template <typename Key, std::size_t kKeyDigits>
 bool keyOf(std::string_view word, std::size_t from, const WordSpeller& speller, bool countAll,
-           std::uint32_t& key, std::size_t& count) {
+           Key& key, std::size_t& count) {
   key = 0;
   count = 0;
   for (std::size_t at = 0; at < word.size();) {
@@ -71,7 +71,7 @@ bool keyOf(std::string_view word, std::size_t from, const WordSpeller& speller, 
     if (digit == WordSpeller::kOnNoKey) return false;
     if (digit < 0) continue;
     if (count >= from && count < from + kKeyDigits) {
-      key |= static_cast<std::uint32_t>(digit + 1) << (4 * (kKeyDigits - 1 - (count - from)));
+      key |= static_cast<Key>(digit + 1) << (4 * (kKeyDigits - 1 - (count - from)));
     } else if (count >= from + kKeyDigits && !countAll) {
       break;
     }
@@ -116,13 +116,13 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
   // The words that can be spelled, each with the key of its first digits, in one pass; the
   // digits further on are read again when a level needs them rather than kept, which would
   // take as much memory as the texts.
-  std::vector<std::uint32_t> keys;
+  std::vector<Key> keys;
   order_.reserve(words_.size());
   keys.reserve(words_.size());
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    std::uint32_t key = 0;
+    Key key = 0;
     std::size_t count = 0;
-    if (keyOf<kKeyDigits>(words_[i], 0, speller, true, key, count) && count != 0 &&
+    if (keyOf<Key, kKeyDigits>(words_[i], 0, speller, true, key, count) && count != 0 &&
         count <= kMaxPhraseDigits) {
       order_.push_back(static_cast<std::uint32_t>(i));
       keys.push_back(key);
@@ -165,7 +165,7 @@ void DigitIndex::renewKeys(Entries& entries, std::size_t from, const WordSpeller
     }
     if (!bitAt(entries.active, i)) continue;
     std::size_t count = 0;
-    keyOf<kKeyDigits>(words_[entries.words[i]], from, speller, false, entries.keys[i], count);
+    keyOf<Key, kKeyDigits>(words_[entries.words[i]], from, speller, false, entries.keys[i], count);
   }
 }
 
@@ -211,7 +211,7 @@ void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::s
                   ((wordNodes - block.wordNodes) << kWordNodesShift);
   if (here.end - here.begin == 1) {
     // Most nodes of a big list are on the way of one word alone: it ends here or goes on.
-    const std::uint32_t bucket = (entries.keys[here.begin] >> shift) & 15;
+    const auto bucket = static_cast<std::uint32_t>((entries.keys[here.begin] >> shift) & 15);
     if (bucket == 0) {
       packed |= kHasWords;
       clearBits(entries.active, here.begin, here.end);
@@ -260,11 +260,13 @@ void DigitIndex::splitByBucket(Entries& entries, Stretch here, unsigned shift,
     start += counts[b];
     end[b] = start;
   }
-  const auto bucketOf = [shift](std::uint32_t key) { return (key >> shift) & 15; };
+  const auto bucketOf = [shift](Key key) {
+    return static_cast<std::uint32_t>((key >> shift) & 15);
+  };
   for (std::size_t b = 0; b < counts.size(); ++b) {
     while (next[b] < end[b]) {
       std::uint32_t word = entries.words[next[b]];
-      std::uint32_t key = entries.keys[next[b]];
+      Key key = entries.keys[next[b]];
       for (std::uint32_t bucket = bucketOf(key); bucket != b; bucket = bucketOf(key)) {
         const std::uint32_t to = next[bucket]++;
         std::swap(word, entries.words[to]);
