@@ -110,8 +110,13 @@ std::size_t nextSet(std::size_t from, std::size_t size, Word word) {
 }  // namespace
 
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
+    : DigitIndex(std::move(words), keymap, {}) {}
+
+DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap,
+                       const std::function<void(const PhraseWords&)>& whileMade)
     : words_(std::move(words)), keymap_(keymap) {
   words_.freeLookup();
+  if (whileMade) whileMade(words_);
   const WordSpeller speller(keymap_);
   // The words that can be spelled, each with the key of its first digits, in one pass; the
   // digits further on are read again when a level needs them rather than kept, which would

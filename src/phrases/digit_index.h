@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ class WordSpeller {
 class DigitIndex {
  public:
   DigitIndex(PhraseWords words, const Keymap& keymap);
+  // The same, calling `whileMade` with the index's own words (they change no more) before the
+  // index is made, for work that reads them beside its making.
+  DigitIndex(PhraseWords words, const Keymap& keymap,
+             const std::function<void(const PhraseWords&)>& whileMade);
 
   using Node = std::uint32_t;
   static constexpr Node kRoot = 0;
