@@ -19,8 +19,8 @@ namespace {
 using testing_support::TemporaryHome;
 
 // What the scores say of every word and of every pair of the list, to compare two makings.
-std::vector<float> valuesOf(const PhraseScores& scores, std::uint32_t words) {
-  std::vector<float> values{scores.digit()};
+std::vector<Score> valuesOf(const PhraseScores& scores, std::uint32_t words) {
+  std::vector<Score> values{scores.digit()};
   for (std::uint32_t word = 0; word < words; ++word) {
     values.insert(values.end(), {scores.first(word), scores.lower(word), scores.backoff(word),
                                  scores.best(word), scores.worst(word)});
@@ -31,7 +31,7 @@ std::vector<float> valuesOf(const PhraseScores& scores, std::uint32_t words) {
 
 // The outcome of one making: the scores' values, or the message of what it threw.
 struct Made {
-  std::vector<float> values;
+  std::vector<Score> values;
   std::string error;
   bool operator==(const Made&) const = default;
 };
