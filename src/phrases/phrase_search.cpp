@@ -13,6 +13,9 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const Phr
       order_(scores != nullptr ? PhraseOrder::kByScore : PhraseOrder::kByShape),
       limit_(rules.maxDigits.value_or(kMaxPhraseDigits)),
       keeper_(order_) {
+  for (int digit = 0; digit < 10; ++digit) {
+    if (index_.keymap().carriesLetters(digit)) lettered_ |= 1u << digit;
+  }
   matches_.reserve(256);
   bounds_.resize((kMaxPhraseDigits + 1) * kStates);
   worstBounds_.resize((kMaxPhraseDigits + 1) * kStates);
@@ -30,10 +33,6 @@ void PhraseSearch::setNumber(std::string_view digits) {
   }
   digits_.assign(digits);
   const std::size_t n = digits_.size();
-  lettered_ = 0;
-  for (int digit = 0; digit < 10; ++digit) {
-    if (index_.keymap().carriesLetters(digit)) lettered_ |= 1u << digit;
-  }
   matches_.clear();
   matched_ = 0;
   known_ = {};
