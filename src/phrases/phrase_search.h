@@ -63,7 +63,8 @@ class PhraseSearch {
  private:
   // The best that the rest of a phrase can do from a place (a bound): the fewest digits
   // standing for themselves, and with them, by shape, the fewest words and the longest word it
-  // can hold, or, by score, the highest score any of them can reach with each word's best value.
+  // can hold; by score, the fewest digits and, each on its own, the highest score any way on
+  // can reach with each word's best value.
   using Bound = PhraseRank;
   static constexpr std::uint8_t kUnreachable = 255;
   // The words of one node that fit from a place, `length` digits long; with scores, the best
