@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "phrases/word_frequencies.h"
-#include "text/shown_text.h"
+#include "text/message.h"
 
 namespace digilex::words {
 
@@ -35,15 +35,16 @@ std::filesystem::path frequencySourceFile(std::string_view nameOrPath,
   if (std::binary_search(installed.begin(), installed.end(), nameOrPath)) {
     return folder / (std::string(nameOrPath) + std::string(kModelExtension));
   }
-  std::string message = "no frequencies named " + text::shownText(nameOrPath) + " are installed";
+  text::Message message = text::Message("no frequencies named ")
+                          << text::shown(nameOrPath) << " are installed";
   if (installed.empty()) {
-    message += " (the package " + std::string(kModelsPackage) + " installs models in " +
-               folder.string() + "); a file is named by a path with a slash, as ./" +
-               text::shownText(nameOrPath);
+    message << " (the package " << text::Message::own(kModelsPackage) << " installs models in "
+            << text::shown(folder.native()) << "); a file is named by a path with a slash, as ./"
+            << text::shown(nameOrPath);
   } else {
-    message +=
-        "; installed in " + folder.string() + " (the package " + std::string(kModelsPackage) + "):";
-    for (const std::string& name : installed) message += " " + name;
+    message << "; installed in " << text::shown(folder.native()) << " (the package "
+            << text::Message::own(kModelsPackage) << "):";
+    for (const std::string& name : installed) message << " " << text::shown(name);
   }
   throw FrequencyError(message);
 }

@@ -121,7 +121,7 @@ class FrequencyParser {
   void keep(std::string_view part) {
     if (pending_.size() + part.size() > kLongestLine) {
       ++line_;
-      fail("a line longer than " + std::to_string(kLongestLine) + " bytes");
+      fail(text::Message("a line longer than ") << kLongestLine << " bytes");
     }
     pending_ += part;
   }
@@ -131,18 +131,19 @@ class FrequencyParser {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (line_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     if (text.size() > kLongestLine) {
-      fail("a line longer than " + std::to_string(kLongestLine) + " bytes");
+      fail(text::Message("a line longer than ") << kLongestLine << " bytes");
     }
     const std::string_view line = trimmed(text);
     if (!line.empty()) take(line);
   }
 
-  [[noreturn]] void fail(std::string_view problem) const {
-    throw FrequencyError(name_ + ": line " + std::to_string(line_) + ": " + std::string(problem));
+  [[noreturn]] void fail(const text::Message& problem) const {
+    throw FrequencyError(text::Message()
+                         << text::shown(name_) << ": line " << line_ << ": " << problem);
   }
 
   void take(std::string_view line) {
-    if (const char* problem = lineProblem(line)) fail(problem);
+    if (const char* problem = lineProblem(line)) fail(text::Message::own(problem));
     if (state_ == State::kStart) {
       model_ = line == "\\data\\";
       if (model_) {
@@ -168,13 +169,13 @@ class FrequencyParser {
   std::uint64_t countOf(std::string_view field) const {
     if (field.empty() ||
         !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      fail("the count " + text::shownText(field, 40) + " is not a whole number");
+      fail(text::Message("the count ") << text::shown(field, 40) << " is not a whole number");
     }
     std::uint64_t count = 0;
     for (const char c : field) {
       const auto digit = static_cast<std::uint64_t>(c - '0');
       if (count > (UINT64_MAX - digit) / 10)
-        fail("the count " + std::string(field) + " is too large");
+        fail(text::Message("the count ") << text::shown(field, 40) << " is too large");
       count = count * 10 + digit;
     }
     return count;
@@ -216,7 +217,7 @@ class FrequencyParser {
     if (line.size() > 2 && line[1] >= '3' && line[1] <= '9' && line.ends_with("-grams:")) {
       fail("only words and word pairs (1-grams and 2-grams) are read");
     }
-    fail("an unknown header " + text::shownText(line, 40));
+    fail(text::Message("an unknown header ") << text::shown(line, 40));
   }
 
   void takeDeclaredCount(std::string_view line) {
@@ -228,7 +229,7 @@ class FrequencyParser {
     const std::string_view order = declaration.substr(0, equals);
     if (order != "1" && order != "2") fail("only words and word pairs (ngram 1 and 2) are read");
     auto& declared = declared_[order == "1" ? 0 : 1];
-    if (declared) fail("a second ngram " + std::string(order) + "= line");
+    if (declared) fail(text::Message("a second ngram ") << text::shown(order) << "= line");
     declared = countOf(declaration.substr(equals + 1));
     // Room for what the header declares, up to a size that any file may ask for.
     constexpr std::uint64_t kMostRoom = 1 << 18;
@@ -239,9 +240,9 @@ class FrequencyParser {
 
   void endSection(std::size_t order) {
     if (*declared_[order] != seen_[order]) {
-      fail("the \\" + std::to_string(order + 1) + "-grams: section has " +
-           std::to_string(seen_[order]) + " lines where ngram " + std::to_string(order + 1) +
-           "= says " + std::to_string(*declared_[order]));
+      fail(text::Message("the \\")
+           << order + 1 << "-grams: section has " << seen_[order] << " lines where ngram "
+           << order + 1 << "= says " << *declared_[order]);
     }
   }
 

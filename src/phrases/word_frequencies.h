@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phrases/phrase_words.h"
+#include "text/message.h"
 
 namespace digilex::words {
 
@@ -76,9 +77,9 @@ struct WordFrequencies {
 // A frequency file that cannot be taken: what() is "FILE: line N: what is wrong" (or "FILE: ..."
 // for the file as a whole). A file that cannot be read throws std::system_error instead, its
 // what() "FILE: <the system's wording>".
-class FrequencyError : public std::runtime_error {
+class FrequencyError : public text::MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // The counts of `text`, the bytes of the file `name` (for the messages), in either format:
