@@ -19,7 +19,7 @@ bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, 
     outcome.error = true;
     text::Message reason = text::Message("\"") << text::shown(number, 80) << "\"";
     if (tooLong) {
-      reason << " is longer than " << LineReader::kMaxLine << " bytes: not a number";
+      reason << " is longer than " << kLongestNumberLine << " bytes: not a number";
     } else if (kind == NumberKind::kTooManyDigits) {
       reason << " has more than " << kMaxPhraseDigits << " digits";
     } else {

@@ -1,8 +1,5 @@
 #include "phrases/word_frequencies.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,7 +8,9 @@
 #include <vector>
 
 #include "text/code_page_437.h"
-#include "text/shown_text.h"
+#include "text/message.h"
+#include "words_file/file_descriptor.h"
+#include "words_file/line_reader.h"
 
 namespace digilex::words {
 
@@ -83,59 +82,32 @@ bool isMarker(std::string_view token) {
 // Reads a text line by line, for either format.
 class FrequencyParser {
  public:
+  // No line of either format is this long; a longer one is refused before it is all read, so
+  // that memory stays small whatever the file (a device that never ends a line).
+  static constexpr std::size_t kLongestLine = 64 * 1024;
+
   explicit FrequencyParser(std::string_view name) : name_(name) {}
 
-  // Takes the next piece of the text; a line may straddle pieces.
-  void feed(std::string_view piece) {
-    while (!piece.empty()) {
-      const std::size_t end = piece.find('\n');
-      if (end == std::string_view::npos) {
-        keep(piece);
-        return;
+  // The counts of the lines of `lines`.
+  WordFrequencies read(LineReader& lines) {
+    std::string_view text;
+    bool tooLong = false;
+    while (lines.next(text, tooLong)) {
+      ++line_;
+      if (tooLong) fail(text::Message("a line longer than ") << kLongestLine << " bytes");
+      constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+      if (line_ == 1 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
       }
-      if (pending_.empty()) {
-        takeLine(piece.substr(0, end));
-      } else {
-        keep(piece.substr(0, end));
-        takeLine(pending_);
-        pending_.clear();
-      }
-      piece.remove_prefix(end + 1);
+      const std::string_view line = trimmed(text);
+      if (!line.empty()) take(line);
     }
-  }
-
-  // The counts, once the text has ended.
-  WordFrequencies finish() {
-    if (!pending_.empty()) takeLine(pending_);
     if (model_ && state_ != State::kEnded) fail("the model ends without \\end\\");
     return std::move(frequencies_);
   }
 
  private:
   enum class State { kStart, kCounts, kWords, kPairs, kEnded };
-
-  // No line of either format is this long; a longer one is refused before it is all read, so
-  // that memory stays small whatever the file (a device that never ends a line).
-  static constexpr std::size_t kLongestLine = 64 * 1024;
-
-  void keep(std::string_view part) {
-    if (pending_.size() + part.size() > kLongestLine) {
-      ++line_;
-      fail(text::Message("a line longer than ") << kLongestLine << " bytes");
-    }
-    pending_ += part;
-  }
-
-  void takeLine(std::string_view text) {
-    ++line_;
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (line_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    if (text.size() > kLongestLine) {
-      fail(text::Message("a line longer than ") << kLongestLine << " bytes");
-    }
-    const std::string_view line = trimmed(text);
-    if (!line.empty()) take(line);
-  }
 
   [[noreturn]] void fail(const text::Message& problem) const {
     throw FrequencyError(text::Message()
@@ -271,7 +243,6 @@ class FrequencyParser {
   }
 
   std::string name_;
-  std::string pending_;  // the start of a line that the next piece goes on with
   std::size_t line_ = 0;
   bool model_ = false;
   State state_ = State::kStart;
@@ -322,29 +293,15 @@ void WordFrequencies::addPair(std::string_view first, std::string_view second,
 }
 
 WordFrequencies parseFrequencies(std::string_view text, std::string_view name) {
-  FrequencyParser parser(name);
-  parser.feed(text);
-  return parser.finish();
+  LineReader lines(text, FrequencyParser::kLongestLine);
+  return FrequencyParser(name).read(lines);
 }
 
 WordFrequencies readFrequencies(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
-  // Closed however the reading ends.
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  FrequencyParser parser(file.string());
-  std::vector<char> block(64 * 1024);
-  for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw std::system_error(errno, std::generic_category(), file.string());
-    if (got == 0) break;
-    parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
-  }
-  return parser.finish();
+  const FileDescriptor fd = FileDescriptor::openForReading(file);
+  if (!fd.open()) throw std::system_error(errno, std::generic_category(), file.string());
+  LineReader lines(fd.get(), FrequencyParser::kLongestLine, file.string());
+  return FrequencyParser(file.string()).read(lines);
 }
 
 namespace {
