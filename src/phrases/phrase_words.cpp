@@ -177,9 +177,6 @@ std::optional<std::uint32_t> PhraseWords::add(std::string_view word) {
 
 namespace {
 
-// No word is this long; a longer line of a list is left out, the rest of it unread.
-constexpr std::size_t kLongestListLine = 4096;
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The words of a list's lines, in blocks of whole lines whatever the list is (a device that
