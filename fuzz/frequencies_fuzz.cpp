@@ -71,7 +71,10 @@ void checkCount(const std::string& text, std::size_t piece) {
   for (std::size_t at = 0; at < text.size(); at += piece) pieces.add(text.substr(at, piece));
   pieces.finish();
   check(pieces.counts() == whole.counts() && pieces.notUtf8() == whole.notUtf8());
-  check(parseFrequencies(modelText(whole.counts()), "counted") == whole.counts());
+  // A text without a word gives no frequencies, which the reader refuses.
+  if (whole.counts().words.size() > 0) {
+    check(parseFrequencies(modelText(whole.counts()), "counted") == whole.counts());
+  }
 }
 
 }  // namespace

@@ -103,11 +103,21 @@ class FrequencyParser {
       if (!line.empty()) take(line);
     }
     if (model_ && state_ != State::kEnded) fail("the model ends without \\end\\");
+    // Frequencies that rank nothing would be taken for some: every phrase scored the same.
+    if (frequencies_.words.size() == 0) failWhole("holds no word with its count");
+    bool anyCounted = false;
+    for (const auto& [word, count] : frequencies_.words) anyCounted = anyCounted || count != 0;
+    if (!anyCounted) failWhole("counts every word 0: there are no frequencies to rank by");
     return std::move(frequencies_);
   }
 
  private:
   enum class State { kStart, kCounts, kWords, kPairs, kEnded };
+
+  // What is wrong with the file as a whole.
+  [[noreturn]] void failWhole(const text::Message& problem) const {
+    throw FrequencyError(text::Message() << text::shown(name_) << ": " << problem);
+  }
 
   [[noreturn]] void fail(const text::Message& problem) const {
     throw FrequencyError(text::Message()

@@ -91,7 +91,8 @@ class FrequencyError : public text::MessageError {
 // are left out, with the pairs that hold them.
 // Both: UTF-8, LF or CR LF, a byte order mark at the start and blank lines ignored, counts whole
 // numbers; a spelling met twice adds up (its NFC and NFD forms too); a spelling with Unicode
-// white space in it is no word and is left out. Throws FrequencyError.
+// white space in it is no word and is left out. A text without a word counted above 0 (empty,
+// markers only, or every count 0) gives no frequencies and is refused. Throws FrequencyError.
 WordFrequencies parseFrequencies(std::string_view text, std::string_view name);
 
 // The same from a file. Throws std::system_error or FrequencyError.

@@ -19,7 +19,7 @@ class ModelsFolder : public testing::Test {
  protected:
   ModelsFolder() {
     for (const char* file : {"it_IT.lm", "en_US.lm", "notes.txt", ".lm", "de_DE.lm.bak"}) {
-      std::ofstream(folder() / file) << "\\data\\\nngram 1=0\n\\1-grams:\n\\end\\\n";
+      std::ofstream(folder() / file) << "\\data\\\nngram 1=1\n\\1-grams:\n2 ciao\n\\end\\\n";
     }
     std::filesystem::create_directory(folder() / "fr_FR.lm");
   }
@@ -96,7 +96,8 @@ TEST_F(ModelsFolder, ReadsEachSourceNamedInOrder) {
   const auto sources = readFrequencySources({mine.string(), "en_US"}, folder());
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[0].words.find("casa"), 3u);
-  EXPECT_EQ(sources[1].words.size(), 0u);
+  EXPECT_EQ(sources[1].words.size(), 1u);
+  EXPECT_EQ(sources[1].words.find("ciao"), 2u);
   EXPECT_THROW(readFrequencySources({"en_US", "xx_XX"}, folder()), FrequencyError);
   EXPECT_THROW(readFrequencySources({(folder() / "missing.txt").string()}, folder()),
                std::system_error);
