@@ -19,7 +19,8 @@ namespace digilex::words {
 class FrequencyLoading {
  public:
   explicit FrequencyLoading(std::vector<std::string> sources);
-  // Waits for the reading to end, if it has not (its failure, if any, is no one's then).
+  // Does not wait for a reading not taken: it goes on to its end on its own thread (its
+  // failure, if any, is no one's then), so that a failure of the command is said at once.
   ~FrequencyLoading();
   FrequencyLoading(const FrequencyLoading&) = delete;
   FrequencyLoading& operator=(const FrequencyLoading&) = delete;

@@ -21,8 +21,14 @@ std::vector<std::string> installedModelNames(const std::filesystem::path& folder
        entry.increment(error)) {
     const std::filesystem::path& file = entry->path();
     if (file.extension() != kModelExtension || file.stem().empty()) continue;
-    if (!entry->is_regular_file(error)) continue;
+    std::error_code typeError;
+    if (!entry->is_regular_file(typeError)) continue;
     names.push_back(file.stem().string());
+  }
+  // No folder: nothing is installed. Any other failure is the folder's own (too many files
+  // open, no permission), not the models' absence.
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw FrequencyError(text::fileError(folder.native(), error.value()));
   }
   std::sort(names.begin(), names.end());
   return names;
