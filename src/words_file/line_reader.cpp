@@ -57,6 +57,24 @@ bool LineReader::lineAtHand() const {
   return std::memchr(from, '\n', static_cast<std::size_t>(end - from)) != nullptr;
 }
 
+bool LineReader::nextAtHand(std::string_view& line, bool& tooLong) {
+  if (passing_) return false;
+  const char* data = buffer_.get();
+  const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
+  if (lf == nullptr) return false;
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+  std::size_t length = at - begin_;
+  if (length > 0 && data[at - 1] == '\r') --length;
+  line = lineOf(data + begin_, length, tooLong);
+  begin_ = at + 1;
+  return true;
+}
+
+std::string_view LineReader::ahead() {
+  if (begin_ == end_) fill();
+  return std::string_view(buffer_.get() + begin_, end_ - begin_);
+}
+
 bool LineReader::passLongLine() {
   for (;;) {
     if (const void* lf = std::memchr(buffer_.get() + begin_, '\n', end_ - begin_)) {

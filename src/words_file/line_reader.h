@@ -27,6 +27,14 @@ class LineReader {
   // what() "NAME: <the system's wording>", when the read fails.
   bool next(std::string_view& line, bool& tooLong);
 
+  // The next line as next() gives it when it is at hand without reading, so that the lines
+  // given before stay valid; false, and nothing taken, when it is not (next() then reads).
+  bool nextAtHand(std::string_view& line, bool& tooLong);
+
+  // What is read and not yet given, at least a block of it unless the input is shorter (its
+  // first block, for a guess of its size in lines); reads when nothing is.
+  std::string_view ahead();
+
   // Whether next() can give a line without reading: false when it would wait for the input
   // (a person typing, a slow pipe), or find its end.
   bool lineAtHand() const;

@@ -43,9 +43,25 @@ TEST_P(InputLines, AreSplitAtLineFeeds) {
     lines.emplace_back(line);
     tooLong.push_back(isTooLong);
   }
-  ::close(fd);
   EXPECT_EQ(lines, c.lines);
   EXPECT_EQ(tooLong, c.tooLong.empty() ? std::vector<bool>(c.lines.size(), false) : c.tooLong);
+
+  // The same lines taken while they are at hand, each kept as a view until a line has to be
+  // read: those views stay valid till then.
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  LineReader again(fd, c.longest, "the input");
+  std::vector<std::string> atHand;
+  std::vector<std::string_view> held;
+  for (;;) {
+    if (!again.nextAtHand(line, isTooLong)) {
+      atHand.insert(atHand.end(), held.begin(), held.end());
+      held.clear();
+      if (!again.next(line, isTooLong)) break;
+    }
+    held.push_back(line);
+  }
+  ::close(fd);
+  EXPECT_EQ(atHand, c.lines);
 }
 
 constexpr std::size_t kNumbers = 4096;
