@@ -38,7 +38,10 @@ void checkRead(const std::string& bytes) {
   try {
     read = parseFrequencies(bytes, "fuzz");
   } catch (const FrequencyError& error) {
-    check(std::string_view(error.what()).starts_with("fuzz: line "));
+    // A line's fault, or frequencies that count no word above 0.
+    const std::string_view what = error.what();
+    check(what.starts_with("fuzz: line ") || what == "fuzz: holds no word with its count" ||
+          what == "fuzz: counts every word 0: there are no frequencies to rank by");
     return;
   }
   for (const auto& [word, count] : read.words) check(wordLooksRead(word));

@@ -79,7 +79,9 @@ class FileBuilder {
   // Ends `line` and adds it; `widen`: as long as a line may be, with blanks within.
   void line(const std::string& fields, bool widen = false) {
     std::string whole = blanksFrom(input_, false) + fields + blanksFrom(input_, false);
-    if (widen && whole.size() < kLongest) whole.append(kLongest - whole.size(), ' ');
+    // The byte order mark is of the first line's bytes.
+    const std::size_t longest = lines_ == 0 ? kLongest - text_.size() : kLongest;
+    if (widen && whole.size() < longest) whole.append(longest - whole.size(), ' ');
     text_ += whole;
     const bool cr = crlf_ == 1 || (crlf_ == 2 && input_.ConsumeBool());
     text_ += cr ? "\r\n" : "\n";
