@@ -39,13 +39,30 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
   }
 }
 
-// A reading not yet taken is left to end by itself, unwaited for: the command has failed
-// otherwise (the word list's error is said at once, even while a source blocks: a FIFO without
-// a writer), and the process ends with it.
-FrequencyLoading::~FrequencyLoading() = default;
+// The scores' thread reads the words and this loading: it is waited for. A reading of the model
+// not yet taken is left to end by itself, unwaited for: the command has failed otherwise (the
+// word list's error is said at once, even while a source blocks: a FIFO without a writer), and
+// the process ends with it.
+FrequencyLoading::~FrequencyLoading() {
+  if (scores_.valid()) scores_.wait();
+}
+
+void FrequencyLoading::beginScores(const PhraseWords& words) {
+  if (sources_.empty() || !model_.valid() || scores_.valid()) return;
+  try {
+    // The model's thread has ended or ends soon: this one takes over from it.
+    scores_ = std::async(std::launch::async, [this, &words] {
+      const FrequencyModel model = model_.get();
+      return model.scoresFor(words);
+    });
+  } catch (const std::system_error&) {
+    // no thread could start: the scores are made when they are asked for
+  }
+}
 
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
+  if (scores_.valid()) return scores_.get();
   const FrequencyModel model = model_.valid() ? model_.get() : modelOf(sources_);
   return model.scoresFor(words);
 }

@@ -19,20 +19,29 @@ namespace digilex::words {
 class FrequencyLoading {
  public:
   explicit FrequencyLoading(std::vector<std::string> sources);
-  // Does not wait for a reading not taken: it goes on to its end on its own thread (its
-  // failure, if any, is no one's then), so that a failure of the command is said at once.
+  // Waits for the scores begun (they read the words), not for a reading of the model not
+  // taken: that goes on to its end on its own thread (its failure, if any, is no one's then), so
+  // that a failure of the command is said at once.
   ~FrequencyLoading();
   FrequencyLoading(const FrequencyLoading&) = delete;
   FrequencyLoading& operator=(const FrequencyLoading&) = delete;
 
-  // The scores of the tokens of phrases over `words`; none when there are no sources. Throws
-  // what the frequency reader throws: a FrequencyError ("FILE: line N: ...", or a model name
-  // not installed) or a std::system_error ("FILE: <the system's wording>"). Once only.
+  // Begins the scores of `words` on the thread beside, once the model is made, while the caller
+  // makes the index of the words (which reads them too, and changes them no more): `words` must
+  // stay where they are until scoresFor() gives them. Nothing when the model is read on the
+  // caller's thread: scoresFor() makes them there.
+  void beginScores(const PhraseWords& words);
+
+  // The scores of the tokens of phrases over `words` (those given to beginScores, if it was
+  // called); none when there are no sources. Throws what the frequency reader throws: a
+  // FrequencyError ("FILE: line N: ...", or a model name not installed) or a std::system_error
+  // ("FILE: <the system's wording>"). Once only.
   std::optional<PhraseScores> scoresFor(const PhraseWords& words);
 
  private:
   std::vector<std::string> sources_;
   std::future<FrequencyModel> model_;
+  std::future<PhraseScores> scores_;
 };
 
 }  // namespace digilex::words

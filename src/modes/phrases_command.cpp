@@ -84,12 +84,12 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
     // Only a ranking asks for the scores: every phrase and the count are listed unranked. The
-    // frequencies are read while the index is made; the scores are made after it, so that they
-    // are not yet there while its making takes the most.
+    // frequencies are read while the list is read, and the scores made while its index is.
     const bool ranked = request.rank || request.listing == PhraseListing::kBest;
     FrequencyLoading frequencies(ranked && !request.scoring ? request.frequencies
                                                             : std::vector<std::string>());
-    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
+    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap,
+                           [&](const PhraseWords& words) { frequencies.beginScores(words); });
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);
