@@ -27,8 +27,10 @@
 #include "phrases/phrase_words.h"
 #include "phrases/text_word_counter.h"
 #include "phrases/word_frequencies.h"
+#include "text/code_page_437.h"
 #include "text/message.h"
 #include "words_file/file_descriptor.h"
+#include "words_file/keypad_letters.h"
 #include "words_file/line_reader.h"
 #include "words_file/words_list_conversion.h"
 
@@ -298,10 +300,19 @@ const char* reasonFor(Outcome outcome) {
 constexpr const char* kTooLong = "longer than 4096 bytes";
 static_assert(digilex::words::kLongestListLine == 4096);
 
-// Converts every line of `input` into `out`; the lines too long to be a word are counted in
-// `tooLong`.
+// The words written that "A" never finds, for a character that no key carries (PERCHE').
+struct Unspellable {
+  std::size_t count = 0;
+  std::size_t plainSpells = 0;  // of them, those that --accents=plain writes on the keys alone
+  std::size_t firstLine = 0;
+  std::string first;  // the first one's form, in code page 437
+};
+
+// Converts every line of `input` into `out`, counting the words written that no number spells;
+// the lines too long to be a word are counted in `tooLong`.
 void convert(digilex::words::LineReader& input, Output& out,
-             digilex::words::WordListConverter& converter, bool verbose, std::size_t& tooLong) {
+             digilex::words::WordListConverter& converter, bool verbose, std::size_t& tooLong,
+             Unspellable& unspellable) {
   std::string_view line;
   bool longLine = false;
   for (std::size_t number = 1; input.next(line, longLine); ++number) {
@@ -313,12 +324,47 @@ void convert(digilex::words::LineReader& input, Output& out,
     }
     const auto result = converter.convertLine(line);
     if (result.outcome == Outcome::kWritten) {
-      out.write(result.wordsFileLine);
+      const std::string& text = result.wordsFileLine;
+      out.write(text);
+      const std::string_view form = std::string_view(text).substr(0, text.size() - 2);
+      if (!digilex::words::keysCarryAll(form)) {
+        if (unspellable.count++ == 0) {
+          unspellable.first = form;
+          unspellable.firstLine = number;
+        }
+        const auto plain = digilex::words::wordsFileForm(result.word, AccentForm::kPlainVowel);
+        if (plain.outcome == Outcome::kWritten && digilex::words::keysCarryAll(plain.form)) {
+          ++unspellable.plainSpells;
+        }
+      }
     } else if (verbose && result.outcome != Outcome::kBlank) {
       std::cerr << gProgram << ": line " << number << ": left out, " << reasonFor(result.outcome)
-                << "\n";
+                << ": \"" << (Message() << shown(result.word, 80)).text() << "\"\n";
     }
   }
+}
+
+// Once, when words were written that no number spells: how many, the first, and how many of
+// them --accents=plain would put on the keys.
+void reportUnspellable(const Unspellable& unspellable) {
+  if (unspellable.count == 0) return;
+  std::string first;
+  digilex::text::appendCodePage437AsUtf8(first, unspellable.first);
+  Message warning =
+      Message::own(counted(unspellable.count, "word written holds", "words written hold"))
+      << " a character that no key carries, so \"A\" never finds "
+      << (unspellable.count == 1 ? Message("it") : Message("them"))
+      << " (the first: " << shown(first, 80) << ", line " << unspellable.firstLine << ")";
+  if (unspellable.plainSpells != 0) {
+    warning << "; --accents=plain writes ";
+    if (unspellable.plainSpells == unspellable.count) {
+      warning << (unspellable.count == 1 ? Message("it") : Message("them all"));
+    } else {
+      warning << unspellable.plainSpells << " of them";
+    }
+    warning << " with plain vowels, which the keys carry";
+  }
+  std::cerr << gProgram << ": " << warning.text() << "\n";
 }
 
 // The summary on standard error: how many words were written and why the others were left out.
@@ -344,15 +390,17 @@ int convertWords(const Arguments& arguments) {
   Output output(arguments.files[1], false);
   digilex::words::WordListConverter converter(arguments.accents);
   std::size_t tooLong = 0;
+  Unspellable unspellable;
   // The list's lines as a word list's: the converter and the phrases agree on the longest.
   digilex::words::LineReader lines(input.get(), digilex::words::kLongestListLine, inputPath);
   try {
-    convert(lines, output, converter, arguments.verbose, tooLong);
+    convert(lines, output, converter, arguments.verbose, tooLong, unspellable);
   } catch (const std::system_error& error) {
     throw readFailure(inputPath, error);
   }
   output.finish();
   reportCounts(converter, tooLong);
+  reportUnspellable(unspellable);
   return 0;
 }
 

@@ -88,7 +88,8 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     const bool ranked = request.rank || request.listing == PhraseListing::kBest;
     FrequencyLoading frequencies(ranked && !request.scoring ? request.frequencies
                                                             : std::vector<std::string>());
-    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap,
+    std::optional<WordsFileRead> wordsFile;
+    const DigitIndex index(readWords(request, keymap, driveC, errors, &wordsFile), keymap,
                            [&](const PhraseWords& words) { frequencies.beginScores(words); });
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
@@ -113,6 +114,13 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
       output.write(output.turnAfterAll(), text, messages);
     }
     output.flush();
+    // What the words file of "A" gave when it is not one as meant, as --list tells it.
+    if (wordsFile && !output.stopped()) {
+      if (const std::optional<std::string> hint =
+              wordsFileHint(wordsFile->sample, wordsFile->items, outcome.found)) {
+        reportError(ModeError(wordsFile->path.native(), text::Message::own(*hint)), errors);
+      }
+    }
     if (outcome.error || output.failed()) return kStatusError;
     return outcome.found ? kStatusFound : kStatusNothingFound;
   } catch (...) {

@@ -43,7 +43,12 @@ std::filesystem::path frequencySourceFile(std::string_view nameOrPath,
   }
   text::Message message = text::Message("no frequencies named ")
                           << text::shown(nameOrPath) << " are installed";
-  if (installed.empty()) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::path(nameOrPath), error)) {
+    // The file of that name here is the one meant, as a keymap's: a path names it.
+    message << "; ./" << text::shown(nameOrPath)
+            << " names the file of that name here (a file is named by a path with a slash)";
+  } else if (installed.empty()) {
     message << " (the package " << text::Message::own(kModelsPackage) << " installs models in "
             << text::shown(folder.native()) << "); a file is named by a path with a slash, as ./"
             << text::shown(nameOrPath);
