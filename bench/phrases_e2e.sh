@@ -10,8 +10,8 @@
 #   COMMAND   the phrases mode (default: build/digilex --phrases)
 #   RUNS=5 COUNT=1000000 SEED=2000 BUILD=build   the runs, the numbers, the build folder
 #   CPUS=0,1  run everything on those processors only (taskset), as on a two-core machine
-# Fails, saying so, when the phonecode data is missing; says so and leaves the count out when
-# the Italian list is.
+# Fails, and says why, when the phonecode data or the Italian list is missing: a run that
+# measured nothing is no result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/phrases_bench_common.sh
@@ -100,8 +100,8 @@ beyond() { echo "scale=2; ($1 - $3) / ($2 - $3)" | bc; }
 echo "  one / all beyond the set-up  min $(beyond "$one_min" "$mine_min" "$setup_min")  median $(beyond "$one_median" "$mine_median" "$setup_median")"
 
 if [[ ! -f $italian ]]; then
-  echo "phrases_e2e: no $italian: the count is not measured"
-  exit 0
+  echo "phrases_e2e: no $italian: the count is not measured" >&2
+  exit 1
 fi
 number=2345678923456789234567892345678923456789234567892345678923456789
 # Its yardstick in the same run: wc -l reading the same list.

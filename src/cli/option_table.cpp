@@ -12,10 +12,9 @@ namespace digilex::cli {
 
 namespace {
 
-std::string inQuotes(std::string_view text) {
-  std::string quoted = "'";
-  quoted.append(text);
-  return quoted += '\'';
+// A value as typed, in quotes.
+text::Message inQuotes(std::string_view text) {
+  return text::Message("'") << text::shown(text) << "'";
 }
 
 // A whole number of at least `least`, or none.
@@ -48,7 +47,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kLongest,
               .longName = "longest",
               .modes = kList,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 command.list.longest = true;
                 return {};
               },
@@ -71,7 +70,7 @@ constexpr std::array kOptions = {
               .value = ValueKind::kFile,
               .valueName = "FILE",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 command.phrases.wordList = std::filesystem::path(value);
                 return {};
               },
@@ -82,7 +81,7 @@ constexpr std::array kOptions = {
               .value = ValueKind::kKeymap,
               .valueName = "NAME|FILE",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 command.phrases.keymap = value;
                 return {};
               },
@@ -93,11 +92,11 @@ constexpr std::array kOptions = {
               .value = ValueKind::kDigitRule,
               .valueName = "RULE",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 const std::optional<words::DigitRule> rule = words::digitRuleNamed(value);
                 if (!rule) {
-                  return "invalid argument " + inQuotes(value) +
-                         " for '--digits' (any, none or fallback)";
+                  return text::Message("invalid argument ")
+                         << inQuotes(value) << " for '--digits' (any, none or fallback)";
                 }
                 command.phrases.digits = *rule;
                 return {};
@@ -109,9 +108,12 @@ constexpr std::array kOptions = {
               .value = ValueKind::kWhole,
               .valueName = "N",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 const std::optional<std::size_t> count = wholeNumber(value, 0);
-                if (!count) return "invalid --max-digits " + inQuotes(value) + " (a whole number)";
+                if (!count) {
+                  return text::Message("invalid --max-digits ")
+                         << inQuotes(value) << " (a whole number)";
+                }
                 command.phrases.maxDigits = *count;
                 return {};
               },
@@ -122,11 +124,12 @@ constexpr std::array kOptions = {
               .valueName = "N",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 const std::optional<std::size_t> top = wholeNumber(value, 1);
                 if (!top) {
-                  return "invalid --top " + inQuotes(value) + " (a whole number from 1 to " +
-                         std::to_string(std::numeric_limits<std::size_t>::max()) + ")";
+                  return text::Message("invalid --top ")
+                         << inQuotes(value) << " (a whole number from 1 to "
+                         << std::numeric_limits<std::size_t>::max() << ")";
                 }
                 command.phrases.listing = words::PhraseListing::kBest;
                 command.phrases.top = *top;
@@ -137,7 +140,7 @@ constexpr std::array kOptions = {
               .longName = "all",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.listing = words::PhraseListing::kAll;
                 return {};
               },
@@ -146,7 +149,7 @@ constexpr std::array kOptions = {
               .longName = "count",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.listing = words::PhraseListing::kCount;
                 return {};
               },
@@ -154,7 +157,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kRank,
               .longName = "rank",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.rank = true;
                 return {};
               },
@@ -163,7 +166,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kScores,
               .longName = "scores",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.scores = true;
                 return {};
               },
@@ -174,7 +177,7 @@ constexpr std::array kOptions = {
               .value = ValueKind::kFrequencies,
               .valueName = "NAME|FILE|none",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 command.frequencies.push_back(value);
                 return {};
               },

@@ -28,13 +28,13 @@ namespace digilex::words {
 // itself. Its turns in the output are the offsets of its bytes in the input (after `firstTurn`),
 // so the stretches of all workers tile the turns without a gap.
 //
-// The lines are LineReader's: LF ends a line, a CR before it is dropped, the last line may have
-// no LF. A line longer than kMaxLine bytes (not counting the CR) is given as its first kMaxLine
-// bytes with `tooLong` set; a line longer than a block is kept only that far, the rest of it
-// skipped unread into memory.
+// The lines are LineReader's (the numbers' limit, kLongestNumberLine): LF ends a line, a CR before
+// it is dropped, the last line may have no LF. A line longer than kMaxLine bytes (not counting the
+// CR) is given as its first kMaxLine bytes with `tooLong` set; a line longer than a block is kept
+// only that far, the rest of it skipped unread into memory.
 class InputBlocks {
  public:
-  static constexpr std::size_t kMaxLine = LineReader::kMaxLine;
+  static constexpr std::size_t kMaxLine = kLongestNumberLine;
   static constexpr std::size_t kBlockBytes = 256 * 1024;
 
   struct Block;

@@ -16,7 +16,7 @@ namespace {
 
 std::size_t notesSize(const Notes& notes) {
   std::size_t size = 0;
-  for (const Note& note : notes) size += sizeof(Note) + note.reason.capacity();
+  for (const Note& note : notes) size += sizeof(Note) + note.reason.text().capacity();
   return size;
 }
 
@@ -45,7 +45,7 @@ void OrderedOutput::writeOut(const std::string& text, const Notes& notes, bool f
   std::string messages;
   for (const Note& note : notes) {
     messages +=
-        errorLine(note.line == 0 ? ModeError("", note.reason)
+        errorLine(note.line == 0 ? ModeError(note.reason)
                                  : ModeError::atLine("-", linesBefore_ + note.line, note.reason));
   }
   if (!text.empty()) guarded([&] { return out_.write(text); });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "modes/text_writer.h"
+#include "text/message.h"
 
 namespace digilex::words {
 
@@ -25,7 +26,7 @@ using Turn = std::size_t;
 // when it is printed; 0: a number of the command line.
 struct Note {
   std::size_t line = 0;
-  std::string reason;
+  text::Message reason;
 };
 using Notes = std::vector<Note>;
 

@@ -51,7 +51,7 @@ Outcome printNumbers(const DigitIndex& index, const PhrasesRequest& request,
 }
 
 ModeError noScores() {
-  return ModeError("--scores", "the phrases have no scores without word frequencies");
+  return ModeError(text::Message("--scores: the phrases have no scores without word frequencies"));
 }
 
 // The word list may not be standard input (its path, /dev/stdin, /proc/self/fd/0, or any other
@@ -65,7 +65,7 @@ void refuseTheInputAsWordList(const PhrasesRequest& request, int input) {
   struct stat numbers {};
   if (::stat(request.wordList->c_str(), &list) != 0 || ::fstat(input, &numbers) != 0) return;
   if (list.st_dev == numbers.st_dev && list.st_ino == numbers.st_ino) {
-    throw ModeError(request.wordList->string(),
+    throw ModeError(request.wordList->native(),
                     "is standard input, which holds the numbers (-): the word list must be "
                     "another file");
   }
@@ -123,7 +123,7 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     if (wordsFile && !output.stopped()) {
       if (const std::optional<std::string> hint =
               wordsFileHint(wordsFile->sample, wordsFile->items, outcome.found)) {
-        reportError(ModeError(wordsFile->path.string(), *hint), errors);
+        reportError(ModeError(wordsFile->path.native(), text::Message::own(*hint)), errors);
       }
     }
     if (outcome.error || output.failed()) return kStatusError;
@@ -132,7 +132,9 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     const std::exception_ptr failure = std::current_exception();
     const int status = reportFailure(failure, errors);
     if (!request.wordList && isMissingWordsFile(failure)) {
-      reportError(ModeError("", missingWordsFileHint("a word list with --word-list=FILE")), errors);
+      reportError(
+          ModeError(text::Message::own(missingWordsFileHint("a word list with --word-list=FILE"))),
+          errors);
     }
     return status;
   }
