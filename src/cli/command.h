@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/phrases_command.h"
 #include "modes/list_mode.h"
-#include "modes/phrases_command.h"
 #include "text/message.h"
 
 namespace digilex::cli {

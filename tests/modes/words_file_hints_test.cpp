@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "batch/phrases_command.h"
 #include "modes/list_mode.h"
-#include "modes/phrases_command.h"
 #include "support/case_names.h"
 #include "support/string_writer.h"
 #include "support/temporary_home.h"

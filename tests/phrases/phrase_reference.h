@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "modes/phrases_command.h"
+#include "batch/phrases_command.h"
 #include "phrases/digit_index.h"
 #include "phrases/keymap.h"
 

@@ -12,7 +12,8 @@ declare -A allowed=(
   [words_file]="text"
   [phrases]="text words_file"
   [modes]="text words_file phrases"
-  [cli]="text words_file phrases modes"
+  [batch]="text words_file phrases modes"
+  [cli]="text words_file phrases modes batch"
   [screen]="text"
   [terminal]="text screen"
   [core]="text words_file screen"
@@ -84,6 +85,8 @@ phrases/deeper.h|#include "modes/batch/run.h"|phrases/deeper.h includes a header
 phrases/sub/probe.h|#include "../../modes/list_mode.h"|phrases/sub/probe.h includes a header of src/modes/, which src/phrases/ may not use
 phrases/sub/probe.cpp|#include "modes/list_mode.h"|phrases/sub/probe.cpp includes a header of src/modes/, which src/phrases/ may not use
 screen/probe.cpp|#include "words_file/dos_path.h"|screen/probe.cpp includes a header of src/words_file/, which src/screen/ may not use
+modes/probe.cpp|#include <batch/input_run.h>|modes/probe.cpp includes a header of src/batch/, which src/modes/ may not use
+batch/probe.cpp|#include "../modes/mode_error.h"|
 phrases/system.h|#include <vector>|
 phrases/own.h|#include "phrases/keymap.h"|
 phrases/below.h|#include "../text/code_page_437.h"|

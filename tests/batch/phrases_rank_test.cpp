@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/phrases_command.h"
+#include "batch/phrases_command.h"
 #include "modes/score_text.h"
 #include "phrases/phrase_numbers.h"
 #include "phrases/phrase_search.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "modes/phrases_command.h"
+#include "batch/phrases_command.h"
 #include "modes/words_file_hints.h"
 #include "phrases/keymap.h"
 #include "phrases/phrase_words.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/phrases_command.h"
+#include "batch/phrases_command.h"
 #include "phrases/word_frequencies.h"
 #include "support/case_names.h"
 #include "support/string_writer.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modes/ordered_output.h"
+#include "batch/ordered_output.h"
 #include "phrases/phrase_numbers.h"
 
 namespace digilex::words {

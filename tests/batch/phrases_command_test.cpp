@@ -1,4 +1,4 @@
-#include "modes/phrases_command.h"
+#include "batch/phrases_command.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

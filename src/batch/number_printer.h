@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "modes/number_ranking.h"
-#include "modes/ordered_output.h"
-#include "modes/phrases_command.h"
+#include "batch/number_ranking.h"
+#include "batch/ordered_output.h"
+#include "batch/phrases_command.h"
 #include "phrases/digit_index.h"
 #include "phrases/phrase_search.h"
 

@@ -1,4 +1,4 @@
-#include "modes/ordered_output.h"
+#include "batch/ordered_output.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "modes/input_run.h"
+#include "batch/input_run.h"
 
 #include <algorithm>
 #include <new>

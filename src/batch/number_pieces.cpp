@@ -1,4 +1,4 @@
-#include "modes/number_pieces.h"
+#include "batch/number_pieces.h"
 
 #include <cstddef>
 #include <string>

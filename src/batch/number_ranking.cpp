@@ -1,4 +1,4 @@
-#include "modes/number_ranking.h"
+#include "batch/number_ranking.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "modes/phrases_command.h"
+#include "batch/phrases_command.h"
 
 #include <sys/stat.h>
 
@@ -6,15 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "batch/input_run.h"
+#include "batch/number_printer.h"
+#include "batch/number_ranking.h"
+#include "batch/ordered_output.h"
+#include "batch/phrase_words_reading.h"
 #include "modes/exit_status.h"
 #include "modes/frequency_scoring.h"
 #include "modes/heap_policy.h"
-#include "modes/input_run.h"
 #include "modes/mode_error.h"
-#include "modes/number_printer.h"
-#include "modes/number_ranking.h"
-#include "modes/ordered_output.h"
-#include "modes/phrase_words_reading.h"
 #include "modes/words_file_hints.h"
 #include "phrases/digit_index.h"
 #include "phrases/keymap.h"

@@ -1,4 +1,4 @@
-#include "modes/input_blocks.h"
+#include "batch/input_blocks.h"
 
 #include <poll.h>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modes/phrases_command.h"
+#include "batch/phrases_command.h"
 #include "phrases/digit_index.h"
 
 namespace digilex::words {

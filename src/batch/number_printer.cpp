@@ -1,4 +1,4 @@
-#include "modes/number_printer.h"
+#include "batch/number_printer.h"
 
 #include <utility>
 

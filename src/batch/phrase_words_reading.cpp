@@ -1,11 +1,11 @@
-#include "modes/phrase_words_reading.h"
+#include "batch/phrase_words_reading.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "batch/number_pieces.h"
 #include "modes/mode_error.h"
-#include "modes/number_pieces.h"
 #include "phrases/digit_index.h"
 #include "words_file/dos_path.h"
 #include "words_file/words_file.h"

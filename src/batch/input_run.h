@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "modes/input_blocks.h"
-#include "modes/number_printer.h"
-#include "modes/ordered_output.h"
-#include "modes/phrases_command.h"
+#include "batch/input_blocks.h"
+#include "batch/number_printer.h"
+#include "batch/ordered_output.h"
+#include "batch/phrases_command.h"
 #include "phrases/digit_index.h"
 
 namespace digilex::words {
