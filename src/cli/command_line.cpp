@@ -290,7 +290,7 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
     int status = 0;
     switch (command.action) {
       case Action::kHelp:
-        out.write(helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable))));
+        out.write(helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable), driveC)));
         out.flush();
         break;
       case Action::kVersion:
@@ -305,8 +305,24 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
         break;
       case Action::kPhrases: {
         words::PhrasesRequest request = command.phrases;
-        request.frequencies =
-            frequenciesInForce(command.frequencies, std::getenv(kFrequenciesVariable));
+        const char* environment = std::getenv(kFrequenciesVariable);
+        // Only the default follows the list's language: its words are sampled for it alone.
+        const bool byDefault =
+            command.frequencies.empty() && (environment == nullptr || *environment == '\0');
+        const FrequenciesChoice frequencies = frequenciesInForce(
+            command.frequencies, environment,
+            byDefault ? listSample(request.wordList, driveC) : std::vector<std::string>(),
+            defaultPlaces());
+        request.frequencies = frequencies.sources;
+        if (command.verbose) {
+          words::reportError(
+              words::ModeError("", "word frequencies: " + frequencies.shown + " (" +
+                                       frequencies.why + ")" +
+                                       (request.listWordsOnly || request.frequencies.empty()
+                                            ? ""
+                                            : "; the words they know well join the list's")),
+              errors);
+        }
         status = words::runPhrases(request, driveC, input, out, errors);
         break;
       }

@@ -206,6 +206,24 @@ constexpr std::array kOptions = {
                       "en_US, ...) or a file; given again, the sources are mixed; none: by the "
                       "phrases' shape (default: DIGILEX_FREQUENCIES, else it_IT when "
                       "installed)"},
+    OptionRow{.id = OptionId::kListWordsOnly,
+              .longName = "only-list-words",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.phrases.listWordsOnly = true;
+                return {};
+              },
+              .help = "spell with the list's words alone (by default, with word frequencies, the "
+                      "words they count at least once in 10,000 that the list lacks, as e, a, è, "
+                      "join them)"},
+    OptionRow{.id = OptionId::kVerbose,
+              .longName = "verbose",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.verbose = true;
+                return {};
+              },
+              .help = "say on standard error which word frequencies are in force and why"},
 };
 
 constexpr std::array kModes = {

@@ -34,6 +34,8 @@ enum class OptionId {
   kRank,
   kScores,
   kFrequencies,
+  kListWordsOnly,
+  kVerbose,
 };
 
 // What an option's value is, for the checks of the parser and the completions.

@@ -13,12 +13,7 @@ namespace {
 
 // The counts as read are let go once the model holds them.
 FrequencyModel modelOf(const std::vector<std::string>& sources) {
-  std::vector<WordFrequencies> read;
-  read.reserve(sources.size());
-  for (const std::string& source : sources) {
-    read.push_back(readFrequencies(frequencySourceFile(source)));
-  }
-  return FrequencyModel(read);
+  return FrequencyModel(readFrequencySources(sources));
 }
 
 }  // namespace
@@ -37,10 +32,21 @@ FrequencyLoading::~FrequencyLoading() {
   if (model_.valid()) model_.wait();
 }
 
+const FrequencyModel& FrequencyLoading::model() {
+  if (!made_) made_.emplace(model_.valid() ? model_.get() : modelOf(sources_));
+  return *made_;
+}
+
+std::vector<std::string> FrequencyLoading::wellKnownWords() {
+  if (sources_.empty()) return {};
+  return model().wellKnownWords();
+}
+
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
-  const FrequencyModel model = model_.valid() ? model_.get() : modelOf(sources_);
-  return model.scoresFor(words);
+  std::optional<PhraseScores> scores = model().scoresFor(words);
+  made_.reset();
+  return scores;
 }
 
 }  // namespace digilex::words

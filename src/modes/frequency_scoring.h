@@ -24,14 +24,26 @@ class FrequencyLoading {
   FrequencyLoading(const FrequencyLoading&) = delete;
   FrequencyLoading& operator=(const FrequencyLoading&) = delete;
 
+  // The words the counts know well (FrequencyModel::wellKnownWords), waiting for the model;
+  // none when there are no sources. Throws as scoresFor does.
+  std::vector<std::string> wellKnownWords();
+
   // The scores of the tokens of phrases over `words`; none when there are no sources. Throws
   // what the frequency reader throws: a FrequencyError ("FILE: line N: ...", or a model name
-  // not installed) or a std::system_error ("FILE: <the system's wording>"). Once only.
+  // not installed) or a std::system_error ("FILE: <the system's wording>"). Once only: the
+  // model is let go.
   std::optional<PhraseScores> scoresFor(const PhraseWords& words);
 
+  // Lets the model go, for a listing that needs no scores.
+  void release() { made_.reset(); }
+
  private:
+  // The model, waited for or made here.
+  const FrequencyModel& model();
+
   std::vector<std::string> sources_;
   std::future<FrequencyModel> model_;
+  std::optional<FrequencyModel> made_;
 };
 
 }  // namespace digilex::words

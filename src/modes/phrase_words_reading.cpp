@@ -27,7 +27,8 @@ void reportNotUtf8(const std::filesystem::path& list, const NotUtf8Lines& notUtf
 }  // namespace
 
 PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
-                      const std::filesystem::path& driveC, std::ostream& errors) {
+                      const std::filesystem::path& driveC, std::ostream& errors,
+                      const WordsToJoin& join) {
   const std::optional<NumberPieces> pieces = NumberPieces::of(request);
   const WordSpeller speller(keymap);
   WordFilter keep;
@@ -42,6 +43,7 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
         WordsFile::open(resolveDosPath(kWordsFileDosPath, driveC));
     addWordsFileWords(*file, words, keep);
   }
+  if (join) addWordsTheListLacks(words, join(), keep);
   return words;
 }
 

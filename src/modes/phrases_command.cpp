@@ -86,10 +86,17 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     // Only a ranking asks for the scores: every phrase and the count are listed unranked. The
     // frequencies are read while the index is made; the scores are made after it, so that they
     // are not yet there while its making takes the most.
+    // The words the frequencies know well join the list's in every listing, so that the count
+    // and every phrase are those of the words the best phrases are chosen from.
     const bool ranked = request.rank || request.listing == PhraseListing::kBest;
-    FrequencyLoading frequencies(ranked && !request.scoring ? request.frequencies
-                                                            : std::vector<std::string>());
-    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
+    const bool joining = !request.listWordsOnly && !request.scoring;
+    FrequencyLoading frequencies(
+        (ranked || joining) && !request.scoring ? request.frequencies : std::vector<std::string>());
+    WordsToJoin join;
+    if (joining) join = [&] { return frequencies.wellKnownWords(); };
+    PhraseWords listed = readWords(request, keymap, driveC, errors, join);
+    if (!ranked) frequencies.release();
+    const DigitIndex index(std::move(listed), keymap);
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);

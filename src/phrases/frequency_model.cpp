@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "text/code_page_437.h"
 #include "text/word_characters.h"
 
 namespace digilex::words {
@@ -29,6 +30,27 @@ double discountOf(const std::unordered_map<std::string, double>& pairs, double f
   }
   if (once == 0 || twice == 0) return fallback;
   return once / (once + 2 * twice);
+}
+
+// Whether `spelling` is a word of letters (with their marks), an apostrophe or a hyphen only
+// between two of them: not the piece of a word that a count split off (l', 's), nor a number,
+// a mark or an abbreviation with its dot.
+bool isWholeWord(std::string_view spelling) {
+  bool afterLetter = false;
+  bool joinerHeld = false;
+  for (std::size_t at = 0; at < spelling.size();) {
+    const std::optional<char32_t> c = text::nextUtf8(spelling, at);
+    if (!c) return false;
+    if (text::isLetter(*c) || (text::isMark(*c) && afterLetter && !joinerHeld)) {
+      afterLetter = true;
+      joinerHeld = false;
+    } else if ((*c == '\'' || *c == '-') && afterLetter && !joinerHeld) {
+      joinerHeld = true;
+    } else {
+      return false;
+    }
+  }
+  return afterLetter && !joinerHeld;
 }
 
 }  // namespace
@@ -130,6 +152,37 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
 double FrequencyModel::countOf(std::string_view word) const {
   const auto entry = bySmall_.find(text::smallLetters(word));
   return entry ? entries_[*entry].count : 0;
+}
+
+std::vector<std::string> FrequencyModel::wellKnownWords() const {
+  std::vector<std::pair<double, std::uint32_t>> known;
+  const double least = kWellKnownShare * total_;
+  for (std::uint32_t at = 0; at < entries_.size(); ++at) {
+    if (entries_[at].count > 0 && entries_[at].count >= least)
+      known.emplace_back(entries_[at].count, at);
+  }
+  std::sort(known.begin(), known.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : bySmall_[a.second] < bySmall_[b.second];
+  });
+  std::vector<std::string> words;
+  for (const auto& [count, at] : known) {
+    const Entry& entry = entries_[at];
+    std::string_view written = bySmall_[at];
+    double most = entry.asSmall;
+    for (const auto& [spelling, counted] : spellingsOf(entry)) {
+      if (counted > most) {
+        most = counted;
+        written = spelling;
+      }
+    }
+    if (!isWholeWord(written)) continue;
+    if (text::foldedLetters(written).size() == 1 && count < kWellKnownLetterShare * total_) {
+      continue;
+    }
+    if (written != bySmall_[at]) continue;
+    words.emplace_back(written);
+  }
+  return words;
 }
 
 double FrequencyModel::addEntriesFor(std::string_view word,

@@ -66,6 +66,19 @@ class FrequencyModel {
   // The total of the word counts after mixing.
   double total() const { return total_; }
 
+  // The share of all the words counted that a word must have to be well known: one in 10,000.
+  static constexpr double kWellKnownShare = 1e-4;
+  // A word of one letter must be counted ten times as often: letters are written alone as
+  // initials, marks of lists and abbreviations too (s, c, m: 3 in 10,000 of it_IT), while the
+  // words of one letter of a language are written far more (è, e, a: near 1 in 100; o: 1 in 800).
+  static constexpr double kWellKnownLetterShare = 1e-3;
+  // The words the counts know well, most counted first, each as the counts write it most: those
+  // counted at least kWellKnownShare of the total (their case variants added up) whose most
+  // written spelling is in small letters (a name, Roma, or an acronym, USA, is not an everyday
+  // word). A spelling that starts or ends with an apostrophe (l', 's)
+  // is a piece of a word the counts split, not a word.
+  std::vector<std::string> wellKnownWords() const;
+
  private:
   // What most entries lack (other spellings, pairs from them) is kept apart, for those that
   // have it: 40 bytes an entry.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "text/code_page_437.h"
@@ -206,6 +207,39 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
   if (list.starts_with(kByteOrderMark)) list.remove_prefix(kByteOrderMark.size());
   std::size_t lineNumber = 0;
   addLines(list, lineNumber, words, notUtf8, keep);
+}
+
+std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
+                                 const WordFilter& keep) {
+  // The letters of the candidates, and which lengths they have, so that a word of the list of
+  // another length is passed over without folding it.
+  std::unordered_set<std::string> wanted;
+  std::uint64_t lengths = 0;
+  for (const std::string& candidate : candidates) {
+    if (keep && !keep(candidate)) continue;
+    std::string folded = text::foldedLetters(candidate);
+    if (folded.empty()) continue;
+    lengths |= std::uint64_t{1} << std::min<std::size_t>(folded.size(), 63);
+    wanted.insert(std::move(folded));
+  }
+  if (wanted.empty()) return 0;
+  std::unordered_set<std::string> had;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    std::string folded = text::foldedLetters(word);
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(folded.size(), 63);
+    if ((lengths & length) != 0 && wanted.count(folded) != 0) had.insert(std::move(folded));
+  }
+  std::size_t added = 0;
+  for (const std::string& candidate : candidates) {
+    if (keep && !keep(candidate)) continue;
+    const std::string folded = text::foldedLetters(candidate);
+    if (folded.empty() || had.count(folded) != 0) continue;
+    const std::size_t before = words.size();
+    words.add(candidate);
+    added += words.size() - before;
+  }
+  return added;
 }
 
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
