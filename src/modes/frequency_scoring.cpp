@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "modes/heap_policy.h"
 #include "modes/worker_count.h"
 #include "phrases/frequency_sources.h"
 #include "phrases/word_frequencies.h"
@@ -11,9 +12,13 @@ namespace digilex::words {
 
 namespace {
 
-// The counts as read are let go once the model holds them.
+// The counts as read are let go once the model holds them, and the room they took is given
+// back to the system: on a thread of its own it would stay in that thread's pool of memory,
+// unused (5 MB of the Italian batch's peak with the prepared counts).
 FrequencyModel modelOf(const std::vector<std::string>& sources) {
-  return FrequencyModel(readFrequencySources(sources));
+  FrequencyModel model(readFrequencySources(sources));
+  handFreedMemoryBack();
+  return model;
 }
 
 }  // namespace
@@ -45,8 +50,14 @@ std::vector<std::string> FrequencyLoading::wellKnownWords() {
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
   std::optional<PhraseScores> scores = model().scoresFor(words);
-  made_.reset();
+  release();
   return scores;
+}
+
+void FrequencyLoading::release() {
+  if (!made_) return;
+  made_.reset();
+  handFreedMemoryBack();
 }
 
 }  // namespace digilex::words

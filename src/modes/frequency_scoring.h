@@ -35,7 +35,7 @@ class FrequencyLoading {
   std::optional<PhraseScores> scoresFor(const PhraseWords& words);
 
   // Lets the model go, for a listing that needs no scores.
-  void release() { made_.reset(); }
+  void release();
 
  private:
   // The model, waited for or made here.

@@ -18,20 +18,6 @@ double totalOf(const SpellingCounts& counts) {
   return total;
 }
 
-// The discount of a source's pairs by the count of counts (Ney, Essen and Kneser):
-// D = n1 / (n1 + 2 n2), with n1 and n2 the pairs seen once and twice; the default where those
-// are missing (a model cut below some count holds neither).
-double discountOf(const std::unordered_map<std::string, double>& pairs, double fallback) {
-  double once = 0;
-  double twice = 0;
-  for (const auto& [key, count] : pairs) {
-    if (count == 1) ++once;
-    if (count == 2) ++twice;
-  }
-  if (once == 0 || twice == 0) return fallback;
-  return once / (once + 2 * twice);
-}
-
 // Whether `spelling` is a word of letters (with their marks), an apostrophe or a hyphen only
 // between two of them: not the piece of a word that a count split off (l', 's), nor a number,
 // a mark or an abbreviation with its dot.
@@ -126,18 +112,32 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
       spellings.emplace_back(spelling, scaled);
     }
   }
-  // Case variants of a pair add up before the discount.
-  std::unordered_map<std::string, double> pairs;
+  // Case variants of a pair add up before the discount: keyed by their entries, whose texts are
+  // in small letters already.
+  std::unordered_map<std::uint64_t, double> pairs;
+  pairs.reserve(source.pairs.size());
   for (const auto& [key, count] : source.pairs) {
-    pairs[text::smallLetters(key)] += static_cast<double>(count);
-  }
-  const double discount = discountOf(pairs, settings_.defaultDiscount);
-  for (const auto& [key, count] : pairs) {
     const std::size_t blank = key.find(' ');
-    const auto first = entryOf(key.substr(0, blank));
-    const auto second = entryOf(key.substr(blank + 1));
+    const auto first = entryOf(text::smallLetters(std::string_view(key).substr(0, blank)));
+    const auto second = entryOf(text::smallLetters(std::string_view(key).substr(blank + 1)));
     if (!first || !second) continue;
-    Entry& from = entries_[*first];
+    pairs[std::uint64_t{*first} << 32 | *second] += static_cast<double>(count);
+  }
+  // The discount by the count of counts (Ney, Essen and Kneser): D = n1 / (n1 + 2 n2), with n1
+  // and n2 the pairs seen once and twice; the default where those are missing (a model cut
+  // below some count holds neither).
+  double once = 0;
+  double twice = 0;
+  for (const auto& [key, count] : pairs) {
+    if (count == 1) ++once;
+    if (count == 2) ++twice;
+  }
+  const double discount =
+      once == 0 || twice == 0 ? settings_.defaultDiscount : once / (once + 2 * twice);
+  for (const auto& [key, count] : pairs) {
+    const auto first = static_cast<std::uint32_t>(key >> 32);
+    const auto second = static_cast<std::uint32_t>(key & 0xffffffffu);
+    Entry& from = entries_[first];
     const double kept = std::max(count - discount, 0.0) * scale;
     from.pairTotal += count * scale;
     from.pairDiscounted += kept;
@@ -145,7 +145,7 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
       from.next = static_cast<std::uint32_t>(next_.size());
       next_.emplace_back();
     }
-    next_[from.next].emplace_back(*second, kept);
+    next_[from.next].emplace_back(second, kept);
   }
 }
 
