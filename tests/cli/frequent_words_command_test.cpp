@@ -1,6 +1,8 @@
 // The words the frequencies know well that the word list lacks, through the command a user types:
 // they join the list's words whenever frequencies are in force, and change nothing without them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,6 +120,34 @@ TEST_F(FrequentWordsCommand, LeaveThePhrasesWithoutFrequenciesAsTheyWere) {
     EXPECT_EQ(got.out, c.out) << c.options[0] << " " << c.options[1];
     EXPECT_EQ(got.errors, "");
   }
+}
+
+// The phonecode task as the documents give it, its dictionary alone: its expected output.
+TEST(FrequentWordsOfThePhonecodeTask, StayOutWithoutFrequencies) {
+  const std::filesystem::path data = DIGILEX_PHONECODE_DIR;
+  if (!std::filesystem::exists(data / "output.txt")) {
+    GTEST_SKIP() << "the phonecode data is not in " << data.string() << ": not checked";
+  }
+  const testing_support::ScopedVariable unset(kFrequenciesVariable, nullptr);
+  const std::string keymap = (std::filesystem::path(DIGILEX_KEYMAPS_DIR) / "phonecode").string();
+  const int input = ::open((data / "input.txt").c_str(), O_RDONLY);
+  ASSERT_GE(input, 0);
+  testing_support::StringWriter out;
+  std::ostringstream errors;
+  const int status = runCommand(
+      parseCommandLine(std::vector<std::string>{
+          "--phrases", "--keymap", keymap, "--digits", "fallback", "--all", "--frequencies", "none",
+          "--word-list", (data / "dictionary.txt").string(), "-"}),
+      "/nonexistent", input, out, errors);
+  ::close(input);
+  EXPECT_EQ(status, 0) << errors.str();
+  std::vector<std::string> got = linesOf(out.text());
+  std::ifstream expectedFile(data / "output.txt", std::ios::binary);
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(expectedFile, line);) expected.push_back(line);
+  std::sort(got.begin(), got.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got, expected);
 }
 
 // --count counts the phrases of the words in force, those every phrase lists and the best are
