@@ -204,8 +204,8 @@ constexpr std::array kOptions = {
               },
               .help = "rank the phrases by the word frequencies of an installed model (it_IT, "
                       "en_US, ...) or a file; given again, the sources are mixed; none: by the "
-                      "phrases' shape (default: DIGILEX_FREQUENCIES, else it_IT when "
-                      "installed)"},
+                      "phrases' shape (default: DIGILEX_FREQUENCIES, else the model of the word "
+                      "list's language mixed with the counts of the texts installed in it)"},
     OptionRow{.id = OptionId::kListWordsOnly,
               .longName = "only-list-words",
               .modes = kPhrases,
