@@ -39,10 +39,10 @@ const std::string kList = "a\nad\nbe\ncf\ng\nhi\nj\nkl\nmno\npqrs\ntuv\nw\nAd\n"
 PhraseScores unigramScores(const PhraseWords& words) {
   PhraseScores scores;
   for (std::size_t w = 0; w < words.size(); ++w) {
-    const auto value = static_cast<float>(std::log10(0.5 / static_cast<double>(w + 2)));
-    scores.addWord(value, value, -0.1f);
+    const Score value = Score::of(std::log10(0.5 / static_cast<double>(w + 2)));
+    scores.addWord(value, value, Score::of(-0.1));
   }
-  scores.setDigit(-4.0f);
+  scores.setDigit(Score::of(-4.0));
   scores.finish();
   return scores;
 }
@@ -167,10 +167,10 @@ TEST_F(PhrasesRank, EndsEachLineWithTheScoreWhenAsked) {
   const Result result = run(request, "");
   // ad is the list's 2nd word (0.5 / 3), Ad its 13th (0.5 / 14).
   std::string expected = "23: ad\t";
-  expected.append(scoreText(std::log10(0.5 / 3))).append("\n23: be\t");
-  expected.append(scoreText(std::log10(0.5 / 4))).append("\n");
+  expected.append(scoreText(Score::of(std::log10(0.5 / 3)))).append("\n23: be\t");
+  expected.append(scoreText(Score::of(std::log10(0.5 / 4)))).append("\n");
   EXPECT_EQ(result.out, expected);
-  EXPECT_EQ(scoreText(std::log10(0.5 / 3)), "-0.78");
+  EXPECT_EQ(scoreText(Score::of(std::log10(0.5 / 3))), "-0.78");
   EXPECT_EQ(result.status, 0);
 }
 
@@ -221,7 +221,7 @@ struct ScoreTextCase {
 };
 class ScoreTexts : public testing::TestWithParam<ScoreTextCase> {};
 TEST_P(ScoreTexts, HaveTwoDecimals) {
-  EXPECT_EQ(scoreText(GetParam().score), GetParam().text);
+  EXPECT_EQ(scoreText(Score::of(GetParam().score)), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(Table, ScoreTexts,
                          testing::Values(ScoreTextCase{"rounded", -7.4251, "-7.43"},
