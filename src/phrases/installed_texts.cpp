@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "phrases/text_word_counter.h"
+#include "text/word_characters.h"
 
 namespace digilex::words {
 
@@ -18,7 +19,7 @@ namespace {
 
 // Changed whenever the way the texts are counted changes, so that counts kept from before are
 // counted anew.
-constexpr std::string_view kCountingVersion = "digilex prepared counts 2";
+constexpr std::string_view kCountingVersion = "digilex prepared counts 3";
 
 bool isAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -236,11 +237,24 @@ WordFrequencies countInstalledTexts(std::string_view language,
     counter.add("\n\n");
   }
   counter.finish();
+  // A word written with a capital only where a sentence starts is the word in small letters:
+  // a spelling whose small letters are written at least a quarter as often is counted as them
+  // (E poi, Non è: e, non), while a name (Roma) or I, seldom written small, keep their capital.
+  const SpellingCounts& read = counter.counts().words;
+  const auto spellingOf = [&](std::string_view spelling) -> std::string {
+    const std::string small = text::smallLetters(spelling);
+    if (small == spelling) return small;
+    const std::uint64_t asWritten = read.find(spelling).value_or(0);
+    const std::uint64_t asSmall = read.find(small).value_or(0);
+    return asSmall >= asWritten / 4 && asSmall > 0 ? small : std::string(spelling);
+  };
+  WordFrequencies merged;
+  for (const auto& [spelling, count] : read) merged.addWord(spellingOf(spelling), count);
   // A word or a pair counted once is most of them, and weighs little (a pair after its
   // discount, a word against the installed model's): left out, they keep the reading of the
   // default short.
   WordFrequencies counts;
-  for (const auto& [spelling, count] : counter.counts().words) {
+  for (const auto& [spelling, count] : merged.words) {
     if (count >= 2) counts.addWord(spelling, count);
   }
   for (const auto& [pair, count] : counter.counts().pairs) {

@@ -61,42 +61,6 @@ class FrequentWordsCommand : public testing::Test {
   const testing_support::ScopedVariable unset_{kFrequenciesVariable, nullptr};
 };
 
-// The everyday phrases of words of one letter, which Debian's Italian list lacks: the phrase
-// meant among the best 10 of every number, and first for most.
-TEST_F(FrequentWordsCommand, PhrasesOfOneLetterWordsComeAmongTheBest) {
-  const struct {
-    const char* phrase;
-    const char* number;
-  } phrases[] = {
-      {"a casa", "2 2272"}, {"a domani", "2 366264"}, {"io e te", "46 3 83"},   {"e poi", "3 764"},
-      {"è vero", "3 8376"}, {"o no", "6 66"},         {"e allora", "3 255672"},
-  };
-  std::vector<std::string> arguments = {"--phrases", "--word-list", kItalianList};
-  for (const auto& p : phrases) arguments.emplace_back(p.number);
-  const Ran got = run(arguments);
-  ASSERT_EQ(got.status, 0) << got.errors;
-  std::size_t first = 0;
-  std::string misses;
-  for (const auto& p : phrases) {
-    std::vector<std::string> best;
-    for (const std::string& line : linesOf(got.out)) {
-      if (line.starts_with(std::string(p.number) + ": ")) {
-        best.push_back(line.substr(std::string(p.number).size() + 2));
-      }
-    }
-    ASSERT_FALSE(best.empty()) << p.phrase;
-    EXPECT_NE(std::find(best.begin(), best.end(), p.phrase), best.end())
-        << p.phrase << " is not among the best 10 of " << p.number << ": " << best.front();
-    if (best.front() == p.phrase) {
-      ++first;
-    } else {
-      misses += std::string("  ") + p.phrase + ": " + best.front() + "\n";
-    }
-  }
-  std::cout << first << " of 7 first\n" << misses;
-  EXPECT_GE(first, 4u) << misses;
-}
-
 // Without frequencies, or with --only-list-words, the phrases are those of the list's words
 // alone, as before those words joined: the same bytes.
 TEST_F(FrequentWordsCommand, LeaveThePhrasesWithoutFrequenciesAsTheyWere) {

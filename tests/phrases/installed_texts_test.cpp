@@ -58,7 +58,7 @@ class InstalledTexts : public testing::Test {
     std::filesystem::create_directories(folders_.fortunes / "it");
     std::filesystem::create_directories(folders_.wordnet);
     write(folders_.fortunes / "it" / "italia",
-          "E' vero, e poi e' vero.\n%\nE poi? E' vero!\n%\nUn po' di pane\n");
+          "E' vero, e poi e' vero.\n%\nE poi? E' vero!\n%\nUn po' di pane\n%\nRoma, Roma\n");
     write(folders_.fortunes / "it" / "italia.dat", "\x01\x02");
     std::filesystem::create_symlink("italia", folders_.fortunes / "it" / "italia.u8");
     write(folders_.fortunes / "cookie", "happy hour\n%\nhappy hour again\n");
@@ -98,10 +98,14 @@ TEST_F(InstalledTexts, AreTheTextFilesOfEachLanguage) {
 
 TEST_F(InstalledTexts, CountTheirWordsAndThePairsCountedMoreThanOnce) {
   const WordFrequencies italian = countInstalledTexts("it", installedTextsOf("it", folders_));
-  EXPECT_EQ(italian.words.find("È"), 2u);
-  EXPECT_EQ(italian.words.find("è"), std::nullopt);  // counted once
+  // È at a sentence's start is è, E is e: their small letters are written too.
+  EXPECT_EQ(italian.words.find("è"), 3u);
+  EXPECT_EQ(italian.words.find("È"), std::nullopt);
+  EXPECT_EQ(italian.words.find("e"), 2u);
   EXPECT_EQ(italian.words.find("vero"), 3u);
   EXPECT_EQ(italian.words.find("poi"), 2u);
+  // A name keeps its capital.
+  EXPECT_EQ(italian.words.find("Roma"), 2u);
   // Counted once: left out, the pair as the word.
   EXPECT_EQ(italian.words.find("pane"), std::nullopt);
   EXPECT_EQ(italian.pairs.count(WordFrequencies::pairKey("e", "poi")), 0u);

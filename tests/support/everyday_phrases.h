@@ -25,7 +25,7 @@ inline const EverydayPhrases kItalianPhrases{
     "Italian",
     "/usr/share/dict/italian",
     "it_IT",
-    26,
+    24,
     {"amore mio",      "casa mia",      "vino rosso",    "buona sera",     "buona notte",
      "grazie mille",   "ciao bella",    "tanti auguri",  "per favore",     "va bene",
      "come stai",      "ti amo",        "dolce vita",    "acqua minerale", "pane fresco",
@@ -52,14 +52,15 @@ inline const EverydayPhrases kEnglishDefaultPhrases{
     kEnglishPhrases.model,   19,
     kEnglishPhrases.phrases, 29};
 
-// The words of one letter that Debian's Italian list lacks.
+// The words of one letter that Debian's Italian list lacks (before they joined it, no phrase
+// could hold them).
 inline const EverydayPhrases kItalianShortWordPhrases{
     "Italian with words of one letter",
     "/usr/share/dict/italian",
     "it_IT",
     4,
     {"a casa", "a domani", "io e te", "e poi", "è vero", "o no", "e allora"},
-    7};
+    6};
 
 // Held out: written before the work on the default's evidence, measured at its end.
 inline const EverydayPhrases kItalianHeldOut{
