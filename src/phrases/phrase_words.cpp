@@ -263,6 +263,29 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
   addLines(list, lineNumber, words, notUtf8, keep);
 }
 
+namespace {
+
+bool isAsciiText(std::string_view word) {
+  return std::all_of(word.begin(), word.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool hasSmallLetter(std::string_view word) {
+  if (isAsciiText(word)) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  }
+  return text::capitalLetters(word) != text::composed(word);
+}
+
+bool hasCapitalLetter(std::string_view word) {
+  if (isAsciiText(word)) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  }
+  return text::smallLetters(word) != text::composed(word);
+}
+
+}  // namespace
+
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
                                  const WordFilter& keep) {
   // The letters of the candidates, and which lengths they have, so that a word of the list of
@@ -278,8 +301,16 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
   }
   if (wanted.empty()) return 0;
   std::unordered_set<std::string> had;
+  // A list without small letters (the words file of "A") writes its words in capitals: so do the
+  // words that join it. (A list with no capital either tells nothing: it is taken as written.)
+  bool small = false;
+  bool capital = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
+    if (!small) {
+      small = hasSmallLetter(word);
+      capital = capital || hasCapitalLetter(word);
+    }
     std::string folded = text::foldedLetters(word);
     const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(folded.size(), 63);
     if ((lengths & length) != 0 && wanted.count(folded) != 0) had.insert(std::move(folded));
@@ -290,7 +321,7 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
     const std::string folded = text::foldedLetters(candidate);
     if (folded.empty() || had.count(folded) != 0) continue;
     const std::size_t before = words.size();
-    words.add(candidate);
+    words.add(!small && capital ? text::capitalLetters(candidate) : candidate);
     added += words.size() - before;
   }
   return added;

@@ -97,7 +97,9 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
 
 // Adds to `words` those of `candidates` (in their order) whose letters no word of `words` has,
 // case, accents and apostrophes aside (see text::foldedLetters: CITTA, città and CITTA' have the
-// same letters), and that `keep`, when given, keeps. Gives how many were added.
+// same letters), and that `keep`, when given, keeps; written in capitals when the list has
+// capitals and no small letters (the words file of "A"), else as given. Gives how many were
+// added.
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
                                  const WordFilter& keep = {});
 
