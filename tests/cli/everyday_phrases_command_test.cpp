@@ -40,6 +40,21 @@ std::string numberOf(const std::string& phrase, const words::Keymap& keymap) {
   return number;
 }
 
+// A phrase as the command prints it: each digit standing for itself a token ("vino 3 3 3").
+std::string printedOf(const std::string& phrase) {
+  std::string printed;
+  std::istringstream words(phrase);
+  for (std::string word; words >> word;) {
+    const bool digits =
+        std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    for (std::size_t at = 0; at < (digits ? word.size() : 1); ++at) {
+      if (!printed.empty()) printed += ' ';
+      printed += digits ? word.substr(at, 1) : word;
+    }
+  }
+  return printed;
+}
+
 struct Language {
   const char* name;
   const testing_support::EverydayPhrases* phrases;
@@ -88,7 +103,7 @@ TEST_P(EverydayPhrasesCommand, PrintsThePhraseMeantFirst) {
     const std::string& phrase = phrases.phrases[i];
     const auto& [number, found] = best[i];
     EXPECT_EQ(number, numberOf(phrase, keymap));
-    const auto place = std::find(found.begin(), found.end(), phrase);
+    const auto place = std::find(found.begin(), found.end(), printedOf(phrase));
     if (place == found.begin()) {
       ++first;
     } else {

@@ -62,23 +62,25 @@ inline const EverydayPhrases kItalianShortWordPhrases{
     {"a casa", "a domani", "io e te", "e poi", "è vero", "o no", "e allora"},
     6};
 
-// Held out: written before the work on the default's evidence, measured at its end.
+// Held out: written before the work on the default's evidence, measured once at its end (the
+// floors are those figures; the goals were 9 of 10 first in Italian, 3 of 4 in English, 6 of 10
+// with digits, and every phrase among the best 10).
 inline const EverydayPhrases kItalianHeldOut{
     "Italian held out",
     "/usr/share/dict/italian",
     "it_IT",
-    0,
+    5,
     {"ci sentiamo", "buon lavoro", "a presto", "sono stanco", "che bello", "ho fame", "andiamo via",
      "mi piace", "non lo so", "fa freddo"},
-    0,
+    10,
     true};
 
 inline const EverydayPhrases kEnglishHeldOut{"English vanity held out",
                                              "/usr/share/dict/american-english",
                                              "en_US",
-                                             0,
+                                             2,
                                              {"tow truck", "get help", "call today", "roof repair"},
-                                             0,
+                                             4,
                                              true};
 
 // Numbers that only words and digits spell, as a person writes them: the digits as a run.
@@ -86,20 +88,20 @@ inline const EverydayPhrases kItalianDigitsHeldOut{
     "Italian with digits held out",
     "/usr/share/dict/italian",
     "it_IT",
-    0,
+    6,
     {"bar 365", "hotel 24", "radio 105", "pizza 2000", "auto 77", "gelato 99", "studio 44",
      "cinema 3", "farmacia 24", "pane 365"},
-    0,
+    9,
     true};
 
 inline const EverydayPhrases kEnglishDigitsHeldOut{
     "English with digits held out",
     "/usr/share/dict/american-english",
     "en_US",
-    0,
+    2,
     {"pizza 24", "taxi 247", "gym 365", "dial 411", "shop 24", "hotel 55", "radio 99", "club 77",
      "cafe 33", "movie 365"},
-    0,
+    5,
     true};
 
 }  // namespace digilex::testing_support
