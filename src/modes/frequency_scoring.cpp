@@ -49,7 +49,8 @@ std::vector<std::string> FrequencyLoading::wellKnownWords() {
 
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
-  std::optional<PhraseScores> scores = model().scoresFor(words);
+  model();
+  std::optional<PhraseScores> scores = made_->lastScoresFor(words);
   release();
   return scores;
 }

@@ -351,7 +351,25 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
 
 PhraseScores FrequencyModel::scoresFor(
     std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
-  const ListWords words = listWordsOf(count, word);
+  return scoresOf(count, listWordsOf(count, word));
+}
+
+PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list) {
+  const ListWords words =
+      listWordsOf(list.size(), [&](std::uint32_t index) { return list[index]; });
+  dropLookups();
+  return scoresOf(list.size(), words);
+}
+
+void FrequencyModel::dropLookups() {
+  // Moved over or swapped out, not cleared: that would keep their room.
+  bySmall_ = PhraseWords();
+  std::unordered_map<std::string, std::vector<std::uint32_t>>().swap(byFolded_);
+  std::vector<Spellings>().swap(spellings_);
+  for (Entry& entry : entries_) entry.spellings = kNone;
+}
+
+PhraseScores FrequencyModel::scoresOf(std::size_t count, const ListWords& words) const {
   PhraseScores scores;
   scores.reserve(count);
   const Score digit = Score::of(settings_.digitLog10);

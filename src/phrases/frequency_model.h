@@ -65,6 +65,9 @@ class FrequencyModel {
 
   // The scores of the tokens of phrases over `words`, by their indices, with finish() done.
   PhraseScores scoresFor(const PhraseWords& words) const;
+  // The same, for a model used no more: what finds the words' counts is let go once they are
+  // found, before the pairs are worked out (a batch's peak memory).
+  PhraseScores lastScoresFor(const PhraseWords& words);
   // The same for `count` words given one by one by index.
   PhraseScores scoresFor(std::size_t count,
                          const std::function<std::string_view(std::uint32_t)>& word) const;
@@ -147,6 +150,9 @@ class FrequencyModel {
   };
   // The values of a word that takes `spelling` of the counts of `entries`.
   WordValues valuesOf(Share spelling, std::span<const std::uint32_t> entries) const;
+  PhraseScores scoresOf(std::size_t count, const ListWords& words) const;
+  // Lets go of what finds a word's entries: only the entries and their pairs stay.
+  void dropLookups();
   ListWords listWordsOf(std::size_t count,
                         const std::function<std::string_view(std::uint32_t)>& word) const;
   // The pairs the counts hold between words of the list; a word taking the counts of several
