@@ -93,7 +93,8 @@ std::string fileText(const std::filesystem::path& file) {
   return std::move(text).str();
 }
 
-// The entries of more than one word of a WordNet data file, each a line ending a sentence.
+}  // namespace
+
 std::string wordnetEntries(std::string_view data) {
   std::string entries;
   while (!data.empty()) {
@@ -124,6 +125,8 @@ std::string wordnetEntries(std::string_view data) {
   }
   return entries;
 }
+
+namespace {
 
 bool regularFile(const std::filesystem::directory_entry& entry) {
   std::error_code error;

@@ -42,6 +42,13 @@ std::vector<std::filesystem::path> installedTextsOf(std::string_view language,
 WordFrequencies countInstalledTexts(std::string_view language,
                                     const std::vector<std::filesystem::path>& files);
 
+// The entries of more than one word of the text of a WordNet data file (data.noun...), each a
+// line of its words ending a sentence ("happy hour.\n"): a synset's line is its offset, file
+// number, type, the hexadecimal count of its words, then each word (with _ between its parts,
+// an adjective's place in brackets after it) and its number; the licence's lines start with a
+// blank. Lines of any other shape are passed over.
+std::string wordnetEntries(std::string_view data);
+
 // In a text typed with the accents of old PCs, a vowel followed by an apostrophe at a word's end
 // is the accented vowel: e' is è, perche' perché (é after ch, in né, sé and -tré), piu' più;
 // an apostrophe of a word that drops its end stays (po', mo', va', di', ...).

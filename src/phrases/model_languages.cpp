@@ -170,6 +170,12 @@ ModelWords ModelWords::fromBytes(std::vector<std::uint8_t> bytes) {
   return words;
 }
 
+std::vector<std::string> sampleWordsOf(std::string_view text, bool wordsFile, std::size_t count) {
+  std::vector<std::string> sample;
+  addSampleWords(text, true, true, wordsFile, count, sample);
+  return sample;
+}
+
 std::vector<std::string> sampleListWords(const std::filesystem::path& list, bool wordsFile,
                                          std::size_t count) {
   std::vector<std::string> sample;

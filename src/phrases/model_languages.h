@@ -20,6 +20,9 @@ namespace digilex::words {
 std::vector<std::string> sampleListWords(const std::filesystem::path& list, bool wordsFile,
                                          std::size_t count = 256);
 
+// The same of a whole text: its first `count` items.
+std::vector<std::string> sampleWordsOf(std::string_view text, bool wordsFile, std::size_t count);
+
 // The words of each installed model, as a Bloom filter of their folded letters: a word it holds
 // is always found, another at a rate of about 2 in 100.
 class ModelWords {

@@ -48,6 +48,25 @@ INSTANTIATE_TEST_SUITE_P(
         AccentCase{"nothing to read", "", ""}),
     testing_support::CaseName());
 
+TEST(WordnetEntries, AreTheEntriesOfSeveralWords) {
+  const struct {
+    const char* name;
+    std::string data;
+    std::string entries;
+  } cases[] = {
+      {"a synset's words of several parts",
+       "07524760 03 n 03 happy_hour 0 cocktail_hour 0 hour 1 000 | a time\n",
+       "happy hour.\ncocktail hour.\n"},
+      {"a hexadecimal count of words",
+       "1 00 n 0a a_b 0 c 0 d 0 e 0 f 0 g 0 h 0 i 0 j 0 k_l 0 000 |\n", "a b.\nk l.\n"},
+      {"an adjective's place is no part of it", "1 00 a 01 hot_tub(p) 0 000 | x\n", "hot tub.\n"},
+      {"the licence's lines and lines of another shape",
+       "  1 This software is provided\nnot a synset\n1 00 n zz a_b 0\n1 00 n 05 a_b 0\n", "a b.\n"},
+      {"no text", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wordnetEntries(c.data), c.entries) << c.name;
+}
+
 // Files laid as the packages lay them: the Italian fortunes in it/ with their indices and links,
 // the English ones in the folder itself beside links to the Italian ones, WordNet's data files.
 class InstalledTexts : public testing::Test {

@@ -22,11 +22,17 @@ ModelWords wordsOf(const std::vector<std::string>& words) {
 
 TEST(ModelWords, HoldWhatWasAddedAndSeldomWhatWasNot) {
   std::vector<std::string> added;
-  for (int i = 0; i < 50000; ++i) added.push_back("w" + std::to_string(i));
+  // (Appended, not "w" + a number: GCC 12 warns of that wrongly, -Wrestrict.)
+  const auto word = [](char first, int i) {
+    std::string text(1, first);
+    text += std::to_string(i);
+    return text;
+  };
+  for (int i = 0; i < 50000; ++i) added.push_back(word('w', i));
   const ModelWords model = wordsOf(added);
   for (const std::string& word : added) ASSERT_TRUE(model.mayHold(word)) << word;
   int false_positives = 0;
-  for (int i = 0; i < 10000; ++i) false_positives += model.mayHold("x" + std::to_string(i));
+  for (int i = 0; i < 10000; ++i) false_positives += model.mayHold(word('x', i));
   // About 2 in 100 for a model of 50,000 words: far fewer than a language's words.
   EXPECT_LT(false_positives, 500);
   EXPECT_FALSE(ModelWords().mayHold("w1"));
@@ -126,6 +132,14 @@ TEST_F(ListSample, TakesTheFoldedLettersOfWholeLines) {
   // A line that is not UTF-8 is no word.
   EXPECT_EQ(sampleListWords(file("bad", "ab\xFF\ncasa\n"), false),
             std::vector<std::string>{"casa"});
+}
+
+TEST(TextSample, TakesTheFirstItems) {
+  EXPECT_EQ(sampleWordsOf("uno\ndue\ntre\nquattro\n", false, 2),
+            (std::vector<std::string>{"uno", "due"}));
+  EXPECT_EQ(sampleWordsOf("UNO,DUE\r\nTRE", true, 5),
+            (std::vector<std::string>{"uno", "due", "tre"}));
+  EXPECT_TRUE(sampleWordsOf("", false, 5).empty());
 }
 
 TEST_F(ListSample, TakesAtMostTheCountFromAcrossTheFile) {
