@@ -23,18 +23,18 @@ ModelWords wordsOf(const std::vector<std::string>& words) {
 TEST(ModelWords, HoldWhatWasAddedAndSeldomWhatWasNot) {
   std::vector<std::string> added;
   // (Appended, not "w" + a number: GCC 12 warns of that wrongly, -Wrestrict.)
-  const auto word = [](char first, int i) {
+  const auto named = [](char first, int i) {
     std::string text(1, first);
     text += std::to_string(i);
     return text;
   };
-  for (int i = 0; i < 50000; ++i) added.push_back(word('w', i));
+  for (int i = 0; i < 50000; ++i) added.push_back(named('w', i));
   const ModelWords model = wordsOf(added);
   for (const std::string& word : added) ASSERT_TRUE(model.mayHold(word)) << word;
-  int false_positives = 0;
-  for (int i = 0; i < 10000; ++i) false_positives += model.mayHold(word('x', i));
+  int falsePositives = 0;
+  for (int i = 0; i < 10000; ++i) falsePositives += model.mayHold(named('x', i));
   // About 2 in 100 for a model of 50,000 words: far fewer than a language's words.
-  EXPECT_LT(false_positives, 500);
+  EXPECT_LT(falsePositives, 500);
   EXPECT_FALSE(ModelWords().mayHold("w1"));
   // Bytes of another size are no words.
   EXPECT_FALSE(ModelWords::fromBytes(std::vector<std::uint8_t>(10, 0xFF)).mayHold("w1"));
