@@ -34,12 +34,19 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
 }
 
 FrequencyLoading::~FrequencyLoading() {
+  if (scores_.valid()) scores_.wait();
   if (model_.valid()) model_.wait();
 }
 
-const FrequencyModel& FrequencyLoading::model() {
+FrequencyModel& FrequencyLoading::model() {
   if (!made_) made_.emplace(model_.valid() ? model_.get() : modelOf(sources_));
   return *made_;
+}
+
+PhraseScores FrequencyLoading::lastScores(const PhraseWords& words) {
+  PhraseScores scores = model().lastScoresFor(words);
+  release();
+  return scores;
 }
 
 std::vector<std::string> FrequencyLoading::wellKnownWords() {
@@ -47,12 +54,20 @@ std::vector<std::string> FrequencyLoading::wellKnownWords() {
   return model().wellKnownWords();
 }
 
+void FrequencyLoading::beginScores(const PhraseWords& words) {
+  if (sources_.empty() || (!made_ && !model_.valid()) || scores_.valid()) return;
+  try {
+    // The model's thread has ended or ends soon: this one takes over from it.
+    scores_ = std::async(std::launch::async, [this, &words] { return lastScores(words); });
+  } catch (const std::system_error&) {
+    // no thread could start: the scores are made when they are asked for
+  }
+}
+
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
-  model();
-  std::optional<PhraseScores> scores = made_->lastScoresFor(words);
-  release();
-  return scores;
+  if (scores_.valid()) return scores_.get();
+  return lastScores(words);
 }
 
 void FrequencyLoading::release() {

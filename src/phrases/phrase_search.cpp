@@ -48,25 +48,21 @@ void PhraseSearch::findMatches(std::size_t place) {
   if (((matched_ >> place) & 1) != 0) return;
   matched_ |= std::uint64_t{1} << place;
   matchesBegin_[place] = static_cast<std::uint32_t>(matches_.size());
-  DigitIndex::Node node = DigitIndex::kRoot;
-  for (std::size_t at = place; at < digits_.size(); ++at) {
-    node = index_.child(node, digits_[at] - '0');
-    if (node == DigitIndex::kNone) break;
-    if (index_.hasWords(node)) {
-      Score best;
-      Score worst;
-      if (scores_ != nullptr) {
-        const auto words = index_.wordsAt(node);
-        best = scores_->best(words.front());
-        worst = scores_->worst(words.front());
-        for (const std::uint32_t word : words) {
-          best = std::max(best, scores_->best(word));
-          worst = std::min(worst, scores_->worst(word));
-        }
+  const auto found = [&](DigitIndex::Node node, std::size_t length) {
+    Score best;
+    Score worst;
+    if (scores_ != nullptr) {
+      const auto words = index_.wordsAt(node);
+      best = scores_->best(words.front());
+      worst = scores_->worst(words.front());
+      for (const std::uint32_t word : words) {
+        best = std::max(best, scores_->best(word));
+        worst = std::min(worst, scores_->worst(word));
       }
-      matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node, best, worst});
     }
-  }
+    matches_.push_back({static_cast<std::uint8_t>(length), node, best, worst});
+  };
+  index_.forEachWordNodeAlong(std::string_view(digits_).substr(place), found);
   matchesEnd_[place] = static_cast<std::uint32_t>(matches_.size());
 }
 

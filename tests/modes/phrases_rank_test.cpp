@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ class PhrasesRank : public testing::Test {
 };
 
 // Each number's best phrase found alone, the numbers sorted by it (ties in input order), the
-// best `top` of them.
+// best `top` of them; a number given again (the same text) only where it came first.
 std::string rankedAlone(const std::vector<std::string>& numbers, bool scored, std::size_t top,
                         bool withScores) {
   PhraseWords words;
@@ -83,8 +84,10 @@ std::string rankedAlone(const std::vector<std::string>& numbers, bool scored, st
   };
   std::vector<Best> best;
   std::string digits;
+  std::set<std::string> seen;
   for (const std::string& number : numbers) {
     if (readNumber(number, digits) != NumberKind::kNumber) continue;
+    if (!seen.insert(number).second) continue;
     search.setNumber(digits);
     search.forEachBest(1, [&](std::string_view phrase, const PhraseRank& rank) {
       best.push_back({rank, std::string(phrase), number});
@@ -142,6 +145,31 @@ TEST_F(PhrasesRank, KeepsNumbersOfTheSameBestPhraseInInputOrder) {
   const Result result = run(request, "2 3\n23\n");
   EXPECT_EQ(result.out, "2-3: Ad\n2 3: Ad\n23: Ad\n(23): Ad\n");
   EXPECT_EQ(result.status, 0);
+}
+
+// The same number given again, on the command line or in standard input, in any batch: one
+// line, however many times it comes and whichever worker offers it first.
+TEST_F(PhrasesRank, KeepsOneLineANumber) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += (i % 3 == 0 ? "23\n" : i % 3 == 1 ? "2-3\n" : "77\n");
+  const struct {
+    std::size_t top;
+    std::string out;
+  } cases[] = {
+      {1, "2-3: Ad\n"},
+      {2, "2-3: Ad\n23: Ad\n"},
+      {10, "2-3: Ad\n23: Ad\n77: 7 7\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top);
+    PhrasesRequest request;
+    request.numbers = {"2-3", "-", "23", "2-3"};
+    request.rank = true;
+    request.top = c.top;
+    const Result result = run(request, input);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 TEST_F(PhrasesRank, SaysNothingIsFoundWithStatusOne) {
