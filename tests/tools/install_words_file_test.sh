@@ -21,6 +21,18 @@ expect_contains "$output" "made $home/digilex/parole.txt" "a fresh home: which f
 expect_contains "$output" "3 words" "a fresh home: how many words"
 expect_eq "$(od -An -c -w64 "$home/digilex/parole.txt" | tr -s ' ')" \
   " C A S A \r \n C I T T A \r \n P E R C H E \r \n" "a fresh home: plain vowels"
+# A list with a word the keys never spell (an apostrophe): the converter's line on it is shown
+# under the report, in its own words.
+apostrophe_home="$scratch/apostrophe"
+mkdir -p "$apostrophe_home"
+printf "casa\nl'italia\n" >"$scratch/apostrophe-list"
+output="$(install_in "$apostrophe_home" "$scratch/apostrophe-list")"
+expect_contains "$output" "[exit 0]" "a word with an apostrophe: status"
+expect_contains "$output" "made $apostrophe_home/digilex/parole.txt with 2 words" \
+  "a word with an apostrophe: made"
+expect_contains "$output" $'\n  1 word written holds a character that no key carries, so "A" never finds it (the first: L\'ITALIA, line 2)' \
+  "a word with an apostrophe: the converter's line"
+
 # Again: kept as it is.
 output="$(install_in "$home")"
 expect_contains "$output" "reads $home/digilex/parole.txt (3 lines); kept" "run again"
