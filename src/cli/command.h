@@ -5,6 +5,7 @@
 
 #include "modes/list_mode.h"
 #include "modes/phrases_command.h"
+#include "text/message.h"
 
 namespace digilex::cli {
 
@@ -29,7 +30,7 @@ struct Command {
   std::vector<std::string> frequencies;
   // kPhrases: say which frequencies are in force and why (--verbose).
   bool verbose = false;
-  std::string error;  // kUsageError: "unrecognized option '--foo'"
+  text::Message error;  // kUsageError: "unrecognized option '--foo'"
 };
 
 }  // namespace digilex::cli

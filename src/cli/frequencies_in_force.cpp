@@ -67,10 +67,15 @@ std::vector<std::string> listSample(const std::optional<std::filesystem::path>& 
 
 std::string defaultFrequenciesShown(const char* environment, const std::filesystem::path& driveC) {
   const bool byDefault = environment == nullptr || *environment == '\0';
-  const FrequenciesChoice choice = frequenciesInForce(
-      {}, environment, byDefault ? listSample(std::nullopt, driveC) : std::vector<std::string>(),
-      defaultPlaces());
-  return choice.shown + " (" + choice.why + ")";
+  try {
+    const FrequenciesChoice choice = frequenciesInForce(
+        {}, environment, byDefault ? listSample(std::nullopt, driveC) : std::vector<std::string>(),
+        defaultPlaces());
+    return choice.shown + " (" + choice.why + ")";
+  } catch (const words::FrequencyError& error) {
+    // The help is shown all the same, and says why the default is not known.
+    return std::string(words::kNoFrequencies) + " (" + error.what() + ")";
+  }
 }
 
 }  // namespace digilex::cli

@@ -17,7 +17,8 @@ inline constexpr std::string_view kInstalledModelsFolder = "/usr/share/onboard/m
 inline constexpr std::string_view kModelsPackage = "onboard-data";
 
 // The names of the models installed in `folder` (it_IT for it_IT.lm), in byte order; none when
-// the folder is missing or cannot be read.
+// the folder is missing. Throws FrequencyError ("FOLDER: <the system's wording>") when it is
+// there but cannot be read.
 std::vector<std::string> installedModelNames(
     const std::filesystem::path& folder = kInstalledModelsFolder);
 
