@@ -1,0 +1,254 @@
+#include "modes/list_scan.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "modes/worker_count.h"
+#include "words_file/file_descriptor.h"
+
+namespace digilex::words {
+
+ScanEnd scanFits(WordsFileReader& reader, const WordMatcher& matcher, std::size_t stopAt,
+                 const std::function<bool(int start, std::string_view word)>& found) {
+  ScanEnd scan;
+  std::string item;
+  for (;;) {
+    if (const std::size_t passed = reader.passUnfittingItems(matcher, SIZE_MAX); passed != 0) {
+      scan.items += passed;
+    } else {
+      if (!reader.readItem(item)) {  // only blanks were left
+        scan.dataEnded = true;
+        return scan;
+      }
+      ++scan.items;
+      const int start = matcher.firstFit(item);
+      if (start != 0 && !item.empty() && !found(start, item)) {
+        scan.stopped = true;
+        return scan;
+      }
+    }
+    // The bound before the end test, which may read on past it; but an item that ended the data
+    // ends the scan wherever the bound is.
+    if (reader.ended()) {
+      scan.dataEnded = true;
+      return scan;
+    }
+    if (reader.offset() >= stopAt) return scan;
+    if (reader.atEnd()) {
+      scan.dataEnded = true;
+      return scan;
+    }
+  }
+}
+
+namespace {
+
+// The words file from `start` on, read at positions; no block runs over `clip`, so that a scan
+// bounded there stops on it when an item ends there.
+class PositionedSource final : public ByteSource {
+ public:
+  PositionedSource(const WordsFile& file, std::uint64_t start, std::uint64_t clip)
+      : file_(file), at_(start), clip_(clip) {}
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (at_ < clip_) size = static_cast<std::size_t>(std::min<std::uint64_t>(size, clip_ - at_));
+    const ReadResult got = readSomeAt(file_.descriptor(), buffer, size, at_);
+    if (got.error != 0) {
+      throw WordsFileError::fromErrno(got.error, WordsFileError::Step::Reading, file_.hostPath());
+    }
+    at_ += got.count;
+    return got.count;
+  }
+
+ private:
+  const WordsFile& file_;
+  std::uint64_t at_;
+  std::uint64_t clip_;
+};
+
+// One chunk: the bytes from `from` up to `bound` (SIZE_MAX for the last one, which reads on to
+// the end whatever the file has grown to), and what its scan found.
+struct Chunk {
+  std::size_t from = 0;
+  std::size_t bound = 0;
+  std::optional<std::size_t> start;  // where its scan began: none when no item begins in it
+  std::size_t end = 0;               // where the scan's last item ended
+  ScanEnd scan;
+  FitLines fits;
+  std::exception_ptr failure;
+  bool done = false;
+};
+
+// Where the first item that begins in [from, to) begins, by a guess: right after a CR LF or a
+// comma. The scan before the chunk tells whether an item really begins there.
+std::optional<std::size_t> guessedStart(const WordsFile& file, std::size_t from, std::size_t to) {
+  constexpr std::size_t kLook = 64 * 1024;
+  std::string bytes(kLook + 2, '\0');
+  std::size_t at = from - 2;  // from is 2 at least: the chunks are that large
+  while (at + 2 < to) {
+    const std::size_t want = std::min(kLook + 2, to - at);
+    std::size_t got = 0;
+    while (got < want) {
+      const ReadResult read = readSomeAt(file.descriptor(), bytes.data() + got, want - got, at + got);
+      if (read.error != 0) {
+        throw WordsFileError::fromErrno(read.error, WordsFileError::Step::Reading,
+                                        file.hostPath());
+      }
+      if (read.count == 0) break;
+      got += read.count;
+    }
+    for (std::size_t i = 2; i <= got && at + i < to; ++i) {
+      if (bytes[i - 1] == ',' || (bytes[i - 2] == '\r' && bytes[i - 1] == '\n')) return at + i;
+    }
+    if (got < want) return std::nullopt;  // the file ends here
+    at += got - 2;
+  }
+  return std::nullopt;
+}
+
+// Scans from `start` (an item's start) on, up to the first item that ends at `bound` or
+// beyond; the fits into `chunk`.
+void scanFrom(const WordsFile& file, const WordMatcher& matcher, std::size_t start,
+              const std::function<std::string(int, std::string_view)>& lineOf, Chunk& chunk) {
+  PositionedSource source(file, start, chunk.bound);
+  WordsFileReader reader(source);
+  const std::size_t stopAt = chunk.bound == SIZE_MAX ? SIZE_MAX : chunk.bound - start;
+  chunk.fits = {};
+  chunk.scan = scanFits(reader, matcher, stopAt, [&](int fitStart, std::string_view word) {
+    chunk.fits.add(word.size(), lineOf(fitStart, word));
+    return true;
+  });
+  chunk.start = start;
+  chunk.end = start + reader.offset();
+}
+
+// The threads that scan the chunks ahead of the one being taken, at most `window` ahead, so that
+// memory holds only so many chunks' fits.
+class ChunkScanners {
+ public:
+  ChunkScanners(const WordsFile& file, const WordMatcher& matcher,
+                const std::function<std::string(int, std::string_view)>& lineOf,
+                std::vector<Chunk>& chunks, unsigned threads)
+      : file_(file), matcher_(matcher), lineOf_(lineOf), chunks_(chunks), window_(threads + 4) {
+    threads_.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+  }
+
+  ~ChunkScanners() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    roomMade_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  ChunkScanners(const ChunkScanners&) = delete;
+  ChunkScanners& operator=(const ChunkScanners&) = delete;
+
+  // Waits for chunk `k` to be scanned; the chunks before it have been taken.
+  Chunk& await(std::size_t k) {
+    std::unique_lock lock(mutex_);
+    taken_ = k;
+    roomMade_.notify_all();
+    chunkDone_.wait(lock, [&] { return chunks_[k].done; });
+    return chunks_[k];
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      const std::size_t k = next_.fetch_add(1);
+      if (k >= chunks_.size()) return;
+      {
+        std::unique_lock lock(mutex_);
+        roomMade_.wait(lock, [&] { return stop_ || k < taken_ + window_; });
+        if (stop_) return;
+      }
+      Chunk& chunk = chunks_[k];
+      try {
+        const std::optional<std::size_t> start =
+            k == 0 ? std::optional<std::size_t>(0)
+                   : guessedStart(file_, chunk.from,
+                                  k + 1 == chunks_.size() ? SIZE_MAX : chunks_[k + 1].from);
+        if (start) scanFrom(file_, matcher_, *start, lineOf_, chunk);
+      } catch (...) {
+        chunk.failure = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        chunk.done = true;
+      }
+      chunkDone_.notify_one();
+    }
+  }
+
+  const WordsFile& file_;
+  const WordMatcher& matcher_;
+  const std::function<std::string(int, std::string_view)>& lineOf_;
+  std::vector<Chunk>& chunks_;
+  const std::size_t window_;
+  std::atomic<std::size_t> next_{0};
+  std::mutex mutex_;
+  std::condition_variable roomMade_;
+  std::condition_variable chunkDone_;
+  std::size_t taken_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+std::optional<std::size_t> scanChunksSideBySide(
+    const WordsFile& file, const WordMatcher& matcher, const ListScan& scan,
+    const std::function<std::string(int start, std::string_view word)>& lineOf,
+    const std::function<bool(const FitLines& fits)>& take) {
+  struct stat info {};
+  if (::fstat(file.descriptor(), &info) != 0) {
+    throw WordsFileError::fromErrno(errno, WordsFileError::Step::Reading, file.hostPath());
+  }
+  const std::size_t chunkBytes = std::max<std::size_t>(scan.chunkBytes, 2);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (!S_ISREG(info.st_mode) || size / chunkBytes < 2) return std::nullopt;
+  unsigned threads = scan.workers != 0 ? scan.workers : workersToUse();
+  if (threads < 2) return std::nullopt;
+
+  std::vector<Chunk> chunks(size / chunkBytes);
+  for (std::size_t k = 0; k < chunks.size(); ++k) {
+    chunks[k].from = k * chunkBytes;
+    chunks[k].bound = k + 1 == chunks.size() ? SIZE_MAX : (k + 1) * chunkBytes;
+  }
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
+  if (scan.beforeReading) scan.beforeReading();
+  ChunkScanners scanners(file, matcher, lineOf, chunks, threads);
+  std::size_t items = 0;
+  std::size_t itemStart = 0;  // where the next item begins, as one scan from the start reads it
+  for (std::size_t k = 0; k < chunks.size(); ++k) {
+    Chunk& chunk = scanners.await(k);
+    if (chunk.start != itemStart) {
+      // The chunk's scan began inside an item: again from where that item ended, when it ended
+      // inside the chunk.
+      if (chunk.bound != SIZE_MAX && itemStart >= chunk.bound) continue;
+      chunk.failure = nullptr;
+      scanFrom(file, matcher, itemStart, lineOf, chunk);
+    }
+    if (chunk.failure) std::rethrow_exception(chunk.failure);
+    items += chunk.scan.items;
+    if (!take(chunk.fits)) return items;
+    if (chunk.scan.dataEnded) return items;
+    itemStart = chunk.end;
+    chunk.fits = FitLines{};  // the memory back
+  }
+  return items;
+}
+
+}  // namespace digilex::words
