@@ -135,7 +135,8 @@ WordsFileSample sampleOf(const WordsFile& file) {
   std::string bytes(WordsFileSample::kSampledBytes, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ReadResult read = readSomeAt(file.descriptor(), bytes.data() + got, bytes.size() - got, got);
+    const ReadResult read =
+        readSomeAt(file.descriptor(), bytes.data() + got, bytes.size() - got, got);
     if (read.error != 0) {
       throw WordsFileError::fromErrno(read.error, WordsFileError::Step::Reading, file.hostPath());
     }
@@ -157,8 +158,8 @@ Listed listWords(const ListRequest& request, WordsFile& file, TextWriter& out,
   std::optional<LinesByLength> lines;
   if (request.longest) lines.emplace(heldBytes);
   const WordMatcher matcher = matcherOf(request.number);
-  const std::optional<std::size_t> chunked = scanChunksSideBySide(
-      file, matcher, scan, lineOf, [&](const FitLines& fits) {
+  const std::optional<std::size_t> chunked =
+      scanChunksSideBySide(file, matcher, scan, lineOf, [&](const FitLines& fits) {
         if (fits.lines.empty()) return true;
         if (!lines) {
           listed.any = true;
@@ -176,14 +177,15 @@ Listed listWords(const ListRequest& request, WordsFile& file, TextWriter& out,
     listed.sample = sampleOf(file);
   } else {
     SampledSource sampled(file);
-    listed.items = forEachFittingWord(sampled, request.number, [&](int start, std::string_view word) {
-      if (!lines) {
-        listed.any = true;
-        return out.write(lineOf(start, word));
-      }
-      lines->add(word.size(), lineOf(start, word));  // a fit is at most 15 long
-      return true;
-    });
+    listed.items =
+        forEachFittingWord(sampled, request.number, [&](int start, std::string_view word) {
+          if (!lines) {
+            listed.any = true;
+            return out.write(lineOf(start, word));
+          }
+          lines->add(word.size(), lineOf(start, word));  // a fit is at most 15 long
+          return true;
+        });
     listed.sample = sampled.sample();
   }
   if (lines) {

@@ -98,10 +98,10 @@ std::optional<std::size_t> guessedStart(const WordsFile& file, std::size_t from,
     const std::size_t want = std::min(kLook + 2, to - at);
     std::size_t got = 0;
     while (got < want) {
-      const ReadResult read = readSomeAt(file.descriptor(), bytes.data() + got, want - got, at + got);
+      const ReadResult read =
+          readSomeAt(file.descriptor(), bytes.data() + got, want - got, at + got);
       if (read.error != 0) {
-        throw WordsFileError::fromErrno(read.error, WordsFileError::Step::Reading,
-                                        file.hostPath());
+        throw WordsFileError::fromErrno(read.error, WordsFileError::Step::Reading, file.hostPath());
       }
       if (read.count == 0) break;
       got += read.count;

@@ -128,7 +128,7 @@ class WordsFileReader {
   const LetterPairs* markedPairs_ = nullptr;
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
-  bool ended_ = false;  // the physical end or a code 26 has been met: nothing more is read
+  bool ended_ = false;         // the physical end or a code 26 has been met: nothing more is read
   std::size_t bytesRead_ = 0;  // from the source, up to end_
 };
 
