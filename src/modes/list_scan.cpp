@@ -91,11 +91,13 @@ struct Chunk {
 // Where the first item that begins in [from, to) begins, by a guess: right after a CR LF or a
 // comma. The scan before the chunk tells whether an item really begins there.
 std::optional<std::size_t> guessedStart(const WordsFile& file, std::size_t from, std::size_t to) {
-  constexpr std::size_t kLook = 64 * 1024;
-  std::string bytes(kLook + 2, '\0');
+  // A short look first: most items are short.
+  std::size_t look = 512;
+  std::string bytes;
   std::size_t at = from - 2;  // from is 2 at least: the chunks are that large
   while (at + 2 < to) {
-    const std::size_t want = std::min(kLook + 2, to - at);
+    const std::size_t want = std::min(look + 2, to - at);
+    bytes.resize(want);
     std::size_t got = 0;
     while (got < want) {
       const ReadResult read =
@@ -111,6 +113,7 @@ std::optional<std::size_t> guessedStart(const WordsFile& file, std::size_t from,
     }
     if (got < want) return std::nullopt;  // the file ends here
     at += got - 2;
+    look = 64 * 1024;
   }
   return std::nullopt;
 }
