@@ -5,6 +5,7 @@
 
 #include "modes/list_mode.h"
 #include "modes/phrases_command.h"
+#include "text/message.h"
 
 namespace digilex::cli {
 
@@ -27,7 +28,7 @@ struct Command {
   // kPhrases: the values of --frequencies in their order ("none" alone among them); empty: none
   // given, the default in force (frequenciesInForce).
   std::vector<std::string> frequencies;
-  std::string error;  // kUsageError: "unrecognized option '--foo'"
+  text::Message error;  // kUsageError: "unrecognized option '--foo'"
 };
 
 }  // namespace digilex::cli
