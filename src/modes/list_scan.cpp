@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -143,8 +144,15 @@ class ChunkScanners {
                 std::vector<Chunk>& chunks, unsigned threads)
       : file_(file), matcher_(matcher), lineOf_(lineOf), chunks_(chunks), window_(threads + 4) {
     threads_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+    try {
+      for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started do the work; with none, the caller reads the
+      // file as one stream.
+    }
   }
+
+  bool started() const { return !threads_.empty(); }
 
   ~ChunkScanners() {
     {
@@ -219,8 +227,11 @@ std::optional<std::size_t> scanChunksSideBySide(
   if (::fstat(file.descriptor(), &info) != 0) {
     throw WordsFileError::fromErrno(errno, WordsFileError::Step::Reading, file.hostPath());
   }
-  const std::size_t chunkBytes = std::max<std::size_t>(scan.chunkBytes, 2);
   const auto size = static_cast<std::size_t>(info.st_size);
+  // At most kMostChunks chunks, so that the chunks' bookkeeping stays small whatever the size.
+  constexpr std::size_t kMostChunks = 65536;
+  const std::size_t chunkBytes =
+      std::max({scan.chunkBytes, std::size_t{2}, size / kMostChunks + 1});
   if (!S_ISREG(info.st_mode) || size / chunkBytes < 2) return std::nullopt;
   unsigned threads = scan.workers != 0 ? scan.workers : workersToUse();
   if (threads < 2) return std::nullopt;
@@ -233,6 +244,7 @@ std::optional<std::size_t> scanChunksSideBySide(
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
   if (scan.beforeReading) scan.beforeReading();
   ChunkScanners scanners(file, matcher, lineOf, chunks, threads);
+  if (!scanners.started()) return std::nullopt;
   std::size_t items = 0;
   std::size_t itemStart = 0;  // where the next item begins, as one scan from the start reads it
   for (std::size_t k = 0; k < chunks.size(); ++k) {
