@@ -1,6 +1,6 @@
 // --list over a words file scanned in chunks side by side against the same file read as one
-// stream, on any bytes: the same lines, the same hints, the same status, with and without
-// --longest.
+// stream, on any bytes: the same lines, the same hints, the same status; --longest reads it as
+// one stream either way.
 //
 // The input: one byte for the number's length (0 to 15), that many for its digits, one for the
 // chunk size (2 to 65 bytes), then the words file.
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ListScan{.chunkBytes = chunkBytes, .workers = 3, .beforeReading = [&] { chunked = true; }});
     const Run streamed = listOf(request, ListScan{.workers = 1, .beforeReading = {}});
     if (inChunks != streamed) __builtin_trap();
-    if ((size - at) / chunkBytes >= 2 && !chunked) __builtin_trap();
+    if ((size - at) / chunkBytes >= 2 && chunked == longest) __builtin_trap();
   }
   ::close(fd);
   return 0;

@@ -158,19 +158,15 @@ Listed listWords(const ListRequest& request, WordsFile& file, TextWriter& out,
   std::optional<LinesByLength> lines;
   if (request.longest) lines.emplace(heldBytes);
   const WordMatcher matcher = matcherOf(request.number);
+  // --longest reads the file as one stream: its memory stays that of the lines it holds.
   const std::optional<std::size_t> chunked =
-      scanChunksSideBySide(file, matcher, scan, lineOf, [&](const FitLines& fits) {
-        if (fits.lines.empty()) return true;
-        if (!lines) {
+      lines ? std::nullopt : scanChunksSideBySide(file, matcher, scan, [&](const ChunkFits& fits) {
+        bool reading = true;
+        fits.forEach([&](int start, std::string_view word) {
           listed.any = true;
-          return out.write(fits.text);
-        }
-        std::size_t begin = 0;
-        for (const FitLines::Line& line : fits.lines) {
-          lines->add(line.wordLength, std::string_view(fits.text).substr(begin, line.end - begin));
-          begin = line.end;
-        }
-        return true;
+          reading = reading && out.write(lineOf(start, word));
+        });
+        return reading;
       });
   if (chunked) {
     listed.items = *chunked;

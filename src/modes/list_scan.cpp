@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -60,6 +59,11 @@ class PositionedSource final : public ByteSource {
   PositionedSource(const WordsFile& file, std::uint64_t start, std::uint64_t clip)
       : file_(file), at_(start), clip_(clip) {}
 
+  void moveTo(std::uint64_t start, std::uint64_t clip) {
+    at_ = start;
+    clip_ = clip;
+  }
+
   std::size_t read(char* buffer, std::size_t size) override {
     if (at_ < clip_) size = static_cast<std::size_t>(std::min<std::uint64_t>(size, clip_ - at_));
     const ReadResult got = readSomeAt(file_.descriptor(), buffer, size, at_);
@@ -84,10 +88,17 @@ struct Chunk {
   std::optional<std::size_t> start;  // where its scan began: none when no item begins in it
   std::size_t end = 0;               // where the scan's last item ended
   ScanEnd scan;
-  FitLines fits;
+  ChunkFits fits;
   std::exception_ptr failure;
   bool done = false;
+  std::size_t index = 0;
+  std::size_t counted = 0;  // the bytes of its fits counted against the bound of held fits
 };
+
+// The memory the fits of a chunk take.
+std::size_t heldBy(const ChunkFits& fits) {
+  return fits.size();
+}
 
 // Where the first item that begins in [from, to) begins, by a guess: right after a CR LF or a
 // comma. The scan before the chunk tells whether an item really begins there.
@@ -120,29 +131,47 @@ std::optional<std::size_t> guessedStart(const WordsFile& file, std::size_t from,
 }
 
 // Scans from `start` (an item's start) on, up to the first item that ends at `bound` or
-// beyond; the fits into `chunk`.
-void scanFrom(const WordsFile& file, const WordMatcher& matcher, std::size_t start,
-              const std::function<std::string(int, std::string_view)>& lineOf, Chunk& chunk) {
-  PositionedSource source(file, start, chunk.bound);
-  WordsFileReader reader(source);
+// beyond; the fits into `chunk`. Every kCountStep bytes of fits, `goOn` counts them and may wait
+// for room; it gives false to stop.
+constexpr std::size_t kCountStep = 32 * 1024;
+
+// A reader of the words file from any place, its buffers kept from one scan to the next.
+class PlacedReader {
+ public:
+  explicit PlacedReader(const WordsFile& file) : source_(file, 0, 0), reader_(source_) {}
+
+  WordsFileReader& at(std::uint64_t start, std::uint64_t clip) {
+    source_.moveTo(start, clip);
+    reader_.restart();
+    return reader_;
+  }
+
+ private:
+  PositionedSource source_;
+  WordsFileReader reader_;
+};
+
+void scanFrom(PlacedReader& placed, const WordMatcher& matcher, std::size_t start, Chunk& chunk,
+              const std::function<bool(Chunk&)>& goOn) {
+  WordsFileReader& reader = placed.at(start, chunk.bound);
   const std::size_t stopAt = chunk.bound == SIZE_MAX ? SIZE_MAX : chunk.bound - start;
   chunk.fits = {};
   chunk.scan = scanFits(reader, matcher, stopAt, [&](int fitStart, std::string_view word) {
-    chunk.fits.add(word.size(), lineOf(fitStart, word));
-    return true;
+    chunk.fits.add(fitStart, word);
+    return heldBy(chunk.fits) - chunk.counted < kCountStep || goOn(chunk);
   });
   chunk.start = start;
   chunk.end = start + reader.offset();
 }
 
-// The threads that scan the chunks ahead of the one being taken, at most `window` ahead, so that
-// memory holds only so many chunks' fits.
+// The threads that scan the chunks ahead of the one being taken, at most `window` ahead; a
+// chunk ahead waits while the fits held ahead pass kHeldFits, so that memory stays bounded
+// however many items fit.
 class ChunkScanners {
  public:
-  ChunkScanners(const WordsFile& file, const WordMatcher& matcher,
-                const std::function<std::string(int, std::string_view)>& lineOf,
-                std::vector<Chunk>& chunks, unsigned threads)
-      : file_(file), matcher_(matcher), lineOf_(lineOf), chunks_(chunks), window_(threads + 4) {
+  ChunkScanners(const WordsFile& file, const WordMatcher& matcher, std::vector<Chunk>& chunks,
+                unsigned threads)
+      : file_(file), matcher_(matcher), chunks_(chunks), window_(2 * threads + 2) {
     threads_.reserve(threads);
     try {
       for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
@@ -159,7 +188,8 @@ class ChunkScanners {
       const std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    roomMade_.notify_all();
+    slotFree_.notify_all();
+    fitsRoom_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
 
@@ -170,20 +200,43 @@ class ChunkScanners {
   Chunk& await(std::size_t k) {
     std::unique_lock lock(mutex_);
     taken_ = k;
-    roomMade_.notify_all();
+    // One more chunk may be scanned ahead, and a chunk waiting for room may be this one.
+    if (slotWaiters_ != 0) slotFree_.notify_one();
+    if (fitsWaiters_ != 0) fitsRoom_.notify_all();
     chunkDone_.wait(lock, [&] { return chunks_[k].done; });
     return chunks_[k];
   }
 
+  // Scans the chunk being taken again, from `start`.
+  void rescan(Chunk& chunk, std::size_t start) {
+    release(chunk);
+    chunk.failure = nullptr;
+    PlacedReader reader(file_);
+    scanFrom(reader, matcher_, start, chunk, [this](Chunk& c) { return goOn(c); });
+  }
+
+  // The chunk's fits are no longer held.
+  void release(Chunk& chunk) {
+    const std::lock_guard lock(mutex_);
+    held_ -= chunk.counted;
+    chunk.counted = 0;
+    if (fitsWaiters_ != 0 && held_ <= kHeldFits) fitsRoom_.notify_all();
+  }
+
  private:
   void work() {
+    std::optional<PlacedReader> reader;
     for (;;) {
-      const std::size_t k = next_.fetch_add(1);
-      if (k >= chunks_.size()) return;
+      std::size_t k = 0;
       {
         std::unique_lock lock(mutex_);
-        roomMade_.wait(lock, [&] { return stop_ || k < taken_ + window_; });
-        if (stop_) return;
+        ++slotWaiters_;
+        slotFree_.wait(lock, [&] { return stop_ || next_ < taken_ + window_; });
+        --slotWaiters_;
+        if (stop_ || next_ >= chunks_.size()) return;
+        k = next_++;
+        // Another slot may still be free: pass the wake on.
+        if (slotWaiters_ != 0 && next_ < taken_ + window_) slotFree_.notify_one();
       }
       Chunk& chunk = chunks_[k];
       try {
@@ -191,28 +244,49 @@ class ChunkScanners {
             k == 0 ? std::optional<std::size_t>(0)
                    : guessedStart(file_, chunk.from,
                                   k + 1 == chunks_.size() ? SIZE_MAX : chunks_[k + 1].from);
-        if (start) scanFrom(file_, matcher_, *start, lineOf_, chunk);
+        if (start) {
+          if (!reader) reader.emplace(file_);
+          scanFrom(*reader, matcher_, *start, chunk, [this](Chunk& c) { return goOn(c); });
+        }
       } catch (...) {
         chunk.failure = std::current_exception();
       }
-      {
-        const std::lock_guard lock(mutex_);
-        chunk.done = true;
-      }
-      chunkDone_.notify_one();
+      const std::lock_guard lock(mutex_);
+      held_ += heldBy(chunk.fits) - chunk.counted;
+      chunk.counted = heldBy(chunk.fits);
+      chunk.done = true;
+      if (k == taken_) chunkDone_.notify_one();
     }
   }
 
+  // Counts the chunk's fits; waits, unless it is the chunk being taken, while the fits held
+  // pass the bound. False once the scan is to stop.
+  bool goOn(Chunk& chunk) {
+    std::unique_lock lock(mutex_);
+    held_ += heldBy(chunk.fits) - chunk.counted;
+    chunk.counted = heldBy(chunk.fits);
+    ++fitsWaiters_;
+    fitsRoom_.wait(lock, [&] { return stop_ || chunk.index == taken_ || held_ <= kHeldFits; });
+    --fitsWaiters_;
+    return !stop_;
+  }
+
+  // What the chunks ahead may hold of fits before they wait.
+  static constexpr std::size_t kHeldFits = 512 * 1024;
+
   const WordsFile& file_;
   const WordMatcher& matcher_;
-  const std::function<std::string(int, std::string_view)>& lineOf_;
   std::vector<Chunk>& chunks_;
   const std::size_t window_;
-  std::atomic<std::size_t> next_{0};
   std::mutex mutex_;
-  std::condition_variable roomMade_;
-  std::condition_variable chunkDone_;
+  std::condition_variable slotFree_;   // a chunk more may be scanned ahead
+  std::condition_variable fitsRoom_;   // the fits held ahead went down, or the chunk taken moved
+  std::condition_variable chunkDone_;  // the chunk being taken is scanned
+  std::size_t next_ = 0;               // the next chunk to scan
   std::size_t taken_ = 0;
+  std::size_t held_ = 0;
+  std::size_t slotWaiters_ = 0;
+  std::size_t fitsWaiters_ = 0;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
@@ -221,8 +295,7 @@ class ChunkScanners {
 
 std::optional<std::size_t> scanChunksSideBySide(
     const WordsFile& file, const WordMatcher& matcher, const ListScan& scan,
-    const std::function<std::string(int start, std::string_view word)>& lineOf,
-    const std::function<bool(const FitLines& fits)>& take) {
+    const std::function<bool(const ChunkFits& fits)>& take) {
   struct stat info {};
   if (::fstat(file.descriptor(), &info) != 0) {
     throw WordsFileError::fromErrno(errno, WordsFileError::Step::Reading, file.hostPath());
@@ -240,10 +313,11 @@ std::optional<std::size_t> scanChunksSideBySide(
   for (std::size_t k = 0; k < chunks.size(); ++k) {
     chunks[k].from = k * chunkBytes;
     chunks[k].bound = k + 1 == chunks.size() ? SIZE_MAX : (k + 1) * chunkBytes;
+    chunks[k].index = k;
   }
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
   if (scan.beforeReading) scan.beforeReading();
-  ChunkScanners scanners(file, matcher, lineOf, chunks, threads);
+  ChunkScanners scanners(file, matcher, chunks, threads);
   if (!scanners.started()) return std::nullopt;
   std::size_t items = 0;
   std::size_t itemStart = 0;  // where the next item begins, as one scan from the start reads it
@@ -252,16 +326,20 @@ std::optional<std::size_t> scanChunksSideBySide(
     if (chunk.start != itemStart) {
       // The chunk's scan began inside an item: again from where that item ended, when it ended
       // inside the chunk.
-      if (chunk.bound != SIZE_MAX && itemStart >= chunk.bound) continue;
-      chunk.failure = nullptr;
-      scanFrom(file, matcher, itemStart, lineOf, chunk);
+      if (chunk.bound != SIZE_MAX && itemStart >= chunk.bound) {
+        chunk.fits = ChunkFits{};
+        scanners.release(chunk);
+        continue;
+      }
+      scanners.rescan(chunk, itemStart);
     }
     if (chunk.failure) std::rethrow_exception(chunk.failure);
     items += chunk.scan.items;
     if (!take(chunk.fits)) return items;
     if (chunk.scan.dataEnded) return items;
     itemStart = chunk.end;
-    chunk.fits = FitLines{};  // the memory back
+    chunk.fits = ChunkFits{};  // the memory back
+    scanners.release(chunk);
   }
   return items;
 }

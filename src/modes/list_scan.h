@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "words_file/word_match.h"
 #include "words_file/words_file.h"
@@ -30,7 +29,7 @@ ScanEnd scanFits(WordsFileReader& reader, const WordMatcher& matcher, std::size_
 // How --list reads a words file that is a plain file: in chunks, scanned side by side.
 struct ListScan {
   // The size of a chunk; a file of fewer than two chunks is read as one stream.
-  std::size_t chunkBytes = 1024 * 1024;
+  std::size_t chunkBytes = 256 * 1024;
   // The threads that scan chunks: 0 for one for each processor the process may use; fewer than
   // two, the file is read as one stream.
   unsigned workers = 0;
@@ -39,33 +38,43 @@ struct ListScan {
   std::function<void()> beforeReading;
 };
 
-// The fits of one stretch of the words file, in file order: each its line of the list and the
-// length of its word.
-struct FitLines {
-  struct Line {
-    std::size_t wordLength;
-    std::size_t end;  // where the line ends in `text`
-  };
-  std::string text;
-  std::vector<Line> lines;
-
-  void add(std::size_t wordLength, std::string_view line) {
-    text += line;
-    lines.push_back({wordLength, text.size()});
+// The fits of one stretch of the words file, in file order, kept small while they wait: each its
+// start position and its word (a fit has at most 15 letters).
+class ChunkFits {
+ public:
+  void add(int start, std::string_view word) {
+    bytes_ += static_cast<char>(start);
+    bytes_ += static_cast<char>(word.size());
+    bytes_ += word;
   }
+  bool empty() const { return bytes_.empty(); }
+  // The memory they take.
+  std::size_t size() const { return bytes_.capacity(); }
+
+  // `f(start, word)` for each fit in order.
+  template <typename F>
+  void forEach(F&& f) const {
+    for (std::size_t at = 0; at < bytes_.size();) {
+      const auto length = static_cast<unsigned char>(bytes_[at + 1]);
+      f(static_cast<int>(static_cast<unsigned char>(bytes_[at])),
+        std::string_view(bytes_).substr(at + 2, length));
+      at += 2 + length;
+    }
+  }
+
+ private:
+  std::string bytes_;
 };
 
-// Scans the plain file `file` for the fits of `number` (a valid NUMBER of --list) in chunks side
-// by side, giving the fits to `take` a chunk at a time in file order, each word's line made by
-// `lineOf`; `take` gives false to stop. The result is the same as one scan of the file from its
-// start: each chunk but the first is scanned from the first line end or comma in it, and its
-// fits are taken only when the scan before it ended its last item right there; otherwise the
-// chunk is scanned again from where that item ended. Gives the number of items read, or nothing
-// when the file is better read as one stream (too small for two chunks, or one thread). Throws
-// WordsFileError when the file cannot be read.
+// Scans the plain file `file` for the fits of `matcher` in chunks side by side, giving the fits
+// to `take` a chunk at a time in file order; `take` gives false to stop. The result is the same as
+// one scan of the file from its start: each chunk but the first is scanned from the first line end
+// or comma in it, and its fits are taken only when the scan before it ended its last item right
+// there; otherwise the chunk is scanned again from where that item ended. Gives the number of items
+// read, or nothing when the file is better read as one stream (too small for two chunks, or one
+// thread). Throws WordsFileError when the file cannot be read.
 std::optional<std::size_t> scanChunksSideBySide(
     const WordsFile& file, const WordMatcher& matcher, const ListScan& scan,
-    const std::function<std::string(int start, std::string_view word)>& lineOf,
-    const std::function<bool(const FitLines& fits)>& take);
+    const std::function<bool(const ChunkFits& fits)>& take);
 
 }  // namespace digilex::words

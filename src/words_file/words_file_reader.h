@@ -78,6 +78,15 @@ class WordsFileReader {
   // How many bytes of the source the items read so far have used up (with the code 0 bytes
   // dropped after them, when the end test has looked past them).
   std::size_t offset() const { return bytesRead_ - static_cast<std::size_t>(end_ - pos_); }
+  // Starts over on the bytes the source gives from now on (a source moved to another place),
+  // keeping its buffers.
+  void restart() {
+    pos_ = end_ = nullptr;
+    ended_ = false;
+    bytesRead_ = 0;
+    bytesMarked_ = false;
+    markedPairs_ = nullptr;
+  }
   // Whether the data has been seen to end (the physical end or a code 26): nothing more is read.
   bool ended() const { return ended_; }
 

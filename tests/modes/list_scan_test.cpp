@@ -107,16 +107,18 @@ TEST_P(ChunkedScan, GivesWhatTheStreamGives) {
   TemporaryHome home;
   const std::filesystem::path file = home.path() / "words.txt";
   writeFile(file, c.bytes);
-  for (const bool longest : {false, true}) {
-    const ListRun expected = streamed(file, c.number, longest);
-    for (const std::size_t chunkBytes : {2u, 3u, 4u, 5u, 7u, 11u, 16u, 64u}) {
-      if (c.bytes.size() / chunkBytes < 2) continue;
-      bool ran = false;
-      EXPECT_EQ(chunked(file, c.number, longest, chunkBytes, ran), expected)
-          << c.name << ", chunks of " << chunkBytes << (longest ? ", longest first" : "");
-      EXPECT_TRUE(ran) << c.name << ", chunks of " << chunkBytes;
-    }
+  const ListRun expected = streamed(file, c.number, false);
+  for (const std::size_t chunkBytes : {2u, 3u, 4u, 5u, 7u, 11u, 16u, 64u}) {
+    if (c.bytes.size() / chunkBytes < 2) continue;
+    bool ran = false;
+    EXPECT_EQ(chunked(file, c.number, false, chunkBytes, ran), expected)
+        << c.name << ", chunks of " << chunkBytes;
+    EXPECT_TRUE(ran) << c.name << ", chunks of " << chunkBytes;
   }
+  // --longest reads the file as one stream, for its bounded memory.
+  bool ran = false;
+  EXPECT_EQ(chunked(file, c.number, true, 2, ran), streamed(file, c.number, true)) << c.name;
+  EXPECT_FALSE(ran) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(ListScan, ChunkedScan, testing::ValuesIn(kChunkedCases),
@@ -138,14 +140,12 @@ TEST(ListScan, RandomFilesGiveWhatTheStreamGives) {
       bytes += b;
     }
     writeFile(file, bytes);
-    for (const bool longest : {false, true}) {
-      const ListRun expected = streamed(file, "2426", longest);
-      for (const std::size_t chunkBytes : {3u, 17u, 100u}) {
-        bool ran = false;
-        EXPECT_EQ(chunked(file, "2426", longest, chunkBytes, ran), expected)
-            << "round " << round << ", chunks of " << chunkBytes;
-        EXPECT_TRUE(ran);
-      }
+    const ListRun expected = streamed(file, "2426", false);
+    for (const std::size_t chunkBytes : {3u, 17u, 100u}) {
+      bool ran = false;
+      EXPECT_EQ(chunked(file, "2426", false, chunkBytes, ran), expected)
+          << "round " << round << ", chunks of " << chunkBytes;
+      EXPECT_TRUE(ran);
     }
   }
 }
@@ -165,13 +165,11 @@ TEST(ListScan, AFileThatShrinksOrGrowsIsReadAsItIsThen) {
       {"grows", [&] { std::ofstream(file, std::ios::binary | std::ios::app) << words << "AI"; }},
   };
   for (const Change& c : changes) {
-    for (const bool longest : {false, true}) {
-      writeFile(file, words);
-      bool ran = false;
-      const ListRun listed = chunked(file, "2426", longest, 16, ran, c.change);
-      ASSERT_TRUE(ran) << c.name;
-      EXPECT_EQ(listed, streamed(file, "2426", longest)) << c.name;
-    }
+    writeFile(file, words);
+    bool ran = false;
+    const ListRun listed = chunked(file, "2426", false, 16, ran, c.change);
+    ASSERT_TRUE(ran) << c.name;
+    EXPECT_EQ(listed, streamed(file, "2426", false)) << c.name;
   }
 }
 
