@@ -29,7 +29,7 @@ ScanEnd scanFits(WordsFileReader& reader, const WordMatcher& matcher, std::size_
 // How --list reads a words file that is a plain file: in chunks, scanned side by side.
 struct ListScan {
   // The size of a chunk; a file of fewer than two chunks is read as one stream.
-  std::size_t chunkBytes = 256 * 1024;
+  std::size_t chunkBytes = 4 * 1024 * 1024;
   // The threads that scan chunks: 0 for one for each processor the process may use; fewer than
   // two, the file is read as one stream.
   unsigned workers = 0;
