@@ -28,6 +28,8 @@ struct Command {
   // kPhrases: the values of --frequencies in their order ("none" alone among them); empty: none
   // given, the default in force (frequenciesInForce).
   std::vector<std::string> frequencies;
+  // kPhrases: say which frequencies are in force and why (--verbose).
+  bool verbose = false;
   text::Message error;  // kUsageError: "unrecognized option '--foo'"
 };
 

@@ -35,6 +35,8 @@ enum class OptionId {
   kRank,
   kScores,
   kFrequencies,
+  kListWordsOnly,
+  kVerbose,
 };
 
 // What an option's value is, for the checks of the parser and the completions.
