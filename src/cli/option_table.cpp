@@ -206,6 +206,17 @@ constexpr std::array kOptions = {
                       "en_US, ...) or a file; given again, the sources are mixed; none: by the "
                       "phrases' shape (default: DIGILEX_FREQUENCIES, else it_IT when "
                       "installed)"},
+    OptionRow{.id = OptionId::kLive,
+              .longName = "live",
+              .modes = kPhrases,
+              .selects = kPhrases,
+              .effect = [](Command& command, const std::string&) -> std::string {
+                command.live = true;
+                return {};
+              },
+              .help = "show the best phrases live as a number is typed, on the terminal of "
+                      "standard error; Enter prints the selected one (as --phrases with no "
+                      "NUMBER on a terminal)"},
 };
 
 constexpr std::array kModes = {

@@ -34,6 +34,7 @@ enum class OptionId {
   kRank,
   kScores,
   kFrequencies,
+  kLive,
 };
 
 // What an option's value is, for the checks of the parser and the completions.

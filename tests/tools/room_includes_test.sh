@@ -16,6 +16,7 @@ declare -A allowed=(
   [screen]="text"
   [terminal]="text screen"
   [core]="text words_file screen"
+  [live]="text words_file phrases modes screen"
 )
 
 # violations SRC: a line for each include of a room that the including room may not use.
