@@ -201,6 +201,8 @@ LiveView::Outcome LiveView::onKey(const std::string& key) {
       default:
         break;  // a key the view has no use for
     }
+  } else if (key.size() > 1) {
+    typeText(key);
   } else if (key.size() == 1) {
     switch (key[0]) {
       case screen::kEnterCode:
@@ -235,16 +237,7 @@ LiveView::Outcome LiveView::onKey(const std::string& key) {
         break;
       default:
         if (static_cast<unsigned char>(key[0]) < 0x20 && key[0] != screen::kTabCode) break;
-        switch (entry_.type(key)) {
-          case EntryLine::Typed::kTaken:
-            break;
-          case EntryLine::Typed::kTooLong:
-            message_ = "the number is full: at most 64 digits";
-            break;
-          case EntryLine::Typed::kNotTaken:
-            message_ = "digits, letters and the separators - / . ( ) + only";
-            break;
-        }
+        typeText(key);
         break;
     }
   }
@@ -253,6 +246,19 @@ LiveView::Outcome LiveView::onKey(const std::string& key) {
     enterWaits_ = false;
   }
   return Outcome::kGoOn;
+}
+
+void LiveView::typeText(std::string_view text) {
+  switch (entry_.type(text)) {
+    case EntryLine::Typed::kTaken:
+      break;
+    case EntryLine::Typed::kTooLong:
+      message_ = "the number is full: at most 64 digits";
+      break;
+    case EntryLine::Typed::kNotTaken:
+      message_ = "digits, letters and the separators - / . ( ) + only";
+      break;
+  }
 }
 
 LiveView::Outcome LiveView::onAnswer(Answer answer) {
@@ -272,9 +278,9 @@ LiveView::Outcome LiveView::onAnswer(Answer answer) {
 void LiveView::draw(CellGrid& grid) const {
   if (grid.rows() < kLeastRows || grid.columns() < kLeastColumns) {
     const std::string lines[] = {
-        "Please enlarge the window",
-        "to at least " + std::to_string(kLeastColumns) + " x " + std::to_string(kLeastRows),
-        "(it is " + std::to_string(grid.columns()) + " x " + std::to_string(grid.rows()) + ")"};
+        "Please enlarge the", "window to at least",
+        std::to_string(kLeastColumns) + " x " + std::to_string(kLeastRows) + " (it is " +
+            std::to_string(grid.columns()) + " x " + std::to_string(grid.rows()) + ")"};
     for (int i = 0; i < 3 && i < grid.rows(); ++i) grid.put(i, 0, lines[i], Tone::kWarning);
     return;
   }
@@ -338,7 +344,7 @@ void LiveView::drawPhrases(CellGrid& grid) const {
   const double best = phrases.empty() ? 0 : phrases.front().score;
   const std::size_t digits = std::max<std::size_t>(answer_->question.digits.size(), 1);
   const int scoreEnd = grid.columns() - kBarCells - 1;
-  const int textEnd = scoreEnd - 8;
+  const int textEnd = scoreEnd - 9;
   const bool fresh = answered();
   for (int row = kFirstPhraseRow; row < grid.rows() - 1; ++row) {
     const std::size_t at = top_ + static_cast<std::size_t>(row - kFirstPhraseRow);

@@ -76,6 +76,7 @@ class LiveView {
   void follow();
   Outcome enter();
   void numberChanged();
+  void typeText(std::string_view text);
 
   void drawEntry(screen::CellGrid& grid) const;
   void drawCount(screen::CellGrid& grid) const;
