@@ -57,25 +57,82 @@ void DigitIndex::throwOutOfRange(std::uint32_t value) const {
                           " words has no such node, digit or word (" + std::to_string(value) + ")");
 }
 
+namespace {
+
+// The key of the digits of `word` from its digit `from` on (see DigitIndex::kKeyDigits), and in
+// `count`, when `countAll`, how many digits it has; false when a letter is on no key.
+template <std::size_t kKeyDigits>
+bool keyOf(std::string_view word, std::size_t from, const WordSpeller& speller, bool countAll,
+           std::uint32_t& key, std::size_t& count) {
+  key = 0;
+  count = 0;
+  for (std::size_t at = 0; at < word.size();) {
+    const int digit = speller.digitAt(word, at);
+    if (digit == WordSpeller::kOnNoKey) return false;
+    if (digit < 0) continue;
+    if (count >= from && count < from + kKeyDigits) {
+      key |= static_cast<std::uint32_t>(digit + 1) << (4 * (kKeyDigits - 1 - (count - from)));
+    } else if (count >= from + kKeyDigits && !countAll) {
+      break;
+    }
+    ++count;
+  }
+  return true;
+}
+
+bool bitAt(const std::vector<std::uint64_t>& bits, std::size_t i) {
+  return ((bits[i / 64] >> (i % 64)) & 1) != 0;
+}
+
+void setBit(std::vector<std::uint64_t>& bits, std::size_t i) {
+  bits[i / 64] |= std::uint64_t{1} << (i % 64);
+}
+
+// Clears bits `begin` to `end`.
+void clearBits(std::vector<std::uint64_t>& bits, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) bits[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+}
+
+// The first i from `from` on, below `size`, at which `word(i / 64)` has bit i % 64; else `size`.
+template <typename Word>
+std::size_t nextSet(std::size_t from, std::size_t size, Word word) {
+  if (from >= size) return size;
+  std::size_t w = from / 64;
+  std::uint64_t bits = word(w) & (~std::uint64_t{0} << (from % 64));
+  const std::size_t words = (size + 63) / 64;
+  while (bits == 0) {
+    if (++w == words) return size;
+    bits = word(w);
+  }
+  return std::min(size, w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
+}  // namespace
+
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     : words_(std::move(words)), keymap_(keymap) {
   words_.freeLookup();
   const WordSpeller speller(keymap_);
-  // The words that can be spelled: the digits are read again a level at a time rather than
-  // kept, which would take as much memory as the texts.
-  std::string digits;
-  std::size_t spelled = 0;
+  // The words that can be spelled, each with the key of its first digits, in one pass; the
+  // digits further on are read again when a level needs them rather than kept, which would
+  // take as much memory as the texts.
+  std::vector<std::uint32_t> keys;
+  order_.reserve(words_.size());
+  keys.reserve(words_.size());
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    if (speller.spell(words_[i], digits) && digits.size() <= kMaxPhraseDigits) ++spelled;
-  }
-  order_.reserve(spelled);
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    if (speller.spell(words_[i], digits) && digits.size() <= kMaxPhraseDigits) {
+    std::uint32_t key = 0;
+    std::size_t count = 0;
+    if (keyOf<kKeyDigits>(words_[i], 0, speller, true, key, count) && count != 0 &&
+        count <= kMaxPhraseDigits) {
       order_.push_back(static_cast<std::uint32_t>(i));
+      keys.push_back(key);
     }
   }
-  Entries entries{order_, std::vector<std::uint32_t>(spelled, 0),
-                  std::vector<std::uint8_t>(spelled), std::vector<bool>(spelled, false)};
+  const std::size_t spelled = order_.size();
+  const std::size_t bitWords = spelled / 64 + 1;
+  Entries entries{order_, std::move(keys), std::vector<std::uint64_t>(bitWords, 0),
+                  std::vector<std::uint64_t>(bitWords, 0)};
+  for (std::size_t i = 0; i < spelled; ++i) setBit(entries.active, i);
   const std::size_t guess = spelled * 3 + 1;
   packed_.reserve(guess);
   wordNodesBefore_.reserve(guess / kBlock + 1);
@@ -83,17 +140,19 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
   buildLevels(entries, speller);
 }
 
-std::uint8_t DigitIndex::nextBucket(Entries& entries, std::uint32_t i,
-                                    const WordSpeller& speller) const {
-  const std::string_view text = words_[entries.words[i]];
-  std::uint32_t& next = entries.at[i];
-  while (next < text.size()) {
-    std::size_t at = next;
-    const int digit = speller.digitAt(text, at);
-    next = static_cast<std::uint32_t>(at);
-    if (digit >= 0) return static_cast<std::uint8_t>(digit + 1);
+void DigitIndex::renewKeys(Entries& entries, std::size_t from, const WordSpeller& speller) const {
+  // The entries are in no order of the list: their texts are fetched ahead.
+  constexpr std::size_t kAhead = 16;
+  const std::size_t size = entries.words.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i + 2 * kAhead < size) words_.prefetchOffset(entries.words[i + 2 * kAhead]);
+    if (i + kAhead < size && bitAt(entries.active, i + kAhead)) {
+      words_.prefetchText(entries.words[i + kAhead], 0);
+    }
+    if (!bitAt(entries.active, i)) continue;
+    std::size_t count = 0;
+    keyOf<kKeyDigits>(words_[entries.words[i]], from, speller, false, entries.keys[i], count);
   }
-  return 0;
 }
 
 void DigitIndex::buildLevels(Entries& entries, const WordSpeller& speller) {
@@ -101,52 +160,63 @@ void DigitIndex::buildLevels(Entries& entries, const WordSpeller& speller) {
   // digits: each node holds a stretch of the entries, its own words first (their digits end
   // there, and they are done: they stay where they are, in list order, as the node's words),
   // then those of its children, split off by the next digit, in place. A level's nodes are its
-  // stretches from left to right, each begun by a mark, so that no queue of them is kept; the
-  // children are numbered in that order, which is breadth first.
-  const auto size = static_cast<std::uint32_t>(entries.words.size());
+  // stretches of entries still on their way, from left to right, each begun by a mark, so that
+  // no queue of them is kept and a level passes over its own entries only (and over a bit of
+  // every entry); the children are numbered in that order, which is breadth first.
+  const std::size_t size = entries.words.size();
   std::size_t queued = 1;
-  if (size == 0) makeNode(entries, Stretch{0, 0}, queued);
-  if (size != 0) entries.begins[0] = true;
-  for (bool any = size != 0; any;) {
-    any = false;
-    // The level's digits first, in one pass over the entries, their texts fetched ahead: the
-    // entries are in no order of the list.
-    constexpr std::uint32_t kAhead = 16;
-    for (std::uint32_t at = 0; at < size; ++at) {
-      if (at + 2 * kAhead < size) words_.prefetchOffset(entries.words[at + 2 * kAhead]);
-      if (at + kAhead < size && entries.at[at + kAhead] != kDone) {
-        words_.prefetchText(entries.words[at + kAhead], entries.at[at + kAhead]);
-      }
-      if (entries.at[at] != kDone) entries.buckets[at] = nextBucket(entries, at, speller);
-    }
-    for (std::uint32_t at = 0; at < size;) {
-      if (entries.at[at] == kDone) {
-        ++at;
-        continue;
-      }
-      std::uint32_t end = at + 1;
-      while (end < size && !entries.begins[end] && entries.at[end] != kDone) ++end;
-      makeNode(entries, Stretch{at, end}, queued);
-      any = true;
-      at = end;
+  if (size == 0) {
+    makeNode(entries, Stretch{0, 0}, 0, queued);
+    return;
+  }
+  setBit(entries.begins, 0);
+  const auto active = [&](std::size_t w) { return entries.active[w]; };
+  const auto ending = [&](std::size_t w) { return entries.begins[w] | ~entries.active[w]; };
+  for (std::size_t depth = 0;; ++depth) {
+    std::size_t at = nextSet(0, size, active);
+    if (at == size) break;
+    if (depth != 0 && depth % kKeyDigits == 0) renewKeys(entries, depth, speller);
+    const auto shift = static_cast<unsigned>(4 * (kKeyDigits - 1 - depth % kKeyDigits));
+    while (at < size) {
+      const std::size_t end = nextSet(at + 1, size, ending);
+      makeNode(entries, Stretch{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end)},
+               shift, queued);
+      at = nextSet(end, size, active);
     }
   }
 }
 
-void DigitIndex::makeNode(Entries& entries, Stretch here, std::size_t& queued) {
-  std::array<std::uint32_t, 11> counts{};
-  for (std::uint32_t at = here.begin; at < here.end; ++at) ++counts[entries.buckets[at]];
+void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::size_t& queued) {
   const std::size_t node = packed_.size();
   const auto wordNodes = static_cast<std::uint32_t>(wordStretches_.size());
   if (node % kBlock == 0) wordNodesBefore_.push_back(wordNodes);
   Packed packed;
   packed.firstChild = static_cast<Node>(queued);
   packed.wordNodesBefore = static_cast<std::uint16_t>(wordNodes - wordNodesBefore_.back());
-  if (here.end - here.begin > 1) splitByBucket(entries, here, counts);
+  if (here.end - here.begin == 1) {
+    // Most nodes of a big list are on the way of one word alone: it ends here or goes on.
+    const std::uint32_t bucket = (entries.keys[here.begin] >> shift) & 15;
+    if (bucket == 0) {
+      packed.children = kHasWords;
+      clearBits(entries.active, here.begin, here.end);
+      wordStretches_.push_back(here);
+    } else {
+      packed.children = static_cast<std::uint16_t>(1u << (bucket - 1));
+      setBit(entries.begins, here.begin);
+      ++queued;
+    }
+    packed_.push_back(packed);
+    return;
+  }
+  std::array<std::uint32_t, 11> counts{};
+  for (std::uint32_t at = here.begin; at < here.end; ++at) {
+    ++counts[(entries.keys[at] >> shift) & 15];
+  }
+  if (here.end - here.begin > 1) splitByBucket(entries, here, shift, counts);
   const std::uint32_t ownEnd = here.begin + counts[0];
   if (counts[0] != 0) {
     packed.children = kHasWords;
-    for (std::uint32_t at = here.begin; at < ownEnd; ++at) entries.at[at] = kDone;
+    clearBits(entries.active, here.begin, ownEnd);
     std::sort(entries.words.begin() + here.begin, entries.words.begin() + ownEnd);
     wordStretches_.push_back(Stretch{here.begin, ownEnd});
   }
@@ -155,14 +225,14 @@ void DigitIndex::makeNode(Entries& entries, Stretch here, std::size_t& queued) {
     const std::uint32_t count = counts[digit + 1];
     if (count == 0) continue;
     packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
-    entries.begins[childStart] = true;
+    setBit(entries.begins, childStart);
     childStart += count;
     ++queued;
   }
   packed_.push_back(packed);
 }
 
-void DigitIndex::splitByBucket(Entries& entries, Stretch here,
+void DigitIndex::splitByBucket(Entries& entries, Stretch here, unsigned shift,
                                const std::array<std::uint32_t, 11>& counts) {
   // In place, a cycle at a time (the order within a bucket is lost: the own words are put back
   // in list order, the others are split again).
@@ -174,20 +244,18 @@ void DigitIndex::splitByBucket(Entries& entries, Stretch here,
     start += counts[b];
     end[b] = start;
   }
+  const auto bucketOf = [shift](std::uint32_t key) { return (key >> shift) & 15; };
   for (std::size_t b = 0; b < counts.size(); ++b) {
     while (next[b] < end[b]) {
       std::uint32_t word = entries.words[next[b]];
-      std::uint32_t at = entries.at[next[b]];
-      std::uint8_t bucket = entries.buckets[next[b]];
-      while (bucket != b) {
+      std::uint32_t key = entries.keys[next[b]];
+      for (std::uint32_t bucket = bucketOf(key); bucket != b; bucket = bucketOf(key)) {
         const std::uint32_t to = next[bucket]++;
         std::swap(word, entries.words[to]);
-        std::swap(at, entries.at[to]);
-        std::swap(bucket, entries.buckets[to]);
+        std::swap(key, entries.keys[to]);
       }
       entries.words[next[b]] = word;
-      entries.at[next[b]] = at;
-      entries.buckets[next[b]] = bucket;
+      entries.keys[next[b]] = key;
       ++next[b];
     }
   }

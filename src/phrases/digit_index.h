@@ -115,28 +115,31 @@ class DigitIndex {
   };
   static constexpr std::uint16_t kHasWords = 1u << 15;
   static constexpr std::size_t kBlock = 64;
-  // The words while the index is made: word i of the list in order_, and where its next digit
-  // is read (in bytes of its text) in at[i], or kDone when its digits ended at a node made.
+  // The words while the index is made: word i of the list in order_, with its next digits in
+  // keys[i] (see keyOf), whether it is still on its way to its node (bit i of `active`) and
+  // whether a node's stretch of them begins there (bit i of `begins`).
   struct Entries {
     std::vector<std::uint32_t>& words;
-    std::vector<std::uint32_t> at;
-    std::vector<std::uint8_t> buckets;  // the next digit + 1 of each, 0: none
-    std::vector<bool> begins;           // where a node's stretch of them begins
+    std::vector<std::uint32_t> keys;
+    std::vector<std::uint64_t> active;
+    std::vector<std::uint64_t> begins;
   };
-  static constexpr std::uint32_t kDone = UINT32_MAX;
+  // A key holds the next kKeyDigits digits of a word, each as digit + 1 in 4 bits, the first
+  // in the top bits, 0 after its last digit.
+  static constexpr std::size_t kKeyDigits = 8;
   // Entries, or order_, begin to end.
   struct Stretch {
     std::uint32_t begin, end;
   };
-  // The next digit of entry i + 1, reading past it, or 0 when its digits end.
-  std::uint8_t nextBucket(Entries& entries, std::uint32_t i, const WordSpeller& speller) const;
+  // The key of the digits of entry i from its digit `from` on, for the levels from there.
+  void renewKeys(Entries& entries, std::size_t from, const WordSpeller& speller) const;
   void buildLevels(Entries& entries, const WordSpeller& speller);
-  // The node of the entries of `here`, their next digits in their buckets, the next in
-  // breadth-first order; marks where its children's stretches begin and counts them in
+  // The node of the entries of `here`, whose next digits are at `shift` in their keys, the
+  // next in breadth-first order; marks where its children's stretches begin and counts them in
   // `queued`.
-  void makeNode(Entries& entries, Stretch here, std::size_t& queued);
-  // Puts the entries of `here` in the order of their buckets, each bucket `counts` long.
-  static void splitByBucket(Entries& entries, Stretch here,
+  void makeNode(Entries& entries, Stretch here, unsigned shift, std::size_t& queued);
+  // Puts the entries of `here` in the order of their next digits, each bucket `counts` long.
+  static void splitByBucket(Entries& entries, Stretch here, unsigned shift,
                             const std::array<std::uint32_t, 11>& counts);
 
   PhraseWords words_;

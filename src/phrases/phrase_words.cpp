@@ -1,9 +1,11 @@
 #include "phrases/phrase_words.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -31,16 +33,17 @@ bool wellFormedUtf8(std::string_view text) {
   return true;
 }
 
-// FNV-1a: short words, and no allocation.
+// FNV-1a, its bits mixed at the end (the slot is taken from the top ones): short words, and no
+// allocation.
 std::uint32_t hashOf(std::string_view text) {
   std::uint32_t hash = 2166136261u;
   for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  hash ^= hash >> 16;
+  hash *= 0x85ebca6bu;
+  hash ^= hash >> 13;
+  hash *= 0xc2b2ae35u;
+  hash ^= hash >> 16;
   return hash;
-}
-
-// The part of a hash kept beside a slot: its top byte (the slot is found by the bottom bits).
-std::uint8_t tagOf(std::uint32_t hash) {
-  return static_cast<std::uint8_t>(hash >> 24);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -54,27 +57,31 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 void PhraseWords::growSlots(std::size_t size) {
-  std::vector<std::uint32_t> grown(size, 0);
-  std::vector<std::uint8_t> tags(size, 0);
-  const std::size_t mask = grown.size() - 1;
-  for (std::size_t index = 0; index < this->size(); ++index) {
-    const std::uint32_t hash = hashOf((*this)[index]);
-    std::size_t slot = hash & mask;
-    while (grown[slot] != 0) slot = (slot + 1) & mask;
-    grown[slot] = static_cast<std::uint32_t>(index + 1);
-    tags[slot] = tagOf(hash);
+  // The words are placed again by the hashes their slots keep, or by their texts when the
+  // lookup was freed.
+  std::vector<std::uint64_t> old(size, 0);
+  old.swap(slots_);
+  const auto place = [this](std::uint64_t entry) {
+    std::size_t slot = slotOf(static_cast<std::uint32_t>(entry >> 32));
+    while (slots_[slot] != 0) slot = slot + 1 == slots_.size() ? 0 : slot + 1;
+    slots_[slot] = entry;
+  };
+  if (old.empty()) {
+    for (std::size_t index = 0; index < this->size(); ++index) {
+      place((std::uint64_t{hashOf((*this)[index])} << 32) | (index + 1));
+    }
+    return;
   }
-  slots_ = std::move(grown);
-  tags_ = std::move(tags);
+  for (const std::uint64_t entry : old) {
+    if (entry != 0) place(entry);
+  }
 }
 
 namespace {
 
-// The slots for `count` words: a power of two, at least twice as many.
+// The slots for `count` words: at least twice as many.
 std::size_t slotsFor(std::size_t count) {
-  std::size_t size = 1024;
-  while (size < 2 * (count + 1)) size *= 2;
-  return size;
+  return std::max<std::size_t>(1024, 2 * (count + 1));
 }
 
 }  // namespace
@@ -87,30 +94,24 @@ void PhraseWords::reserve(std::size_t count, std::size_t bytes) {
 }
 
 void PhraseWords::freeLookup() {
-  // Swapped out, not assigned {}: that would keep their room.
-  std::vector<std::uint32_t>().swap(slots_);
-  std::vector<std::uint8_t>().swap(tags_);
+  // Swapped out, not assigned {}: that would keep its room.
+  std::vector<std::uint64_t>().swap(slots_);
 }
 
-std::uint32_t PhraseWords::seen(std::string_view word, bool& added) {
-  // A slot holds a word's index + 1 (0: free) and, beside it, the top byte of the word's hash,
-  // so that a text is compared only when those agree: 5 bytes a slot, the hashes worked out
-  // again when the slots grow.
-  if (slots_.size() < 2 * (size() + 1)) growSlots(slotsFor(size()));
-  const std::uint32_t hash = hashOf(word);
-  const std::uint8_t tag = tagOf(hash);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
+std::uint32_t PhraseWords::seen(std::string_view word, std::uint32_t hash, bool& added) {
+  // Grown to twice what it must hold at least, so that it holds twice as many words again.
+  if (slots_.size() < 2 * (size() + 1)) growSlots(slotsFor(2 * size()));
+  std::size_t slot = slotOf(hash);
   while (slots_[slot] != 0) {
-    const std::uint32_t index = slots_[slot] - 1;
-    if (tags_[slot] == tag && (*this)[index] == word) {
+    const std::uint64_t entry = slots_[slot];
+    const auto index = static_cast<std::uint32_t>(entry) - 1;
+    if (static_cast<std::uint32_t>(entry >> 32) == hash && (*this)[index] == word) {
       added = false;
       return index;
     }
-    slot = (slot + 1) & mask;
+    slot = slot + 1 == slots_.size() ? 0 : slot + 1;
   }
-  slots_[slot] = static_cast<std::uint32_t>(size() + 1);
-  tags_[slot] = tag;
+  slots_[slot] = (std::uint64_t{hash} << 32) | (size() + 1);
   added = true;
   return static_cast<std::uint32_t>(size());
 }
@@ -141,37 +142,68 @@ std::optional<std::uint32_t> PhraseWords::find(std::string_view word) const {
     }
     return std::nullopt;
   }
-  const std::size_t mask = slots_.size() - 1;
   const std::uint32_t hash = hashOf(word);
-  for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const std::uint32_t index = slots_[slot] - 1;
-    if (tags_[slot] == tagOf(hash) && (*this)[index] == word) return index;
+  for (std::size_t slot = slotOf(hash); slots_[slot] != 0;
+       slot = slot + 1 == slots_.size() ? 0 : slot + 1) {
+    const std::uint64_t entry = slots_[slot];
+    const auto index = static_cast<std::uint32_t>(entry) - 1;
+    if (static_cast<std::uint32_t>(entry >> 32) == hash && (*this)[index] == word) return index;
   }
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> PhraseWords::add(std::string_view word) {
+std::optional<std::string_view> PhraseWords::keptForm(std::string_view word,
+                                                      std::string& composed) {
   const bool ascii = std::all_of(word.begin(), word.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (holdsBlankOrControl(word, ascii)) return std::nullopt;
   // One spelling of a word however its letters were composed (città with one character for the
   // à, or with a and its accent).
-  std::string composed;
   if (!ascii) {
     composed = text::composed(word);
     word = composed;
   }
+  if (word.empty()) return std::nullopt;
+  return word;
+}
+
+std::optional<std::uint32_t> PhraseWords::addKept(std::string_view word, std::uint32_t hash) {
   // The offsets are 32 bits: a list of more than 4 GB of words is cut there.
-  if (word.empty() || text_.size() + word.size() > UINT32_MAX || size() == UINT32_MAX - 1) {
-    return std::nullopt;
-  }
+  if (text_.size() + word.size() > UINT32_MAX || size() == UINT32_MAX - 1) return std::nullopt;
   // The hash slot is taken for the span added right below.
   bool added = false;
-  const std::uint32_t index = seen(word, added);
+  const std::uint32_t index = seen(word, hash, added);
   if (!added) return index;
   text_ += word;
   offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
   return index;
+}
+
+std::optional<std::uint32_t> PhraseWords::add(std::string_view word) {
+  std::string composed;
+  const std::optional<std::string_view> kept = keptForm(word, composed);
+  if (!kept) return std::nullopt;
+  return addKept(*kept, hashOf(*kept));
+}
+
+void PhraseWords::addAll(std::span<const std::string_view> words) {
+  // A few at a time: each one's slot is asked for before the first of them is placed.
+  constexpr std::size_t kAhead = 16;
+  std::array<std::string, kAhead> composed;
+  std::array<std::optional<std::string_view>, kAhead> kept;
+  std::array<std::uint32_t, kAhead> hashes{};
+  for (std::size_t from = 0; from < words.size(); from += kAhead) {
+    const std::size_t count = std::min(kAhead, words.size() - from);
+    for (std::size_t i = 0; i < count; ++i) {
+      kept[i] = keptForm(words[from + i], composed[i]);
+      if (!kept[i]) continue;
+      hashes[i] = hashOf(*kept[i]);
+      if (!slots_.empty()) __builtin_prefetch(&slots_[slotOf(hashes[i])]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (kept[i]) addKept(*kept[i], hashes[i]);
+    }
+  }
 }
 
 namespace {
@@ -183,6 +215,9 @@ constexpr std::size_t kLongestListLine = 4096;
 // `lineNumber`.
 void addLines(std::string_view text, std::size_t& lineNumber, PhraseWords& words,
               NotUtf8Lines& notUtf8, const WordFilter& keep) {
+  // Handed on a few at a time, so that their lookups wait on memory side by side.
+  std::array<std::string_view, 32> kept;
+  std::size_t pending = 0;
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
@@ -193,11 +228,30 @@ void addLines(std::string_view text, std::size_t& lineNumber, PhraseWords& words
       if (notUtf8.count++ == 0) notUtf8.first = lineNumber;
       continue;
     }
-    if (!keep || keep(line)) words.add(line);
+    if (keep && !keep(line)) continue;
+    kept[pending++] = line;
+    if (pending == kept.size()) {
+      words.addAll(kept);
+      pending = 0;
+    }
   }
+  words.addAll(std::span(kept).first(pending));
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Room in `words` for the words of the whole file `fd` as its first block `first` promises
+// them (its lines as long on average), so that its lookup is made once at its size rather than
+// grown again and again. Nothing for a file of unknown size.
+void reserveForFile(int fd, std::string_view first, PhraseWords& words) {
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || first.empty()) return;
+  const auto bytes = static_cast<std::size_t>(file.st_size);
+  const auto lines = static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n')) + 1;
+  // At most one word for every two bytes, whatever the first block says.
+  const std::size_t count = std::min(bytes / 2 + 1, bytes / first.size() * lines + lines);
+  words.reserve(words.size() + count, bytes);
+}
 
 }  // namespace
 
@@ -226,8 +280,9 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
       throw std::system_error(read.error, std::generic_category(), file.string());
     const std::size_t got = read.count;
     std::string_view text(buffer.get(), kept + got);
-    if (std::exchange(first, false) && text.starts_with(kByteOrderMark)) {
-      text.remove_prefix(kByteOrderMark.size());
+    if (std::exchange(first, false)) {
+      if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+      if (!keep) reserveForFile(fd.get(), text, words);
     }
     if (got == 0) {
       if (!passingLongLine) addLines(text, lineNumber, words, notUtf8, keep);

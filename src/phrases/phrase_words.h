@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ class PhraseWords {
   // none when it is left out.
   std::optional<std::uint32_t> add(std::string_view word);
 
+  // The same for each of `words` in turn, their lookups begun ahead of their turns so that they
+  // wait on memory side by side.
+  void addAll(std::span<const std::string_view> words);
+
   // Room for `count` words of `bytes` bytes in all, so that adding them grows nothing.
   void reserve(std::size_t count, std::size_t bytes);
 
@@ -38,7 +43,7 @@ class PhraseWords {
   // The bytes the list holds on the heap (its texts, offsets and lookup, with their room to grow).
   std::size_t bytesHeld() const {
     return text_.capacity() + offsets_.capacity() * sizeof(std::uint32_t) +
-           slots_.capacity() * sizeof(std::uint32_t) + tags_.capacity();
+           slots_.capacity() * sizeof(std::uint64_t);
   }
 
   std::size_t size() const { return offsets_.size() - 1; }
@@ -53,17 +58,26 @@ class PhraseWords {
   }
 
  private:
+  // The word as it is kept (in `composed` when composing changed it), or none when it is left
+  // out (see add).
+  static std::optional<std::string_view> keptForm(std::string_view word, std::string& composed);
+  // Adds `word`, in its kept form, of hash `hash`.
+  std::optional<std::uint32_t> addKept(std::string_view word, std::uint32_t hash);
   // The index of `word`, taking its slot for the next index when it is new (`added`).
-  std::uint32_t seen(std::string_view word, bool& added);
+  std::uint32_t seen(std::string_view word, std::uint32_t hash, bool& added);
   void growSlots(std::size_t size);
+  // The first slot of a hash: the slots are as many as the words ask for, not a power of two.
+  std::size_t slotOf(std::uint32_t hash) const {
+    return static_cast<std::size_t>((std::uint64_t{hash} * slots_.size()) >> 32);
+  }
 
   // The words' texts one after another: word i from offsets_[i] to offsets_[i + 1].
   std::string text_;
   std::vector<std::uint32_t> offsets_{0};
-  // Open addressing over the words by the text's hash: a word's index + 1 (0: free), and a
-  // byte of its hash.
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::uint8_t> tags_;
+  // Open addressing over the words by the text's hash: a word's index + 1 (0: free) in the low
+  // 32 bits, its hash in the high 32, so that a probe reads one place and a text is compared
+  // only when the whole hash agrees.
+  std::vector<std::uint64_t> slots_;
 };
 
 // What reading a plain list left out for not being UTF-8.

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -31,7 +32,12 @@ void forEachCharacter(std::string_view text, Each each) {
 }  // namespace
 
 std::string composed(std::string_view text) {
-  if (isAscii(text)) return std::string(text);
+  // Below U+0300, where the combining marks begin (lead byte 0xCC), every character is in its
+  // composed form and none composes with another: most words of a European list are as given.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0xCC; })) {
+    return std::string(text);
+  }
   utf8proc_uint8_t* result = nullptr;
   const utf8proc_ssize_t length =
       utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),

@@ -101,6 +101,24 @@ std::vector<std::string> randomWords(std::size_t count, unsigned seed) {
   return list;
 }
 
+// Long words of two keys' letters that share long beginnings: the digits of a word are read
+// again every few levels as the index is made, so their branches, ends and orders must hold on
+// either side of each such step, up to the longest word that fits a number.
+std::vector<std::string> longAlikeWords(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> list;
+  const std::string stem = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string word = stem.substr(0, random() % 40);
+    const std::size_t length = random() % 30;
+    for (std::size_t k = 0; k < length && word.size() < kMaxPhraseDigits + 2; ++k) {
+      word += "adeg-"[random() % 5];
+    }
+    list.push_back(word);
+  }
+  return list;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, IndexLists,
     testing::Values(
@@ -114,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{
             "LongerThanANumber",
             {std::string(kMaxPhraseDigits, 'a'), std::string(kMaxPhraseDigits + 1, 'a'), "a"}},
-        IndexCase{"ManyAlike", randomWords(3000, 11)}),
+        IndexCase{"ManyAlike", randomWords(3000, 11)},
+        IndexCase{"LongAlike", longAlikeWords(3000, 5)}),
     testing_support::CaseName());
 
 }  // namespace

@@ -40,15 +40,16 @@ installed="$(cd "$scratch/stage" && find . -type f | sort)"
 packaged="$(cd "$root" && find . -type f | sort)"
 expect_eq "$packaged" "$installed" "the package's files against cmake --install's"
 
-# The picture of the installed README: every image link resolves beside it.
-readme="$root/usr/share/doc/digilex/README.md"
-pictures=0
-while IFS= read -r link; do
-  [[ "$link" == *://* ]] && continue
-  pictures=$((pictures + 1))
-  expect_file "$(dirname "$readme")/$link" "the installed README's picture ($link)"
-done < <(grep -oE '!\[[^]]*\]\([^) ]+' "$readme" | sed -E 's/.*\(//')
-((pictures > 0)) || fail "the installed README shows no picture"
+# The installed README and the pages it links: every link into the tree resolves beside them
+# (the picture and docs/), and the README shows a picture.
+docs="$root/usr/share/doc/digilex"
+for page in "$docs/README.md" "$docs"/docs/*.md; do
+  while IFS= read -r link; do
+    [[ "$link" == *://* ]] && continue
+    expect_file "$(dirname "$page")/${link%%#*}" "the link of the installed ${page#"$docs"/}"
+  done < <(grep -oE '\]\([^) ]+' "$page" | sed -E 's/^\]\(//')
+done
+grep -qE '!\[[^]]*\]\([^):]+\)' "$docs/README.md" || fail "the installed README shows no picture"
 
 # Owner root, modes 0755 (folders and programs) or 0644 (everything else).
 while read -r mode owner _ _ _ path; do
