@@ -264,7 +264,9 @@ TEST(LiveView, CtrlFCyclesTheFrequencySourcesInForceThenNoneThenEachAlone) {
   for (const auto& step : steps) {
     view.press(ctrl('f'));
     EXPECT_NE(view.row(13).find(step.status), std::string::npos) << view.row(13);
-    if (!step.best.empty()) EXPECT_EQ(view.phrases().front(), step.best) << step.status;
+    if (!step.best.empty()) {
+      EXPECT_EQ(view.phrases().front(), step.best) << step.status;
+    }
   }
   // By score: each phrase's score as --scores prints it, and a bar.
   const std::string best = view.rows()[LiveView::kFirstPhraseRow];
