@@ -4,7 +4,6 @@
 // scores every word with a finite value.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -55,12 +54,14 @@ void checkRead(const std::string& bytes) {
   const FrequencyModel model({read});
   const PhraseScores scores = model.scoresFor(words);
   check(scores.size() == words.size());
+  // (A value that no count gives, NaN or infinite, is held at the limit.)
+  const Score least = Score::of(-Score::kLimit / 2);
   for (std::uint32_t i = 0; i < scores.size(); ++i) {
-    check(std::isfinite(scores.lower(i)) && std::isfinite(scores.backoff(i)));
-    check(scores.backoff(i) <= 0.0f && scores.best(i) >= scores.lower(i) &&
+    check(scores.lower(i) > least && scores.backoff(i) > least);
+    check(scores.backoff(i) <= Score() && scores.best(i) >= scores.lower(i) &&
           scores.worst(i) <= scores.first(i));
   }
-  for (const auto& [key, value] : scores.pairs()) check(std::isfinite(value));
+  for (const auto& [key, value] : scores.pairs()) check(value > least);
 }
 
 void checkCount(const std::string& text, std::size_t piece) {

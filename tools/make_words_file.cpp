@@ -19,6 +19,9 @@
 #include "cli/help_text.h"
 #include "phrases/text_word_counter.h"
 #include "phrases/word_frequencies.h"
+#include "text/code_page_437.h"
+#include "text/shown_text.h"
+#include "words_file/keypad_letters.h"
 #include "words_file/words_list_conversion.h"
 
 namespace {
@@ -144,21 +147,62 @@ std::FILE* createOutput(const std::string& path, std::string& error) {
   return file;
 }
 
-// Converts every line of `in` into `out`; false when writing fails.
+// The words written that "A" never finds, for a character that no key carries (PERCHE').
+struct Unspellable {
+  std::size_t count = 0;
+  std::size_t plainSpells = 0;  // of them, those that --accents=plain writes on the keys alone
+  std::size_t firstLine = 0;
+  std::string first;  // the first one's form, in code page 437
+};
+
+// Converts every line of `in` into `out`, counting the words written that no number spells;
+// false when writing fails.
 bool convert(std::istream& in, std::FILE* out, digilex::words::WordListConverter& converter,
-             bool verbose) {
+             bool verbose, Unspellable& unspellable) {
   std::string line;
   for (std::size_t number = 1; std::getline(in, line); ++number) {
     const auto result = converter.convertLine(line);
     if (result.outcome == Outcome::kWritten) {
       const std::string& text = result.wordsFileLine;
       if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
+      const std::string_view form = std::string_view(text).substr(0, text.size() - 2);
+      if (!digilex::words::keysCarryAll(form)) {
+        if (unspellable.count++ == 0) {
+          unspellable.first = form;
+          unspellable.firstLine = number;
+        }
+        const auto plain = digilex::words::wordsFileForm(result.word, AccentForm::kPlainVowel);
+        if (plain.outcome == Outcome::kWritten && digilex::words::keysCarryAll(plain.form)) {
+          ++unspellable.plainSpells;
+        }
+      }
     } else if (verbose && result.outcome != Outcome::kBlank) {
       std::cerr << gProgram << ": line " << number << ": left out, " << reasonFor(result.outcome)
-                << "\n";
+                << ": \"" << digilex::text::shownText(result.word) << "\"\n";
     }
   }
   return true;
+}
+
+// Once, when words were written that no number spells: how many, the first, and how many of
+// them --accents=plain would put on the keys.
+void reportUnspellable(const Unspellable& unspellable) {
+  if (unspellable.count == 0) return;
+  std::string first;
+  digilex::text::appendCodePage437AsUtf8(first, unspellable.first);
+  std::string warning =
+      gProgram + ": " + counted(unspellable.count, "word written holds", "words written hold") +
+      " a character that no key carries, so \"A\" never finds " +
+      (unspellable.count == 1 ? "it" : "them") + " (the first: " + digilex::text::shownText(first) +
+      ", line " + std::to_string(unspellable.firstLine) + ")";
+  if (unspellable.plainSpells != 0) {
+    warning += "; --accents=plain writes " +
+               (unspellable.plainSpells == unspellable.count
+                    ? std::string(unspellable.count == 1 ? "it" : "them all")
+                    : std::to_string(unspellable.plainSpells) + " of them") +
+               " with plain vowels, which the keys carry";
+  }
+  std::cerr << warning << "\n";
 }
 
 // The summary on standard error: how many words were written and why the others were left out.
@@ -286,7 +330,8 @@ int main(int argc, char** argv) {
 
   digilex::words::WordListConverter converter(arguments.accents);
   errno = 0;
-  const bool written = convert(input, output, converter, arguments.verbose);
+  Unspellable unspellable;
+  const bool written = convert(input, output, converter, arguments.verbose, unspellable);
   int error = errno;  // of the write or the read that failed
   const bool readFailed = input.bad();
   const bool closed = output == stdout ? std::fflush(output) == 0 : std::fclose(output) == 0;
@@ -300,5 +345,6 @@ int main(int argc, char** argv) {
                     : fileError(outputPath, error));
   }
   reportCounts(converter);
+  reportUnspellable(unspellable);
   return 0;
 }

@@ -51,7 +51,7 @@ _digilex() {
       if [[ $cur == */* ]]; then
         mapfile -t values < <(compgen -f -- "$cur")
       else
-        mapfile -t values < <(compgen -W '@SHIPPED_KEYMAPS@' -- "$cur"; compgen -d -S / -- "$cur")
+        mapfile -t values < <(compgen -W '@SHIPPED_KEYMAPS@' -- "$cur"; compgen -d -- "$cur")
       fi
       compopt -o filenames 2>/dev/null ;;
     @FREQUENCY_OPTIONS@)
@@ -64,7 +64,7 @@ _digilex() {
         mapfile -t models < <(compgen -G '@MODELS_FOLDER@/*.lm')
         models=("${models[@]##*/}")
         mapfile -t values < <(compgen -W "@NO_FREQUENCIES@ ${models[*]%.lm}" -- "$cur"
-          compgen -d -S / -- "$cur")
+          compgen -d -- "$cur")
       fi
       compopt -o filenames 2>/dev/null ;;
     @FILE_OPTIONS@)

@@ -3,8 +3,12 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +19,8 @@
 #include "cli/option_table.h"
 #include "modes/exit_status.h"
 #include "modes/mode_error.h"
+#include "phrases/frequency_sources.h"
+#include "text/shown_text.h"
 #include "words_file/keypad_letters.h"
 
 namespace digilex::cli {
@@ -187,8 +193,25 @@ class Parser {
       case kInteractive:
         break;
     }
-    if (!operands_.empty()) return usageError("extra operand " + inQuotes(operands_[0]));
+    if (!operands_.empty()) {
+      std::string message = "extra operand " + inQuotes(operands_[0]);
+      if (looksLikeANumber(operands_[0])) {
+        message +=
+            "; the program takes its number after it starts (type it, then Enter), "
+            "--list NUMBER and --phrases NUMBER on the command line";
+      }
+      return usageError(std::move(message));
+    }
     return commandOf(Action::kInteractive);
+  }
+
+  // Digits, with or without the separators of a telephone number ("055 2426", "(02) 1234").
+  static bool looksLikeANumber(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+             return (c >= '0' && c <= '9') ||
+                    std::string_view("-/.()+ ").find(c) != std::string_view::npos;
+           });
   }
 
   // Each given option's effect on `command`, in the order given: the first wrong value, or two
@@ -302,6 +325,28 @@ Command parseCommandLine(std::span<const std::string> arguments) {
   return Parser(arguments).parse();
 }
 
+namespace {
+
+// What is wrong with the frequencies DIGILEX_FREQUENCIES names (its value `variable`), told
+// before anything is read so that the message can name the variable: no such model installed,
+// or no such file.
+std::optional<std::string> variableError(const char* variable) {
+  if (variable == nullptr || *variable == '\0') return std::nullopt;
+  try {
+    const std::filesystem::path file = words::frequencySourceFile(variable);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+      return std::string(std::strerror(ENOENT)) + "; unset " + kFrequenciesVariable +
+             " for the default, or name an installed model or a file";
+    }
+  } catch (const words::FrequencyError& error) {
+    return std::string(error.what()) + "; unset " + kFrequenciesVariable + " for the default";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void reportUsageError(const Command& command, std::ostream& errors) {
   words::reportError(words::ModeError("", command.error), errors);
   errors << "Try 'digilex --help' for more information.\n";
@@ -328,8 +373,19 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
         break;
       case Action::kPhrases: {
         words::PhrasesRequest request = command.phrases;
-        request.frequencies =
-            frequenciesInForce(command.frequencies, std::getenv(kFrequenciesVariable));
+        const char* variable = std::getenv(kFrequenciesVariable);
+        request.frequencies = frequenciesInForce(command.frequencies, variable);
+        // Only a ranking reads them (see runPhrases).
+        const bool ranked = request.rank || request.listing == words::PhraseListing::kBest;
+        if (ranked && command.frequencies.empty() && !request.frequencies.empty()) {
+          if (std::optional<std::string> error = variableError(variable)) {
+            words::reportError(
+                words::ModeError(
+                    std::string(kFrequenciesVariable) + "=" + text::shownText(variable), *error),
+                errors);
+            return words::kStatusError;
+          }
+        }
         status = words::runPhrases(request, driveC, input, out, errors);
         break;
       }

@@ -74,7 +74,9 @@ constexpr std::array kOptions = {
               .longName = "number",
               .modes = kNumber,
               .selects = kNumber,
-              .help = "print the digits of WORD, as \"N\" spells it"},
+              .help = "print the digits of WORD's letters, small letters and accents taken as "
+                      "digilex-words takes them, other characters left out (ciao mondo: "
+                      "242666636, where \"N\" takes the blank typed as 0)"},
     OptionRow{.id = OptionId::kPhrases,
               .longName = "phrases",
               .modes = kPhrases,
@@ -197,7 +199,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kFrequencies,
               .longName = "frequencies",
               .value = ValueKind::kFrequencies,
-              .valueName = "NAME|FILE",
+              .valueName = "NAME|FILE|none",
               .modes = kPhrases,
               .effect = [](Command& command, const std::string& value) -> std::string {
                 return addFrequencies(command, value);

@@ -30,6 +30,9 @@ int Program::run() {
 }
 
 void Program::startUp() {
+  // A window too small for the title is asked for the main screen's rows at once, so that it is
+  // enlarged only once.
+  console_.setRowsToAskFor(kStatusRow);
   console_.clearScreen();
   screen::showTitle(console_);
   console_.setScreenSize(80, 25);

@@ -34,11 +34,26 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
 }
 
 FrequencyLoading::~FrequencyLoading() {
+  if (scores_.valid()) scores_.wait();
   if (model_.valid()) model_.wait();
+}
+
+void FrequencyLoading::beginScores(const PhraseWords& words) {
+  if (sources_.empty() || !model_.valid() || scores_.valid()) return;
+  try {
+    // The model's thread has ended or ends soon: this one takes over from it.
+    scores_ = std::async(std::launch::async, [this, &words] {
+      const FrequencyModel model = model_.get();
+      return model.scoresFor(words);
+    });
+  } catch (const std::system_error&) {
+    // no thread could start: the scores are made when they are asked for
+  }
 }
 
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
+  if (scores_.valid()) return scores_.get();
   const FrequencyModel model = model_.valid() ? model_.get() : modelOf(sources_);
   return model.scoresFor(words);
 }

@@ -24,14 +24,22 @@ class FrequencyLoading {
   FrequencyLoading(const FrequencyLoading&) = delete;
   FrequencyLoading& operator=(const FrequencyLoading&) = delete;
 
-  // The scores of the tokens of phrases over `words`; none when there are no sources. Throws
-  // what the frequency reader throws: a FrequencyError ("FILE: line N: ...", or a model name
-  // not installed) or a std::system_error ("FILE: <the system's wording>"). Once only.
+  // Begins the scores of `words` on the thread beside, once the model is made, while the caller
+  // makes the index of the words (which reads them too, and changes them no more): `words` must
+  // stay where they are until scoresFor() gives them. Nothing when the model is read on the
+  // caller's thread: scoresFor() makes them there.
+  void beginScores(const PhraseWords& words);
+
+  // The scores of the tokens of phrases over `words` (those given to beginScores, if it was
+  // called); none when there are no sources. Throws what the frequency reader throws: a
+  // FrequencyError ("FILE: line N: ...", or a model name not installed) or a std::system_error
+  // ("FILE: <the system's wording>"). Once only.
   std::optional<PhraseScores> scoresFor(const PhraseWords& words);
 
  private:
   std::vector<std::string> sources_;
   std::future<FrequencyModel> model_;
+  std::future<PhraseScores> scores_;
 };
 
 }  // namespace digilex::words

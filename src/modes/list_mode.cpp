@@ -198,11 +198,11 @@ int runList(const ListRequest& request, const std::filesystem::path& driveC, Tex
     SampledSource sampled(*file);
     const Listed listed = listWords(request, sampled, out, heldBytes);
     out.flush();
-    if (listed.any) return kStatusFound;
-    if (const std::optional<std::string> hint = noFitHint(sampled.sample(), listed.items)) {
+    if (const std::optional<std::string> hint =
+            wordsFileHint(sampled.sample(), listed.items, listed.any)) {
       reportError(ModeError(where.path.string(), *hint), errors);
     }
-    return kStatusNothingFound;
+    return listed.any ? kStatusFound : kStatusNothingFound;
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     const int status = reportFailure(failure, errors);

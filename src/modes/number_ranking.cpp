@@ -19,13 +19,26 @@ void NumberRanking::offer(std::string_view number, std::string_view phrase, cons
   const auto heapOrder = [this](const Entry& a, const Entry& b) { return before(a, b); };
   Entry entry{rank, std::string(phrase), std::string(number), turn, line};
   std::lock_guard lock(mutex_);
+  if (const auto same = kept_.find(entry.number); same != kept_.end()) {
+    // The same number again: it ranks the same, so the one that came first stays, the only
+    // one kept (a later copy would never enter where the first did not).
+    if (std::pair(turn, line) >= same->second) return;
+    same->second = {turn, line};
+    const auto kept = std::find_if(heap_.begin(), heap_.end(),
+                                   [&](const Entry& other) { return other.number == number; });
+    *kept = std::move(entry);
+    std::make_heap(heap_.begin(), heap_.end(), heapOrder);
+    return;
+  }
   if (heap_.size() == top_) {
     if (!before(entry, heap_.front())) return;
     std::pop_heap(heap_.begin(), heap_.end(), heapOrder);
+    kept_.erase(heap_.back().number);
     heap_.back() = std::move(entry);
   } else {
     heap_.push_back(std::move(entry));
   }
+  kept_.emplace(heap_.back().number, std::pair(turn, line));
   std::push_heap(heap_.begin(), heap_.end(), heapOrder);
 }
 
@@ -45,6 +58,7 @@ std::string NumberRanking::lines(bool scores) {
     text += '\n';
   }
   heap_.clear();
+  kept_.clear();
   return text;
 }
 

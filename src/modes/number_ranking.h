@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "phrases/phrase_rank.h"
@@ -12,8 +14,10 @@
 namespace digilex::words {
 
 // digilex --phrases --rank: the numbers of a run ranked against each other by their best
-// phrase (its rank, then its text), numbers that tie in input order. Keeps only the best `top`,
-// however many are offered; offered from several workers at once.
+// phrase (its rank, then its text), numbers that tie in input order. A number given again (the
+// same text) is one line, where it first came: it ranks the same, and a list of numbers ranked
+// should not give one number two places. Keeps only the best `top`, however many are offered;
+// offered from several workers at once, in any order.
 class NumberRanking {
  public:
   NumberRanking(PhraseOrder order, std::size_t top) : order_(order), top_(top) {}
@@ -41,6 +45,8 @@ class NumberRanking {
   std::size_t top_;
   std::mutex mutex_;
   std::vector<Entry> heap_;  // the worst kept on top
+  // The numbers in the heap, each with the place in the input of the one kept.
+  std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> kept_;
 };
 
 }  // namespace digilex::words

@@ -27,7 +27,8 @@ void reportNotUtf8(const std::filesystem::path& list, const NotUtf8Lines& notUtf
 }  // namespace
 
 PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
-                      const std::filesystem::path& driveC, std::ostream& errors) {
+                      const std::filesystem::path& driveC, std::ostream& errors,
+                      std::optional<WordsFileRead>* wordsFile) {
   const std::optional<NumberPieces> pieces = NumberPieces::of(request);
   const WordSpeller speller(keymap);
   WordFilter keep;
@@ -38,9 +39,12 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
     addListFileWords(*request.wordList, words, notUtf8, keep);
     if (notUtf8.count != 0) reportNotUtf8(*request.wordList, notUtf8, errors);
   } else {
-    const std::unique_ptr<WordsFile> file =
-        WordsFile::open(resolveDosPath(kWordsFileDosPath, driveC));
-    addWordsFileWords(*file, words, keep);
+    const HostPath where = resolveDosPath(kWordsFileDosPath, driveC);
+    const std::unique_ptr<WordsFile> file = WordsFile::open(where);
+    SampledSource sampled(*file);
+    const std::size_t items = addWordsFileWords(sampled, words, keep);
+    if (wordsFile != nullptr)
+      wordsFile->emplace(WordsFileRead{where.path, sampled.sample(), items});
   }
   return words;
 }

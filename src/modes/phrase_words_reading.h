@@ -1,19 +1,29 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "modes/phrases_command.h"
+#include "modes/words_file_hints.h"
 #include "phrases/keymap.h"
 #include "phrases/phrase_words.h"
 
 namespace digilex::words {
 
+// The words file of "A" as the phrases read it: where it is, its first bytes and its items.
+struct WordsFileRead {
+  std::filesystem::path path;
+  WordsFileSample sample;
+  std::size_t items = 0;
+};
+
 // The words of a request: its word list, or the words file of "A" (drive C: being `driveC`),
 // without those that spell no piece of the command line's numbers. Lines of the word list left
 // out for not being UTF-8 are said to `errors`; a file that cannot be read throws what its
-// reader throws.
+// reader throws. `wordsFile` is given what was read of the words file of "A", when that was it.
 PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
-                      const std::filesystem::path& driveC, std::ostream& errors);
+                      const std::filesystem::path& driveC, std::ostream& errors,
+                      std::optional<WordsFileRead>* wordsFile = nullptr);
 
 }  // namespace digilex::words

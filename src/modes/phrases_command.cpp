@@ -84,12 +84,13 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
     // Only a ranking asks for the scores: every phrase and the count are listed unranked. The
-    // frequencies are read while the index is made; the scores are made after it, so that they
-    // are not yet there while its making takes the most.
+    // frequencies are read while the list is read, and the scores made while its index is.
     const bool ranked = request.rank || request.listing == PhraseListing::kBest;
     FrequencyLoading frequencies(ranked && !request.scoring ? request.frequencies
                                                             : std::vector<std::string>());
-    const DigitIndex index(readWords(request, keymap, driveC, errors), keymap);
+    std::optional<WordsFileRead> wordsFile;
+    const DigitIndex index(readWords(request, keymap, driveC, errors, &wordsFile), keymap,
+                           [&](const PhraseWords& words) { frequencies.beginScores(words); });
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);
@@ -112,6 +113,13 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
       output.write(output.turnAfterAll(), text, messages);
     }
     output.flush();
+    // What the words file of "A" gave when it is not one as meant, as --list tells it.
+    if (wordsFile && !output.stopped()) {
+      if (const std::optional<std::string> hint =
+              wordsFileHint(wordsFile->sample, wordsFile->items, outcome.found)) {
+        reportError(ModeError(wordsFile->path.string(), *hint), errors);
+      }
+    }
     if (outcome.error || output.failed()) return kStatusError;
     return outcome.found ? kStatusFound : kStatusNothingFound;
   } catch (...) {

@@ -4,6 +4,21 @@
 
 namespace digilex::words {
 
+namespace {
+
+// A text grown to the room it needs, not to twice the room it had (as assign() grows it): the
+// kept texts of a round take their own length however often a longer one replaces a shorter.
+void assignExactly(std::string& kept, std::string_view text) {
+  if (kept.capacity() < text.size()) {
+    std::string exact(text);
+    kept.swap(exact);
+  } else {
+    kept.assign(text);
+  }
+}
+
+}  // namespace
+
 void BestPhrases::reset(std::size_t capacity) {
   capacity_ = std::max<std::size_t>(capacity, 1);
   heap_.clear();
@@ -16,7 +31,7 @@ void BestPhrases::offer(const PhraseRank& rank, std::string_view text) {
     const auto slot = static_cast<std::uint32_t>(heap_.size());
     if (slots_.size() <= slot) slots_.emplace_back();
     slots_[slot].rank = rank;
-    slots_[slot].text.assign(text);
+    assignExactly(slots_[slot].text, text);
     heap_.push_back(slot);
     std::push_heap(heap_.begin(), heap_.end(), heapOrder);
     return;
@@ -26,7 +41,7 @@ void BestPhrases::offer(const PhraseRank& rank, std::string_view text) {
   std::pop_heap(heap_.begin(), heap_.end(), heapOrder);
   RankedPhrase& slot = slots_[heap_.back()];
   slot.rank = rank;
-  slot.text.assign(text);
+  assignExactly(slot.text, text);
   std::push_heap(heap_.begin(), heap_.end(), heapOrder);
 }
 

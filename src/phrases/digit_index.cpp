@@ -61,9 +61,9 @@ namespace {
 
 // The key of the digits of `word` from its digit `from` on (see DigitIndex::kKeyDigits), and in
 // `count`, when `countAll`, how many digits it has; false when a letter is on no key.
-template <std::size_t kKeyDigits>
+template <typename Key, std::size_t kKeyDigits>
 bool keyOf(std::string_view word, std::size_t from, const WordSpeller& speller, bool countAll,
-           std::uint32_t& key, std::size_t& count) {
+           Key& key, std::size_t& count) {
   key = 0;
   count = 0;
   for (std::size_t at = 0; at < word.size();) {
@@ -71,7 +71,7 @@ bool keyOf(std::string_view word, std::size_t from, const WordSpeller& speller, 
     if (digit == WordSpeller::kOnNoKey) return false;
     if (digit < 0) continue;
     if (count >= from && count < from + kKeyDigits) {
-      key |= static_cast<std::uint32_t>(digit + 1) << (4 * (kKeyDigits - 1 - (count - from)));
+      key |= static_cast<Key>(digit + 1) << (4 * (kKeyDigits - 1 - (count - from)));
     } else if (count >= from + kKeyDigits && !countAll) {
       break;
     }
@@ -110,19 +110,24 @@ std::size_t nextSet(std::size_t from, std::size_t size, Word word) {
 }  // namespace
 
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
+    : DigitIndex(std::move(words), keymap, {}) {}
+
+DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap,
+                       const std::function<void(const PhraseWords&)>& whileMade)
     : words_(std::move(words)), keymap_(keymap) {
   words_.freeLookup();
+  if (whileMade) whileMade(words_);
   const WordSpeller speller(keymap_);
   // The words that can be spelled, each with the key of its first digits, in one pass; the
   // digits further on are read again when a level needs them rather than kept, which would
   // take as much memory as the texts.
-  std::vector<std::uint32_t> keys;
+  std::vector<Key> keys;
   order_.reserve(words_.size());
   keys.reserve(words_.size());
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    std::uint32_t key = 0;
+    Key key = 0;
     std::size_t count = 0;
-    if (keyOf<kKeyDigits>(words_[i], 0, speller, true, key, count) && count != 0 &&
+    if (keyOf<Key, kKeyDigits>(words_[i], 0, speller, true, key, count) && count != 0 &&
         count <= kMaxPhraseDigits) {
       order_.push_back(static_cast<std::uint32_t>(i));
       keys.push_back(key);
@@ -135,9 +140,23 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
   for (std::size_t i = 0; i < spelled; ++i) setBit(entries.active, i);
   const std::size_t guess = spelled * 3 + 1;
   packed_.reserve(guess);
-  wordNodesBefore_.reserve(guess / kBlock + 1);
+  blocks_.reserve(guess / kBlock + 1);
   wordStretches_.reserve(spelled);
   buildLevels(entries, speller);
+  fillDirect();
+}
+
+void DigitIndex::fillDirect() {
+  // Each short path from its parent's, one digit on.
+  for (std::size_t length = 1, paths = 10; length <= kDirectDigits; ++length, paths *= 10) {
+    for (std::size_t code = 0; code < paths; ++code) {
+      const Node parent = length == 1 ? kRoot : directNodes_[kDirectStart[length - 1] + code / 10];
+      if (length != 1 && parent == kNone) continue;
+      const Node node = child(parent, static_cast<int>(code % 10));
+      directNodes_[kDirectStart[length] + code] = node;
+      directWords_[kDirectStart[length] + code] = node != kNone && hasWords(node);
+    }
+  }
 }
 
 void DigitIndex::renewKeys(Entries& entries, std::size_t from, const WordSpeller& speller) const {
@@ -151,7 +170,7 @@ void DigitIndex::renewKeys(Entries& entries, std::size_t from, const WordSpeller
     }
     if (!bitAt(entries.active, i)) continue;
     std::size_t count = 0;
-    keyOf<kKeyDigits>(words_[entries.words[i]], from, speller, false, entries.keys[i], count);
+    keyOf<Key, kKeyDigits>(words_[entries.words[i]], from, speller, false, entries.keys[i], count);
   }
 }
 
@@ -189,19 +208,21 @@ void DigitIndex::buildLevels(Entries& entries, const WordSpeller& speller) {
 void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::size_t& queued) {
   const std::size_t node = packed_.size();
   const auto wordNodes = static_cast<std::uint32_t>(wordStretches_.size());
-  if (node % kBlock == 0) wordNodesBefore_.push_back(wordNodes);
-  Packed packed;
-  packed.firstChild = static_cast<Node>(queued);
-  packed.wordNodesBefore = static_cast<std::uint16_t>(wordNodes - wordNodesBefore_.back());
+  if (node % kBlock == 0) {
+    blocks_.push_back(Block{static_cast<std::uint32_t>(queued), wordNodes});
+  }
+  const Block& block = blocks_.back();
+  Packed packed = (static_cast<Packed>(queued - block.firstChild) << kChildrenShift) |
+                  ((wordNodes - block.wordNodes) << kWordNodesShift);
   if (here.end - here.begin == 1) {
     // Most nodes of a big list are on the way of one word alone: it ends here or goes on.
-    const std::uint32_t bucket = (entries.keys[here.begin] >> shift) & 15;
+    const auto bucket = static_cast<std::uint32_t>((entries.keys[here.begin] >> shift) & 15);
     if (bucket == 0) {
-      packed.children = kHasWords;
+      packed |= kHasWords;
       clearBits(entries.active, here.begin, here.end);
       wordStretches_.push_back(here);
     } else {
-      packed.children = static_cast<std::uint16_t>(1u << (bucket - 1));
+      packed |= 1u << (bucket - 1);
       setBit(entries.begins, here.begin);
       ++queued;
     }
@@ -215,7 +236,7 @@ void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::s
   if (here.end - here.begin > 1) splitByBucket(entries, here, shift, counts);
   const std::uint32_t ownEnd = here.begin + counts[0];
   if (counts[0] != 0) {
-    packed.children = kHasWords;
+    packed |= kHasWords;
     clearBits(entries.active, here.begin, ownEnd);
     std::sort(entries.words.begin() + here.begin, entries.words.begin() + ownEnd);
     wordStretches_.push_back(Stretch{here.begin, ownEnd});
@@ -224,7 +245,7 @@ void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::s
   for (std::size_t digit = 0; digit < 10; ++digit) {
     const std::uint32_t count = counts[digit + 1];
     if (count == 0) continue;
-    packed.children = static_cast<std::uint16_t>(packed.children | (1u << digit));
+    packed |= 1u << digit;
     setBit(entries.begins, childStart);
     childStart += count;
     ++queued;
@@ -244,11 +265,13 @@ void DigitIndex::splitByBucket(Entries& entries, Stretch here, unsigned shift,
     start += counts[b];
     end[b] = start;
   }
-  const auto bucketOf = [shift](std::uint32_t key) { return (key >> shift) & 15; };
+  const auto bucketOf = [shift](Key key) {
+    return static_cast<std::uint32_t>((key >> shift) & 15);
+  };
   for (std::size_t b = 0; b < counts.size(); ++b) {
     while (next[b] < end[b]) {
       std::uint32_t word = entries.words[next[b]];
-      std::uint32_t key = entries.keys[next[b]];
+      Key key = entries.keys[next[b]];
       for (std::uint32_t bucket = bucketOf(key); bucket != b; bucket = bucketOf(key)) {
         const std::uint32_t to = next[bucket]++;
         std::swap(word, entries.words[to]);

@@ -118,7 +118,8 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
     Entry& from = entries_[*first];
     const double kept = std::max(count - discount, 0.0) * scale;
     from.pairTotal += count * scale;
-    from.pairDiscounted += kept;
+    // (Not the total less what is kept: of a count near 2^64 the discount is lost in rounding.)
+    from.pairRemoved += std::min(count, discount) * scale;
     if (from.next == kNone) {
       from.next = static_cast<std::uint32_t>(next_.size());
       next_.emplace_back();
@@ -132,13 +133,35 @@ double FrequencyModel::countOf(std::string_view word) const {
   return entry ? entries_[*entry].count : 0;
 }
 
-double FrequencyModel::addEntriesFor(std::string_view word,
-                                     std::vector<std::uint32_t>& entries) const {
+namespace {
+
+// Whether a word is one character (a letter, most often).
+bool isOneCharacter(std::string_view word) {
+  if (word.empty()) return false;
+  const auto lead = static_cast<unsigned char>(word[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+  return word.size() == length;
+}
+
+bool hasSmallLetter(std::string_view word) {
+  return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ||
+         (std::any_of(word.begin(), word.end(),
+                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+          text::smallLetters(word) == text::composed(word));
+}
+
+}  // namespace
+
+FrequencyModel::Share FrequencyModel::addEntriesFor(std::string_view word,
+                                                    std::optional<std::uint32_t> own, bool caseless,
+                                                    const std::vector<bool>& claimed,
+                                                    std::vector<std::uint32_t>& entries) const {
+  const Share least{settings_.leastSpellingShare, 1};
   const std::string small = text::smallLetters(word);
-  if (const auto own = bySmall_.find(small)) {
+  if (own) {
     const Entry& entry = entries_[*own];
     entries.push_back(*own);
-    if (entry.count <= 0) return 1;
+    if (entry.count <= 0) return Share{};
     const std::string spelling = text::composed(word);
     double written = 0;
     if (spelling == small) {
@@ -148,53 +171,85 @@ double FrequencyModel::addEntriesFor(std::string_view word,
         if (other == spelling) written = count;
       }
     }
-    return std::max(written / entry.count, settings_.leastSpellingShare);
+    // A name, an acronym or a letter: what its own spelling was counted, but no less than a
+    // word the counts lack.
+    if (!caseless && (spelling != small || isOneCharacter(spelling))) {
+      return Share{std::min(std::max(written, unknownCount_), entry.count), entry.count};
+    }
+    if (written < settings_.leastSpellingShare * entry.count) return least;
+    return Share{written, entry.count};
   }
   const std::string folded = text::foldedLetters(word);
   const std::size_t before = entries.size();
   // (When the folded letters are the small letters, that lookup failed above.)
   if (folded != small) {
-    if (const auto same = bySmall_.find(folded)) entries.push_back(*same);
+    if (const auto same = bySmall_.find(folded); same && !claimed[*same]) entries.push_back(*same);
   }
   if (const auto others = byFolded_.find(folded); others != byFolded_.end()) {
-    entries.insert(entries.end(), others->second.begin(), others->second.end());
+    for (const std::uint32_t other : others->second) {
+      if (!claimed[other]) entries.push_back(other);
+    }
   }
   // A word the counts lack is no spelling of another; one found by folding is not the
   // spelling they hold.
-  return entries.size() == before ? 1 : settings_.leastSpellingShare;
+  return entries.size() == before ? Share{} : least;
 }
 
 PhraseScores FrequencyModel::scoresFor(const PhraseWords& words) const {
   return scoresFor(words.size(), [&](std::uint32_t index) { return words[index]; });
 }
 
-FrequencyModel::WordValues FrequencyModel::valuesOf(double spelling,
+FrequencyModel::WordValues FrequencyModel::valuesOf(Share spelling,
                                                     std::span<const std::uint32_t> entries) const {
   const double total = total_ > 0 ? total_ : 1;
   double counted = 0;
   double pairTotal = 0;
-  double discounted = 0;
+  double removed = 0;
   for (const std::uint32_t at : entries) {
     const Entry& entry = entries_[at];
     counted += entry.count;
     pairTotal += entry.pairTotal;
-    discounted += entry.pairDiscounted;
+    removed += entry.pairRemoved;
   }
   WordValues values;
-  values.spelling = spelling;
-  values.probability = std::max(counted, unknownCount_) / total * spelling;
+  values.spelling = spelling.written / spelling.of;
+  values.spellingScore = Score::ofRatio(spelling.written, spelling.of);
+  const double known = std::max(counted, unknownCount_);
+  values.counted = known / total;
+  values.countedScore = Score::ofRatio(known, total);
+  values.probability = values.counted * values.spelling;
   values.history = std::max(counted, pairTotal);
-  values.interpolation = values.history > 0 ? 1 - discounted / values.history : 1;
+  // 1 - sum of max(c - D, 0) / c(v), as what the discounts removed and the history holds
+  // beyond the pairs: positive, however large the counts.
+  const double left = values.history - pairTotal + removed;
+  if (values.history > 0 && left > 0) {
+    values.interpolation = left / values.history;
+    values.interpolationScore = Score::ofRatio(left, values.history);
+  }
   return values;
 }
 
 FrequencyModel::ListWords FrequencyModel::listWordsOf(
     std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
   ListWords words;
-  words.unknown = valuesOf(1, {});
+  words.unknown = valuesOf(Share{}, {});
+  // The entries the words' own spellings claim, which no other spelling takes by folding.
+  std::vector<bool> claimed(entries_.size(), false);
+  std::vector<std::uint32_t> own(count, kNone);
+  bool caseless = true;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string_view text = word(i);
+    if (caseless && hasSmallLetter(text)) caseless = false;
+    if (const auto entry = bySmall_.find(text::smallLetters(text))) {
+      own[i] = *entry;
+      claimed[*entry] = true;
+    }
+  }
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto begin = static_cast<std::uint32_t>(words.entries.size());
-    const double spelling = addEntriesFor(word(i), words.entries);
+    const Share spelling =
+        addEntriesFor(word(i), own[i] == kNone ? std::nullopt : std::optional(own[i]), caseless,
+                      claimed, words.entries);
     if (words.entries.size() == begin) continue;
     words.word.push_back(i);
     words.begin.push_back(begin);
@@ -231,33 +286,34 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
   for (const auto& [key, share] : kept) {
     const WordValues& from = words.values[key >> 32];
     const WordValues& to = words.values[key & 0xffffffffu];
-    const double p = share / from.history * to.spelling + from.interpolation * to.probability;
+    // P(w | v) = (max(c(v w) - D, 0) / c(v) + lambda(v) counted(w)) x spelling(w); a pair
+    // counted 0 from a word counted 0 keeps the backoff alone.
+    const double own = from.history > 0 ? share / from.history : 0;
+    const double p = own + from.interpolation * to.counted;
     const std::uint32_t i = words.word[key >> 32];
     const std::uint32_t j = words.word[key & 0xffffffffu];
-    scores.addPair(i, j, static_cast<float>(std::log10(p) + settings_.tokenCostLog10));
+    scores.addPair(i, j, Score::ofValue(p) + to.spellingScore + tokenCost());
   }
 }
 
 PhraseScores FrequencyModel::scoresFor(
     std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
-  const double cost = settings_.tokenCostLog10;
   const ListWords words = listWordsOf(count, word);
   PhraseScores scores;
   scores.reserve(count);
-  scores.setDigit(static_cast<float>(settings_.digitLog10 + cost));
+  const Score digit = Score::of(settings_.digitLog10);
+  scores.setDigits(Score::of(settings_.numberLog10) + digit + tokenCost(), digit);
   const auto lowerOf = [&](const WordValues& values) {
-    return static_cast<float>(std::log10(values.probability) + cost);
+    return values.countedScore + values.spellingScore + tokenCost();
   };
-  const auto backoffOf = [](const WordValues& values) {
-    return static_cast<float>(std::log10(values.interpolation));
-  };
+  const auto backoffOf = [](const WordValues& values) { return values.interpolationScore; };
   // A word's first value is its lower one: the counts hold no pairs from the start.
-  const float unknownLower = lowerOf(words.unknown);
-  const float unknownBackoff = backoffOf(words.unknown);
+  const Score unknownLower = lowerOf(words.unknown);
+  const Score unknownBackoff = backoffOf(words.unknown);
   std::size_t k = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (k < words.word.size() && words.word[k] == i) {
-      const float lower = lowerOf(words.values[k]);
+      const Score lower = lowerOf(words.values[k]);
       scores.addWord(lower, lower, backoffOf(words.values[k]));
       ++k;
     } else {

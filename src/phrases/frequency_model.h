@@ -22,8 +22,12 @@ struct ModelSettings {
   double unknownShare = 0.5;
   // The least share of a word's counts that a spelling of it takes (see FrequencyModel).
   double leastSpellingShare = 0.5;
-  // The probability of a digit standing for itself, as a token of its own.
-  double digitLog10 = -7.0;
+  // A run of digits standing for themselves is a token of its own, a number as people write
+  // it: the probability of a number among the tokens, and that of each of its digits (one of
+  // ten, and the run going on one time in ten), so that a number written as digits costs a
+  // token and two for each digit (help 911), and one that words spell well keeps its words.
+  double numberLog10 = -2.0;
+  double digitLog10 = -2.0;
   // Added to every token (a word insertion penalty, as speech recognisers use): a phrase of
   // more tokens must be a hundred times as likely per token added, so that a row of short
   // frequent words (in ten is) does not beat the two words meant (hot dogs).
@@ -39,13 +43,19 @@ struct ModelSettings {
 //   P(w | v) = max(c(v w) - D, 0) / c(v) + lambda(v) P(w),
 //   lambda(v) = 1 - sum over w of max(c(v w) - D, 0) / c(v),
 //   P(w) = c(w) / N, a word the counts lack counted as unknownShare x the smallest count.
-// A word of a list whose own spelling the counts lack takes the counts of the words whose
-// letters fold to the same (CITTA is città).
-//
-// A word of a list is one spelling of what the counts hold: it takes its spelling's share of
-// the counts of all the spellings, but never less than leastSpellingShare of them, so that of
-// "now" and "NOW", or "sera" and "s'era", the spelling written most comes first, and a word
-// written in capitals only (CASA) still counts as the word.
+// A word of a list is one spelling of what the counts hold, and takes of them:
+// - a word in small letters of two letters or more: its spelling's share of the counts of all
+//   the spellings (casa of casa, Casa and CASA), but never less than leastSpellingShare of
+//   them, so that of "sera" and "s'era" the spelling written most comes first;
+// - a word with a capital (a name, an acronym: Green, NYC) or of one letter (a, A): the counts
+//   of its own spelling only, so that names and letters rank below everyday words unless the
+//   counts say they are written;
+// - a word whose spelling in small letters the counts lack: leastSpellingShare of the counts
+//   of the spellings whose letters fold to the same that no other word of the list has as its
+//   own (CITTA is città, but t'è is not tè when the list holds tè).
+// A list without small letters (the words file of "A") tells no names from words: each of its
+// words takes the counts as a word in small letters does (CASA is casa).
+// Whatever a word takes, it takes at least what a word the counts lack does.
 class FrequencyModel {
  public:
   // The sources mixed, each scaled to the same total of word counts, each pair discounted by
@@ -76,7 +86,7 @@ class FrequencyModel {
     double count = 0;
     double asSmall = 0;               // the count of the spelling in small letters itself
     double pairTotal = 0;             // sum over the pairs from it of c
-    double pairDiscounted = 0;        // sum over the pairs from it of max(c - D, 0)
+    double pairRemoved = 0;           // sum over the pairs from it of min(c, D)
     std::uint32_t spellings = kNone;  // in spellings_: the counts of the other spellings
     std::uint32_t next = kNone;       // in next_: the entries after it, max(c - D, 0)
   };
@@ -86,17 +96,30 @@ class FrequencyModel {
   // word of a list (it holds a blank or a control character).
   std::optional<std::uint32_t> entryOf(const std::string& small);
   void addSource(const WordFrequencies& source, double scale);
+  // A word's share of the counts of its entries: written / of.
+  struct Share {
+    double written = 1;
+    double of = 1;
+  };
   // Appends to `entries` those a word of a list takes its counts from: its own spelling in
-  // small letters, or else every spelling whose letters fold to the same; none when the counts
-  // have neither. Gives the share of their counts that the word takes as a spelling of them.
-  double addEntriesFor(std::string_view word, std::vector<std::uint32_t>& entries) const;
+  // small letters (`own`), or else every spelling whose letters fold to the same and that no
+  // word of the list claims as its own; none when the counts have neither. Gives the share of
+  // their counts that the word takes as a spelling of them.
+  Share addEntriesFor(std::string_view word, std::optional<std::uint32_t> own, bool caseless,
+                      const std::vector<bool>& claimed, std::vector<std::uint32_t>& entries) const;
 
   // What the scores of a word of a list are worked out from.
+  // P(w) is counted x spelling: a word's score adds the two factors' logarithms, each rounded
+  // on its own, so that two spellings of the same counts differ by their shares exactly.
   struct WordValues {
     double spelling = 1;       // the word's share of the counts of its entries
+    double counted = 0;        // the counts of its entries as a part of all the counts
+    Score spellingScore;       // log10 of spelling, by its factors
+    Score countedScore;        // log10 of counted, by its factors
+    Score interpolationScore;  // log10 of interpolation, by its factors
     double probability = 0;    // P(w)
     double history = 0;        // c(v) as the history of a pair
-    double interpolation = 1;  // lambda(v)
+    double interpolation = 1;  // lambda(v), never 0 when it has a history
   };
   // What the scores of a list's words are worked out from. Most words of a big list are not in
   // the counts: they all share `unknown`, and only the others, the known, are kept, in the
@@ -110,12 +133,13 @@ class FrequencyModel {
     std::vector<std::uint32_t> begin;
   };
   // The values of a word that takes `spelling` of the counts of `entries`.
-  WordValues valuesOf(double spelling, std::span<const std::uint32_t> entries) const;
+  WordValues valuesOf(Share spelling, std::span<const std::uint32_t> entries) const;
   ListWords listWordsOf(std::size_t count,
                         const std::function<std::string_view(std::uint32_t)>& word) const;
   // The pairs the counts hold between words of the list; a word taking the counts of several
   // spellings takes their pairs added up.
   void addPairs(const ListWords& words, PhraseScores& scores) const;
+  Score tokenCost() const { return Score::of(settings_.tokenCostLog10); }
 
   ModelSettings settings_;
   std::vector<Entry> entries_;

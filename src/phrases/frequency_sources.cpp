@@ -36,7 +36,12 @@ std::filesystem::path frequencySourceFile(std::string_view nameOrPath,
     return folder / (std::string(nameOrPath) + std::string(kModelExtension));
   }
   std::string message = "no frequencies named " + text::shownText(nameOrPath) + " are installed";
-  if (installed.empty()) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::path(nameOrPath), error)) {
+    // The file of that name here is the one meant, as a keymap's: a path names it.
+    message += "; ./" + text::shownText(nameOrPath) +
+               " names the file of that name here (a file is named by a path with a slash)";
+  } else if (installed.empty()) {
     message += " (the package " + std::string(kModelsPackage) + " installs models in " +
                folder.string() + "); a file is named by a path with a slash, as ./" +
                text::shownText(nameOrPath);

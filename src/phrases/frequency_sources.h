@@ -23,7 +23,7 @@ std::vector<std::string> installedModelNames(
 // The file a source of frequencies names: anything with a slash is a path, taken as it is;
 // another text is the name of an installed model, `folder`/NAME.lm. Throws FrequencyError when
 // no such model is installed, its message listing those that are and naming the package that
-// brings them.
+// brings them, or, when a file of that name is in the current folder, naming it as ./NAME.
 std::filesystem::path frequencySourceFile(
     std::string_view nameOrPath, const std::filesystem::path& folder = kInstalledModelsFolder);
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <limits>
 #include <utility>
 
 namespace digilex::words {
@@ -11,17 +9,20 @@ namespace digilex::words {
 namespace {
 
 template <typename Row>
-std::array<std::uint32_t, 6> bitsOf(const Row& row) {
-  return {std::bit_cast<std::uint32_t>(row.first),   std::bit_cast<std::uint32_t>(row.lower),
-          std::bit_cast<std::uint32_t>(row.backoff), std::bit_cast<std::uint32_t>(row.best),
-          std::bit_cast<std::uint32_t>(row.worst),   row.followed ? 1u : 0u};
+std::array<std::int64_t, 6> bitsOf(const Row& row) {
+  return {row.first.units(), row.lower.units(), row.backoff.units(),
+          row.best.units(),  row.worst.units(), row.followed ? 1 : 0};
 }
 
-// FNV-1a over the row's bits.
+// FNV-1a over the row's values, 32 bits at a time.
 template <typename Row>
 std::size_t hashOf(const Row& row) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (const std::uint32_t bits : bitsOf(row)) hash = (hash ^ bits) * 1099511628211ull;
+  for (const std::int64_t value : bitsOf(row)) {
+    const auto bits = static_cast<std::uint64_t>(value);
+    hash = (hash ^ (bits & 0xffffffffu)) * 1099511628211ull;
+    hash = (hash ^ (bits >> 32)) * 1099511628211ull;
+  }
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
@@ -53,20 +54,20 @@ std::uint32_t PhraseScores::numberOf(const Row& row) {
   return number;
 }
 
-void PhraseScores::addWord(float first, float lower, float backoff) {
-  rowOf_.push_back(numberOf(Row{first, lower, backoff, 0, 0, false}));
+void PhraseScores::addWord(Score first, Score lower, Score backoff) {
+  rowOf_.push_back(numberOf(Row{first, lower, backoff, Score(), Score(), false}));
 }
 
-void PhraseScores::addPair(std::uint32_t previous, std::uint32_t word, float value) {
+void PhraseScores::addPair(std::uint32_t previous, std::uint32_t word, Score value) {
   pairs_.emplace(pairKey(previous, word), value);
 }
 
 void PhraseScores::finish() {
-  float mostBackoff = 0;
-  float leastBackoff = 0;
+  Score mostBackoff;
+  Score leastBackoff;
   if (!rows_.empty()) {
-    mostBackoff = -std::numeric_limits<float>::infinity();
-    leastBackoff = std::numeric_limits<float>::infinity();
+    mostBackoff = rows_.front().backoff;
+    leastBackoff = rows_.front().backoff;
     for (const Row& row : rows_) {
       mostBackoff = std::max(mostBackoff, row.backoff);
       leastBackoff = std::min(leastBackoff, row.backoff);

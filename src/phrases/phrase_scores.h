@@ -5,41 +5,52 @@
 #include <unordered_map>
 #include <vector>
 
+#include "phrases/fixed_score.h"
+
 namespace digilex::words {
 
 // What a language model says of the tokens of the phrases over one list of words, as log10
-// probabilities (higher is better), each word by its index in the list (PhraseWords). A phrase's
-// score is the sum over its tokens:
+// probabilities in fixed point (higher is better; see Score), each word by its index in the list
+// (PhraseWords). A phrase's score is the sum over its tokens:
 // - a word at the start of the phrase, or right after a digit that stands for itself: first();
 // - a word right after a word: next(previous, word), the pair's own where the model has the
 //   pair, else the previous word's backoff weight and the word's lower();
-// - a digit that stands for itself (a digit of a key without letters too): digit().
+// - a digit that stands for itself (a digit of a key without letters too): digit() where it
+//   begins a run of such digits, digitInRun() right after another: a run is read as one token,
+//   a number as people write it (help 911).
 // Each word's values already hold the model's cost per word, so that the sum is the whole score.
 //
 // The words are added in list order, then the pairs; finish() then works out what the search's
 // bounds ask for. Most words of a big list share their values with many others (every word the
 // model lacks has the same), so each word keeps only the number of its row of values, and each
-// distinct row is kept once: 4 bytes a word rather than 21.
+// distinct row is kept once: 4 bytes a word rather than 41.
 class PhraseScores {
  public:
   // Room for `words` words, so that adding them grows nothing.
   void reserve(std::size_t words) { rowOf_.reserve(words); }
   // Adds the next word of the list (its index: size() before).
-  void addWord(float first, float lower, float backoff);
+  void addWord(Score first, Score lower, Score backoff);
   // log10 P(word | previous) of a pair the model has; the first value given for a pair holds.
-  void addPair(std::uint32_t previous, std::uint32_t word, float value);
-  void setDigit(float value) { digit_ = value; }
+  void addPair(std::uint32_t previous, std::uint32_t word, Score value);
+  // A digit that begins a run, and one that goes on with it.
+  void setDigits(Score first, Score inRun) {
+    digit_ = first;
+    digitInRun_ = inRun;
+  }
+  // Each digit a token of its own, wherever it stands.
+  void setDigit(Score value) { setDigits(value, value); }
   // Works out best(), worst() and followed(), once for the list however many searches share the
   // scores. Words and pairs added afterwards need another finish().
   void finish();
 
   std::size_t size() const { return rowOf_.size(); }
-  float first(std::uint32_t word) const { return rowFor(word).first; }
-  float lower(std::uint32_t word) const { return rowFor(word).lower; }
-  float backoff(std::uint32_t word) const { return rowFor(word).backoff; }
-  float digit() const { return digit_; }
+  Score first(std::uint32_t word) const { return rowFor(word).first; }
+  Score lower(std::uint32_t word) const { return rowFor(word).lower; }
+  Score backoff(std::uint32_t word) const { return rowFor(word).backoff; }
+  Score digit() const { return digit_; }
+  Score digitInRun() const { return digitInRun_; }
   // (After finish(): only a word that a pair follows looks its pairs up.)
-  float next(std::uint32_t previous, std::uint32_t word) const {
+  Score next(std::uint32_t previous, std::uint32_t word) const {
     const Row& from = rowFor(previous);
     if (from.followed) {
       const auto pair = pairs_.find(pairKey(previous, word));
@@ -48,7 +59,7 @@ class PhraseScores {
     return from.backoff + lower(word);
   }
   // The pairs the model has, keyed by pairKey(previous, word).
-  const std::unordered_map<std::uint64_t, float>& pairs() const { return pairs_; }
+  const std::unordered_map<std::uint64_t, Score>& pairs() const { return pairs_; }
   static std::uint64_t pairKey(std::uint32_t previous, std::uint32_t word) {
     return (std::uint64_t{previous} << 32) | word;
   }
@@ -57,8 +68,8 @@ class PhraseScores {
   // ends in it and of its backoff after any word; the least: the lowest of the same. Whether
   // the scores hold a pair after a word (else its next() is its backoff and the word's
   // lower()). For the search's bounds and its quick path, after finish().
-  float best(std::uint32_t word) const { return rowFor(word).best; }
-  float worst(std::uint32_t word) const { return rowFor(word).worst; }
+  Score best(std::uint32_t word) const { return rowFor(word).best; }
+  Score worst(std::uint32_t word) const { return rowFor(word).worst; }
   bool followed(std::uint32_t word) const { return rowFor(word).followed; }
 
   // The bytes the scores hold on the heap, but for the pairs.
@@ -68,15 +79,15 @@ class PhraseScores {
 
  private:
   struct Row {
-    float first = 0;
-    float lower = 0;
-    float backoff = 0;
-    float best = 0;
-    float worst = 0;
+    Score first;
+    Score lower;
+    Score backoff;
+    Score best;
+    Score worst;
     bool followed = false;
   };
   const Row& rowFor(std::uint32_t word) const { return rows_[rowOf_[word]]; }
-  // The number of `row`, each row kept once (rows are the same when their bits are).
+  // The number of `row`, each row kept once.
   std::uint32_t numberOf(const Row& row);
   void growLookup();
 
@@ -85,8 +96,9 @@ class PhraseScores {
   // The rows by their hash while words are added, open addressing: a row's number + 1 (0:
   // free). Freed by finish().
   std::vector<std::uint32_t> lookup_;
-  std::unordered_map<std::uint64_t, float> pairs_;
-  float digit_ = -6.0f;
+  std::unordered_map<std::uint64_t, Score> pairs_;
+  Score digit_ = Score::of(-6.0);
+  Score digitInRun_ = Score::of(-6.0);
 };
 
 }  // namespace digilex::words

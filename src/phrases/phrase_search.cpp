@@ -6,16 +6,6 @@
 
 namespace digilex::words {
 
-namespace {
-
-// What a bound by score adds to the highest score it can reach, so that the rounding of the
-// sums (a bound adds from the end, a phrase from the start) never makes it fall below a
-// phrase's own score. Scores are log10 probabilities of at most 64 tokens; the rounding of
-// their sums in doubles stays far below this.
-constexpr double kBoundSlack = 1e-6;
-
-}  // namespace
-
 PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const PhraseScores* scores)
     : index_(index),
       rules_(rules),
@@ -24,8 +14,8 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const Phr
       limit_(rules.maxDigits.value_or(kMaxPhraseDigits)),
       keeper_(order_) {
   matches_.reserve(256);
-  bounds_.resize((kMaxPhraseDigits + 1) * 2);
-  worstBounds_.resize((kMaxPhraseDigits + 1) * 2);
+  bounds_.resize((kMaxPhraseDigits + 1) * kStates);
+  worstBounds_.resize((kMaxPhraseDigits + 1) * kStates);
 }
 
 void PhraseSearch::setNumber(std::string_view digits) {
@@ -46,11 +36,11 @@ void PhraseSearch::setNumber(std::string_view digits) {
   }
   matches_.clear();
   matched_ = 0;
-  known_ = {0, 0};
-  knownWorst_ = {0, 0};
-  for (int state = 0; state < 2; ++state) {
-    bounds_[n * 2 + state] = Bound{0, 0, 0, 0};
-    worstBounds_[n * 2 + state] = Bound{0, 0, 0, 0};
+  known_ = {};
+  knownWorst_ = {};
+  for (std::size_t state = 0; state < kStates; ++state) {
+    bounds_[n * kStates + state] = Bound{};
+    worstBounds_[n * kStates + state] = Bound{};
   }
 }
 
@@ -58,36 +48,41 @@ void PhraseSearch::findMatches(std::size_t place) {
   if (((matched_ >> place) & 1) != 0) return;
   matched_ |= std::uint64_t{1} << place;
   matchesBegin_[place] = static_cast<std::uint32_t>(matches_.size());
-  DigitIndex::Node node = DigitIndex::kRoot;
-  for (std::size_t at = place; at < digits_.size(); ++at) {
-    node = index_.child(node, digits_[at] - '0');
-    if (node == DigitIndex::kNone) break;
-    if (index_.hasWords(node)) {
-      float best = 0;
-      float worst = 0;
-      if (scores_ != nullptr) {
-        const auto words = index_.wordsAt(node);
-        best = scores_->best(words.front());
-        worst = scores_->worst(words.front());
-        for (const std::uint32_t word : words) {
-          best = std::max(best, scores_->best(word));
-          worst = std::min(worst, scores_->worst(word));
-        }
+  const auto found = [&](DigitIndex::Node node, std::size_t length) {
+    Score best;
+    Score worst;
+    if (scores_ != nullptr) {
+      const auto words = index_.wordsAt(node);
+      best = scores_->best(words.front());
+      worst = scores_->worst(words.front());
+      for (const std::uint32_t word : words) {
+        best = std::max(best, scores_->best(word));
+        worst = std::min(worst, scores_->worst(word));
       }
-      matches_.push_back({static_cast<std::uint8_t>(at + 1 - place), node, best, worst});
     }
-  }
+    matches_.push_back({static_cast<std::uint8_t>(length), node, best, worst});
+  };
+  index_.forEachWordNodeAlong(std::string_view(digits_).substr(place), found);
   matchesEnd_[place] = static_cast<std::uint32_t>(matches_.size());
 }
 
 void PhraseSearch::findBound(std::size_t place, int state) {
-  const float digit = scores_ != nullptr ? scores_->digit() : 0.0f;
+  const Score digit = digitScore(state);
   Bound best = unreachable();
+  // By score, the fewest digits and the highest score, each of its own: the fewest digits are
+  // what the limit on them asks for, whichever way scores best.
   const auto consider = [&](const Bound& candidate) {
-    if (best.digits == kUnreachable || compareRanks(order_, candidate, best) < 0) best = candidate;
+    if (best.digits == kUnreachable) {
+      best = candidate;
+    } else if (order_ == PhraseOrder::kByScore) {
+      best.digits = std::min(best.digits, candidate.digits);
+      best.score = std::max(best.score, candidate.score);
+    } else if (compareRanks(order_, candidate, best) < 0) {
+      best = candidate;
+    }
   };
   if (!lettered_[place]) {
-    best = bound(place + 1, state);
+    best = bound(place + 1, state | runState());
     best.score += digit;
   } else {
     findMatches(place);
@@ -102,20 +97,20 @@ void PhraseSearch::findBound(std::size_t place, int state) {
                      std::max(rest.longest, match.length), rest.score + match.best});
     }
     if (digitMayStand(place, state)) {
-      const Bound& rest = bound(place + 1, stateAfterDigit());
+      const Bound& rest = bound(place + 1, rankedAfterDigit());
       if (rest.digits != kUnreachable) {
         consider(Bound{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest,
                        rest.score + digit});
       }
     }
   }
-  bounds_[place * 2 + static_cast<std::size_t>(state)] = best;
+  bounds_[place * kStates + static_cast<std::size_t>(state)] = best;
   known_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
 }
 
 void PhraseSearch::findWorstBound(std::size_t place, int state) {
-  const float digit = scores_ != nullptr ? scores_->digit() : 0.0f;
-  Bound worst{0, 0, kUnreachable, 0};
+  const Score digit = digitScore(state);
+  Bound worst{0, 0, kUnreachable, Score()};
   bool any = false;
   const auto consider = [&](const Bound& candidate) {
     worst.digits = std::max(worst.digits, candidate.digits);
@@ -125,7 +120,7 @@ void PhraseSearch::findWorstBound(std::size_t place, int state) {
     any = true;
   };
   if (!lettered_[place]) {
-    worst = worstBound(place + 1, state);
+    worst = worstBound(place + 1, state | runState());
     worst.score += digit;
   } else {
     findMatches(place);
@@ -138,13 +133,14 @@ void PhraseSearch::findWorstBound(std::size_t place, int state) {
       consider(Bound{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
                      std::max(rest.longest, match.length), rest.score + match.worst});
     }
-    if (digitMayStand(place, state) && bound(place + 1, stateAfterDigit()).digits != kUnreachable) {
-      const Bound& rest = worstBound(place + 1, stateAfterDigit());
+    if (digitMayStand(place, state) &&
+        bound(place + 1, rankedAfterDigit()).digits != kUnreachable) {
+      const Bound& rest = worstBound(place + 1, rankedAfterDigit());
       consider(Bound{static_cast<std::uint8_t>(rest.digits + 1), rest.words, rest.longest,
                      rest.score + digit});
     }
   }
-  worstBounds_[place * 2 + static_cast<std::size_t>(state)] = worst;
+  worstBounds_[place * kStates + static_cast<std::size_t>(state)] = worst;
   knownWorst_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
 }
 
@@ -241,22 +237,22 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
   tokens.clear();
   const bool scored = scores_ != nullptr;
   const auto boundThrough = [&](const Bound& rest, std::size_t digits, std::size_t words,
-                                std::size_t longest, double value, double slack) {
+                                std::size_t longest, Score value) {
     return PhraseRank{static_cast<std::uint8_t>(digits + rest.digits),
                       static_cast<std::uint8_t>(words + rest.words),
                       static_cast<std::uint8_t>(std::max<std::size_t>(longest, rest.longest)),
-                      scored ? so.score + value + rest.score + slack : 0.0};
+                      scored ? so.score + value + rest.score : Score()};
   };
-  if (digitMayStand(place, state) && canEnd(place + 1, stateAfterDigit(), so.digits + 1u)) {
-    const double value = scored ? scores_->digit() : 0.0;
-    const PhraseRank through = boundThrough(bound(place + 1, stateAfterDigit()), so.digits + 1u,
-                                            so.words, so.longest, value, kBoundSlack);
+  if (digitMayStand(place, state) && canEnd(place + 1, rankedAfterDigit(), so.digits + 1u)) {
+    const Score value = digitScore(state);
+    const PhraseRank through = boundThrough(bound(place + 1, rankedAfterDigit()), so.digits + 1u,
+                                            so.words, so.longest, value);
     if (!keeper_.full() || compareRanks(order_, keeper_.worst().rank, through) >= 0) {
       // The first round wants every phrase: it needs no worst bound.
-      const PhraseRank worst =
-          afterLast_ ? boundThrough(worstBound(place + 1, stateAfterDigit()), so.digits + 1u,
-                                    so.words, so.longest, value, -kBoundSlack)
-                     : PhraseRank{};
+      const PhraseRank worst = afterLast_
+                                   ? boundThrough(worstBound(place + 1, rankedAfterDigit()),
+                                                  so.digits + 1u, so.words, so.longest, value)
+                                   : PhraseRank{};
       tokens.push_back(
           {through, worst, value, kDigitToken, static_cast<std::uint8_t>(place + 1), 1});
     }
@@ -269,13 +265,12 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
     const Bound restWorst = afterLast_ ? worstBound(next, kAfterWord) : unreachable();
     const std::size_t longest = std::max<std::size_t>(so.longest, match.length);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
-      const double value = scored ? wordScore(previous, word) : 0.0;
-      const PhraseRank through =
-          boundThrough(rest, so.digits, so.words + 1u, longest, value, kBoundSlack);
+      const Score value = scored ? wordScore(previous, word) : Score();
+      const PhraseRank through = boundThrough(rest, so.digits, so.words + 1u, longest, value);
       if (keeper_.full() && compareRanks(order_, keeper_.worst().rank, through) < 0) continue;
-      const PhraseRank worst = afterLast_ ? boundThrough(restWorst, so.digits, so.words + 1u,
-                                                         longest, value, -kBoundSlack)
-                                          : PhraseRank{};
+      const PhraseRank worst =
+          afterLast_ ? boundThrough(restWorst, so.digits, so.words + 1u, longest, value)
+                     : PhraseRank{};
       tokens.push_back(
           {through, worst, value, word, static_cast<std::uint8_t>(next), match.length});
     }
@@ -302,10 +297,10 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   const char* const blank = length == 0 ? "" : " ";
   if (!lettered_[place]) {
     PhraseRank next = so;
-    if (scores_ != nullptr) next.score += scores_->digit();
+    next.score += digitScore(state);
     text_ += blank;
     text_ += digits_[place];
-    descend(place + 1, state, next, kNoWord);
+    descend(place + 1, state | runState(), next, kNoWord);
     text_.resize(length);
     return;
   }
@@ -326,7 +321,7 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
       next.score += token.value;
       if (isDigit) {
         ++next.digits;
-        descend(token.next, stateAfterDigit(), next, kNoWord);
+        descend(token.next, rankedAfterDigit(), next, kNoWord);
       } else {
         ++next.words;
         next.longest = std::max(next.longest, token.length);

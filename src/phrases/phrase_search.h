@@ -71,25 +71,28 @@ class PhraseSearch {
   struct Match {
     std::uint8_t length;
     DigitIndex::Node node;
-    float best;
-    float worst;
+    Score best;
+    Score worst;
   };
   // A token that may follow the phrase begun, with the best and the worst rank a phrase
   // through it can reach.
   struct Token {
     PhraseRank bound;
     PhraseRank worst;
-    double value;        // its score
+    Score value;         // its score
     std::uint32_t word;  // kDigitToken: the digit standing for itself
     std::uint8_t next;   // the place after it
     std::uint8_t length;
   };
   static constexpr std::uint32_t kDigitToken = UINT32_MAX;
   static constexpr std::uint32_t kNoWord = UINT32_MAX;  // as the previous word: none
-  // After a digit standing for itself (and only the tokens of letterless keys since): kFallback
-  // allows no other.
+  // The state of a place: kAfterDigit after a digit standing for itself (and only the tokens
+  // of letterless keys since), where kFallback allows no other; kInRun (with scores only) right
+  // after a digit standing for itself, of any key, where another goes on with its run.
   static constexpr int kAfterWord = 0;
   static constexpr int kAfterDigit = 1;
+  static constexpr int kInRun = 2;
+  static constexpr std::size_t kStates = 4;
 
   // The words that fit from `place`, found the first time they are asked for: a number's
   // places that no phrase reaches are never looked up.
@@ -97,13 +100,22 @@ class PhraseSearch {
   bool digitMayStand(std::size_t place, int state) {
     if (rules_.digits != DigitRule::kFallback) return rules_.digits == DigitRule::kAny;
     findMatches(place);
-    return state != kAfterDigit && matchesBegin_[place] == matchesEnd_[place];
+    return (state & kAfterDigit) == 0 && matchesBegin_[place] == matchesEnd_[place];
   }
+  // The state after a digit of a key with letters: for the list and the count, which know no
+  // runs, and for the ranked search.
   int stateAfterDigit() const { return rules_.digits == DigitRule::kFallback ? kAfterDigit : 0; }
+  int rankedAfterDigit() const { return stateAfterDigit() | runState(); }
+  int runState() const { return scores_ != nullptr ? kInRun : 0; }
+  // The score of a digit standing for itself in `state`.
+  Score digitScore(int state) const {
+    if (scores_ == nullptr) return Score();
+    return (state & kInRun) != 0 ? scores_->digitInRun() : scores_->digit();
+  }
   // The bound from `place` in `state`, worked out the first time it is asked for.
-  Bound unreachable() const { return Bound{kUnreachable, 0, 0, 0}; }
+  Bound unreachable() const { return Bound{kUnreachable, 0, 0, Score()}; }
   const Bound& bound(std::size_t place, int state) {
-    const std::size_t at = place * 2 + static_cast<std::size_t>(state);
+    const std::size_t at = place * kStates + static_cast<std::size_t>(state);
     if (place < digits_.size() && ((known_[state] >> place) & 1) == 0) findBound(place, state);
     return bounds_[at];
   }
@@ -113,7 +125,7 @@ class PhraseSearch {
   // most words, the shortest longest word, the lowest score with each word's worst value.
   // Worked out the first time it is asked for.
   const Bound& worstBound(std::size_t place, int state) {
-    const std::size_t at = place * 2 + static_cast<std::size_t>(state);
+    const std::size_t at = place * kStates + static_cast<std::size_t>(state);
     if (place < digits_.size() && ((knownWorst_[state] >> place) & 1) == 0) {
       findWorstBound(place, state);
     }
@@ -131,7 +143,7 @@ class PhraseSearch {
   bool walk(std::size_t place, int state, std::size_t used,
             const std::function<bool(std::string_view text)>& found);
   // The score of `word` after `previous` (kNoWord: at the start or after a digit).
-  double wordScore(std::uint32_t previous, std::uint32_t word) const {
+  Score wordScore(std::uint32_t previous, std::uint32_t word) const {
     return previous == kNoWord ? scores_->first(word) : scores_->next(previous, word);
   }
   // The tokens that may follow the phrase begun (ranked `so`, ending in `previous`) at `place`,
@@ -151,10 +163,10 @@ class PhraseSearch {
   std::vector<Match> matches_;
   std::array<std::uint32_t, kMaxPhraseDigits> matchesBegin_{};
   std::array<std::uint32_t, kMaxPhraseDigits> matchesEnd_{};
-  std::uint64_t matched_ = 0;             // bit p: the matches of place p are found
-  std::array<std::uint64_t, 2> known_{};  // bit p of [state]: that bound is worked out
+  std::uint64_t matched_ = 0;                   // bit p: the matches of place p are found
+  std::array<std::uint64_t, kStates> known_{};  // bit p of [state]: that bound is worked out
   std::vector<Bound> bounds_;
-  std::array<std::uint64_t, 2> knownWorst_{};
+  std::array<std::uint64_t, kStates> knownWorst_{};
   std::vector<Bound> worstBounds_;
   std::string text_;                                         // the phrase so far while walking
   std::array<std::vector<Token>, kMaxPhraseDigits> tokens_;  // by place, while descending

@@ -312,16 +312,19 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
   }
 }
 
-void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep) {
+std::size_t addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep) {
   WordsFileReader reader(source);
   std::string item;
   std::string utf8;
+  std::size_t items = 0;
   while (!reader.atEnd() && reader.readItem(item)) {
+    ++items;
     if (item.size() >= WordsFileReader::kKeptLength) continue;
     utf8.clear();
     text::appendCodePage437AsUtf8(utf8, item);
     if (!keep || keep(utf8)) words.add(utf8);
   }
+  return items;
 }
 
 }  // namespace digilex::words

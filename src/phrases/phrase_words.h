@@ -101,7 +101,8 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
 
 // The words of the words file of "A", read by its item rules, each converted from code page 437
 // to UTF-8. The reader keeps only the first WordsFileReader::kKeptLength characters of an item,
-// so an item that long is left out (it may have been longer). Throws what the reader throws.
-void addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep = {});
+// so an item that long is left out (it may have been longer). Returns how many items were read.
+// Throws what the reader throws.
+std::size_t addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep = {});
 
 }  // namespace digilex::words

@@ -41,6 +41,8 @@ class Console {
   // Which rows the picture needs (see TextScreen::rowsInUse); not a step of its own, so that it
   // takes effect together with the grid change before it.
   void setRowsInUse(RowSpan rows) { screen_.setRowsInUse(rows); }
+  // The rows a too small window is asked for (see TextScreen::rowsToAskFor).
+  void setRowsToAskFor(int rows) { screen_.setRowsToAskFor(rows); }
 
   // The next key typed, or an empty text when none is waiting; never waits.
   std::string pollKey();

@@ -55,6 +55,11 @@ class TextScreen {
   // cannot show it. A new grid forgets it.
   std::optional<RowSpan> rowsInUse() const { return rowsInUse_; }
   void setRowsInUse(RowSpan rows);
+  // The rows a window too small for the picture is asked for: the most that the program's
+  // pictures will need (0: those of the picture now), so that one enlargement does for all of
+  // them. A new grid keeps it.
+  int rowsToAskFor() const { return rowsToAskFor_; }
+  void setRowsToAskFor(int rows) { rowsToAskFor_ = rows; }
 
   void clearScreen();
   void setScreenSize(int columns, int rows);
@@ -94,6 +99,7 @@ class TextScreen {
   std::uint8_t bg_ = 0;
   bool graphicsMode_ = false;
   std::optional<RowSpan> rowsInUse_;
+  int rowsToAskFor_ = 0;
   std::uint64_t generation_ = 0;
 };
 

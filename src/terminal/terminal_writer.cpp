@@ -97,7 +97,7 @@ void TerminalWriter::drawView(const TextScreen& screen, int top, int rows, bool 
 }
 
 void TerminalWriter::showTooSmallNotice(const TextScreen& screen, WindowSize window) {
-  const int rowsNeeded = requiredRows(screen);
+  const int rowsNeeded = std::max(requiredRows(screen), screen.rowsToAskFor());
   if (contentKnown_ && viewTop_ == 0 && noticeRows_ == rowsNeeded) return;  // shown already
   clearWindow(kNoticeLines);
   for (int line = 0; line < std::min(kNoticeLines, window.rows); ++line) {

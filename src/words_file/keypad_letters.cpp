@@ -15,4 +15,8 @@ std::string digitsOf(std::string_view word) {
   return digits;
 }
 
+bool keysCarryAll(std::string_view word) {
+  return digitsOf(word).size() == word.size();
+}
+
 }  // namespace digilex::words

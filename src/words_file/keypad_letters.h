@@ -18,4 +18,8 @@ inline constexpr int kMaxNumberLength = 15;
 // carries it ("_" is 0), the others left out.
 std::string digitsOf(std::string_view word);
 
+// Whether every character of `word` is on a key, so that a number spells it: a word of the words
+// file with any other (an apostrophe, an accented letter) is never found.
+bool keysCarryAll(std::string_view word);
+
 }  // namespace digilex::words

@@ -135,8 +135,8 @@ WordListConverter::Line WordListConverter::convertLine(std::string_view line) {
   if (std::exchange(firstLine_, false) && line.substr(0, 3) == kByteOrderMark) {
     line.remove_prefix(3);
   }
-  Line result{Outcome::kBlank, {}};
-  if (const std::string_view word = trimmed(line); !word.empty()) {
+  Line result{Outcome::kBlank, {}, trimmed(line)};
+  if (const std::string_view word = result.word; !word.empty()) {
     WordForm form = wordsFileForm(word, accents_);
     result.outcome = form.outcome;
     if (form.outcome == Outcome::kWritten) {

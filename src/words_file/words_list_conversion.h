@@ -50,6 +50,7 @@ class WordListConverter {
   struct Line {
     Outcome outcome;
     std::string wordsFileLine;  // with kWritten: the form and CR LF
+    std::string_view word;      // the word as the line holds it, without the blanks around it
   };
 
   // One line of the list, with or without its line end. Blanks around the word and a byte

@@ -186,6 +186,15 @@ const Case kUsageErrors[] = {
      {"--list", "2426", "-x"},
      "error: invalid option -- 'x'"},
     {"an operand for the program in the terminal", {"extra"}, "error: extra operand 'extra'"},
+    {"a number for the program in the terminal",
+     {"2426"},
+     "error: extra operand '2426'; the program takes its number after it starts (type it, then "
+     "Enter), --list NUMBER and --phrases NUMBER on the command line"},
+    {"a number with separators for the program in the terminal",
+     {"(055) 2426"},
+     "error: extra operand '(055) 2426'; the program takes its number after it starts (type it, "
+     "then Enter), --list NUMBER and --phrases NUMBER on the command line"},
+    {"separators without a digit", {"()"}, "error: extra operand '()'"},
     {"an option of a mode without it",
      {"--longest"},
      "error: option '--longest' goes with '--list'"},

@@ -74,6 +74,50 @@ TEST(FrequenciesInForce, TheVariableRanksTheCommandsPhrases) {
   }
 }
 
+// A variable that names no installed model or no file: the error names the variable, before
+// anything is read; a listing that reads no frequencies runs all the same.
+TEST(FrequenciesInForce, AWrongVariableIsNamedInItsError) {
+  const testing_support::TemporaryHome home;
+  const std::string list = (home.path() / "list").string();
+  std::ofstream(list) << "ciao\n";
+  const struct {
+    const char* variable;
+    std::vector<std::string> options;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {"xx_XX",
+       {},
+       2,
+       "digilex: DIGILEX_FREQUENCIES=xx_XX: no frequencies named xx_XX are installed"},
+      {"/nonexistent/counts.lm",
+       {},
+       2,
+       "digilex: DIGILEX_FREQUENCIES=/nonexistent/counts.lm: No such file or directory; unset "
+       "DIGILEX_FREQUENCIES for the default"},
+      {"xx_XX", {"--count"}, 0, ""},
+      {"xx_XX", {"--frequencies", "none"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    const testing_support::ScopedVariable variable(kFrequenciesVariable, c.variable);
+    std::vector<std::string> arguments = {"--phrases", "--word-list", list};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("2426");
+    testing_support::StringWriter out;
+    std::ostringstream errors;
+    EXPECT_EQ(runCommand(parseCommandLine(arguments), home.path(), -1, out, errors), c.status);
+    if (c.errors.empty()) {
+      EXPECT_EQ(errors.str(), "");
+    } else {
+      EXPECT_TRUE(errors.str().starts_with(c.errors)) << errors.str();
+      EXPECT_NE(errors.str().find("unset DIGILEX_FREQUENCIES for the default"), std::string::npos)
+          << errors.str();
+      EXPECT_EQ(out.text(), "");
+    }
+  }
+}
+
 // --help says which frequencies are in force without --frequencies.
 TEST(FrequenciesInForce, HelpSaysTheDefault) {
   const testing_support::ScopedVariable variable(kFrequenciesVariable, "./mine.lm");

@@ -106,6 +106,16 @@ TEST(EndToEnd, SmallTerminalShowsTheUsedRows) {
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screenText();
 }
 
+// A window too small even for the title asks at once for the rows of the main screen, so that
+// one enlargement does for both.
+TEST(EndToEnd, ALowTerminalIsAskedForTheMainScreensSizeFromTheStart) {
+  TmuxSession session(80, 12);
+  ASSERT_TRUE(session.waitFor("at least 80 x 23 characters")) << session.screenText();
+  session.resize(80, 23);
+  ASSERT_TRUE(session.waitFor("Inserire:")) << session.screenText();
+  EXPECT_EQ(session.screenText().find("enlarge"), std::string::npos) << session.screenText();
+}
+
 TEST(EndToEnd, NarrowTerminalAsksForALargerWindowAndGoesOnWhenItIs) {
   TmuxSession session(60, 25);
   ASSERT_TRUE(session.waitFor("enlarge the window")) << session.screenText();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,10 +40,10 @@ const std::string kList = "a\nad\nbe\ncf\ng\nhi\nj\nkl\nmno\npqrs\ntuv\nw\nAd\n"
 PhraseScores unigramScores(const PhraseWords& words) {
   PhraseScores scores;
   for (std::size_t w = 0; w < words.size(); ++w) {
-    const auto value = static_cast<float>(std::log10(0.5 / static_cast<double>(w + 2)));
-    scores.addWord(value, value, -0.1f);
+    const Score value = Score::of(std::log10(0.5 / static_cast<double>(w + 2)));
+    scores.addWord(value, value, Score::of(-0.1));
   }
-  scores.setDigit(-4.0f);
+  scores.setDigit(Score::of(-4.0));
   scores.finish();
   return scores;
 }
@@ -67,7 +68,7 @@ class PhrasesRank : public testing::Test {
 };
 
 // Each number's best phrase found alone, the numbers sorted by it (ties in input order), the
-// best `top` of them.
+// best `top` of them; a number given again (the same text) only where it came first.
 std::string rankedAlone(const std::vector<std::string>& numbers, bool scored, std::size_t top,
                         bool withScores) {
   PhraseWords words;
@@ -83,8 +84,10 @@ std::string rankedAlone(const std::vector<std::string>& numbers, bool scored, st
   };
   std::vector<Best> best;
   std::string digits;
+  std::set<std::string> seen;
   for (const std::string& number : numbers) {
     if (readNumber(number, digits) != NumberKind::kNumber) continue;
+    if (!seen.insert(number).second) continue;
     search.setNumber(digits);
     search.forEachBest(1, [&](std::string_view phrase, const PhraseRank& rank) {
       best.push_back({rank, std::string(phrase), number});
@@ -144,6 +147,31 @@ TEST_F(PhrasesRank, KeepsNumbersOfTheSameBestPhraseInInputOrder) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The same number given again, on the command line or in standard input, in any batch: one
+// line, however many times it comes and whichever worker offers it first.
+TEST_F(PhrasesRank, KeepsOneLineANumber) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += (i % 3 == 0 ? "23\n" : i % 3 == 1 ? "2-3\n" : "77\n");
+  const struct {
+    std::size_t top;
+    std::string out;
+  } cases[] = {
+      {1, "2-3: Ad\n"},
+      {2, "2-3: Ad\n23: Ad\n"},
+      {10, "2-3: Ad\n23: Ad\n77: 7 7\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top);
+    PhrasesRequest request;
+    request.numbers = {"2-3", "-", "23", "2-3"};
+    request.rank = true;
+    request.top = c.top;
+    const Result result = run(request, input);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 TEST_F(PhrasesRank, SaysNothingIsFoundWithStatusOne) {
   PhrasesRequest request;
   request.numbers = {"23"};
@@ -167,10 +195,10 @@ TEST_F(PhrasesRank, EndsEachLineWithTheScoreWhenAsked) {
   const Result result = run(request, "");
   // ad is the list's 2nd word (0.5 / 3), Ad its 13th (0.5 / 14).
   std::string expected = "23: ad\t";
-  expected.append(scoreText(std::log10(0.5 / 3))).append("\n23: be\t");
-  expected.append(scoreText(std::log10(0.5 / 4))).append("\n");
+  expected.append(scoreText(Score::of(std::log10(0.5 / 3)))).append("\n23: be\t");
+  expected.append(scoreText(Score::of(std::log10(0.5 / 4)))).append("\n");
   EXPECT_EQ(result.out, expected);
-  EXPECT_EQ(scoreText(std::log10(0.5 / 3)), "-0.78");
+  EXPECT_EQ(scoreText(Score::of(std::log10(0.5 / 3))), "-0.78");
   EXPECT_EQ(result.status, 0);
 }
 
@@ -221,7 +249,7 @@ struct ScoreTextCase {
 };
 class ScoreTexts : public testing::TestWithParam<ScoreTextCase> {};
 TEST_P(ScoreTexts, HaveTwoDecimals) {
-  EXPECT_EQ(scoreText(GetParam().score), GetParam().text);
+  EXPECT_EQ(scoreText(Score::of(GetParam().score)), GetParam().text);
 }
 INSTANTIATE_TEST_SUITE_P(Table, ScoreTexts,
                          testing::Values(ScoreTextCase{"rounded", -7.4251, "-7.43"},

@@ -89,6 +89,58 @@ TEST_P(IndexLists, HoldEachWordAtItsDigitsInListOrder) {
   EXPECT_EQ(index.size(), spelled);
 }
 
+// The node of `path` from the root, or kNone when it leaves the index.
+DigitIndex::Node walkedTo(const DigitIndex& index, const std::string& path) {
+  DigitIndex::Node node = DigitIndex::kRoot;
+  for (const char digit : path) {
+    node = index.child(node, digit - '0');
+    if (node == DigitIndex::kNone) break;
+  }
+  return node;
+}
+
+// The nodes with words along a path, nearest first, are those the walk digit by digit finds,
+// through the table of short paths and past it, for paths of every length that end in the
+// index or run out of it.
+TEST_P(IndexLists, GiveTheWordNodesAlongAPathAsTheWalkDoes) {
+  const DigitIndex index = indexOf(GetParam().list);
+  std::vector<std::string> paths{"", "0", "2", "22", "222", "2222", "22222", "9999999"};
+  std::mt19937 random(3);
+  for (std::uint32_t i = 0; i < index.words().size(); ++i) {
+    const std::string digits = phraseDigitsOf(index.words()[i], Keymap::e161());
+    if (digits.empty() || digits.size() > kMaxPhraseDigits) continue;
+    paths.push_back(digits);
+    paths.push_back(digits + std::to_string(random() % 100000));
+    paths.push_back(digits.substr(0, digits.size() / 2));
+  }
+  for (const std::string& path : paths) {
+    std::vector<std::pair<DigitIndex::Node, std::size_t>> walked;
+    DigitIndex::Node node = DigitIndex::kRoot;
+    for (std::size_t at = 0; at < path.size(); ++at) {
+      node = index.child(node, path[at] - '0');
+      if (node == DigitIndex::kNone) break;
+      if (index.hasWords(node)) walked.emplace_back(node, at + 1);
+    }
+    std::vector<std::pair<DigitIndex::Node, std::size_t>> along;
+    index.forEachWordNodeAlong(path, [&](DigitIndex::Node found, std::size_t length) {
+      along.emplace_back(found, length);
+    });
+    EXPECT_EQ(along, walked) << path;
+  }
+  // A character not a digit that the walk comes to, in the table or past it.
+  std::vector<std::string> bad{"x", "/"};
+  for (std::size_t i = 0; i < paths.size() && i < 40; ++i) {
+    if (!paths[i].empty() && index.wordsAt(walkedTo(index, paths[i])).size() != 0) {
+      bad.push_back(paths[i] + "x");
+    }
+  }
+  for (const std::string& path : bad) {
+    EXPECT_THROW(index.forEachWordNodeAlong(path, [](DigitIndex::Node, std::size_t) {}),
+                 std::out_of_range)
+        << path;
+  }
+}
+
 std::vector<std::string> randomWords(std::size_t count, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<std::string> list;

@@ -64,17 +64,18 @@ TEST_P(SmallModelWords, HaveTheirProbabilities) {
   const WordCase& c = GetParam();
   const PhraseScores scores = smallModel().scoresFor(listOf(kList));
   ASSERT_EQ(scores.size(), kList.size());
-  EXPECT_NEAR(scores.lower(c.word), std::log10(c.probability) + kCost, kTolerance);
+  EXPECT_NEAR(scores.lower(c.word).log10(), std::log10(c.probability) + kCost, kTolerance);
   EXPECT_EQ(scores.first(c.word), scores.lower(c.word));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SmallModelWords,
     testing::Values(
-        // The case variants add up to 8; "casa" is 6 of them, "Casa" 2, held up to half.
+        // The case variants add up to 8; "casa" is 6 of them, "Casa" 2; a spelling with a
+        // capital takes its own count only, CASA none (what a word the counts lack takes).
         WordCase{"the spelling written most takes its share", kCasa, 8.0 / 18 * 6 / 8},
-        WordCase{"a spelling written less takes half at least", kCapitalCasa, 8.0 / 18 / 2},
-        WordCase{"a spelling never written takes half", kCapitalsCasa, 8.0 / 18 / 2},
+        WordCase{"a capitalised spelling takes its own count", kCapitalCasa, 2.0 / 18},
+        WordCase{"a spelling in capitals never written takes the floor", kCapitalsCasa, 0.5 / 18},
         WordCase{"the only spelling takes all", kMia, 4.0 / 18},
         WordCase{"a spelling the counts lack takes the counts of what folds the same", kCitta,
                  2.0 / 18 / 2},
@@ -90,17 +91,19 @@ TEST(SmallModel, InterpolatesThePairsItHoldsWithTheWords) {
   const double pair = 2.25 / 8 + lambda * 4.0 / 18;
   for (const Word before : {kCasa, kCapitalCasa, kCapitalsCasa}) {
     SCOPED_TRACE(kList[before]);
-    EXPECT_NEAR(scores.backoff(before), std::log10(lambda), kTolerance);
-    EXPECT_NEAR(scores.next(before, kMia), std::log10(pair) + kCost, kTolerance);
-    EXPECT_NEAR(scores.next(before, kDi), std::log10(lambda * 3.0 / 18) + kCost, kTolerance);
+    EXPECT_NEAR(scores.backoff(before).log10(), std::log10(lambda), kTolerance);
+    EXPECT_NEAR(scores.next(before, kMia).log10(), std::log10(pair) + kCost, kTolerance);
+    EXPECT_NEAR(scores.next(before, kDi).log10(), std::log10(lambda * 3.0 / 18) + kCost,
+                kTolerance);
   }
   // No pairs from mia: the words alone.
-  EXPECT_EQ(scores.backoff(kMia), 0.0f);
+  EXPECT_EQ(scores.backoff(kMia), Score());
   EXPECT_EQ(scores.next(kMia, kCasa), scores.lower(kCasa));
   EXPECT_EQ(scores.pairs().size(), 3u);
-  EXPECT_NEAR(scores.digit(), -7.0 + kCost, kTolerance);
+  EXPECT_NEAR(scores.digit().log10(), -4.0 + kCost, kTolerance);
+  EXPECT_NEAR(scores.digitInRun().log10(), -2.0, kTolerance);
   // The search's bound holds the pair, the best a word can add.
-  EXPECT_NEAR(scores.best(kMia), std::log10(pair) + kCost, kTolerance);
+  EXPECT_NEAR(scores.best(kMia).log10(), std::log10(pair) + kCost, kTolerance);
 }
 
 // Words the counts lack, before, between and after those they know, share one set of values
@@ -121,14 +124,14 @@ TEST_P(UnknownAmongKnown, KeepEachWordsOwnScores) {
   const double lambda = 1 - 2.25 / 8;
   const double pair = 2.25 / 8 + lambda * 4.0 / 18;
   ASSERT_EQ(scores.size(), list.size());
-  EXPECT_NEAR(scores.next(at("casa"), at("mia")), std::log10(pair) + kCost, kTolerance);
+  EXPECT_NEAR(scores.next(at("casa"), at("mia")).log10(), std::log10(pair) + kCost, kTolerance);
   EXPECT_EQ(scores.pairs().size(), 1u);
-  EXPECT_NEAR(scores.backoff(at("casa")), std::log10(lambda), kTolerance);
-  EXPECT_NEAR(scores.lower(at("mia")), std::log10(4.0 / 18) + kCost, kTolerance);
+  EXPECT_NEAR(scores.backoff(at("casa")).log10(), std::log10(lambda), kTolerance);
+  EXPECT_NEAR(scores.lower(at("mia")).log10(), std::log10(4.0 / 18) + kCost, kTolerance);
   for (const std::string unknown : {"mare", "sole", "vento"}) {
     SCOPED_TRACE(unknown);
-    EXPECT_NEAR(scores.lower(at(unknown)), std::log10(0.5 / 18) + kCost, kTolerance);
-    EXPECT_EQ(scores.backoff(at(unknown)), 0.0f);
+    EXPECT_NEAR(scores.lower(at(unknown)).log10(), std::log10(0.5 / 18) + kCost, kTolerance);
+    EXPECT_EQ(scores.backoff(at(unknown)), Score());
     EXPECT_EQ(scores.next(at("casa"), at(unknown)),
               scores.backoff(at("casa")) + scores.lower(at(unknown)));
   }
@@ -152,22 +155,28 @@ TEST(SmallModel, ScoresAPhraseAsTheSumOfItsTokens) {
   const double mia = std::log10(4.0 / 18) + kCost;
   const double lambda = 1 - 2.25 / 8;
   const double miaAfterCasa = std::log10(2.25 / 8 + lambda * 4.0 / 18) + kCost;
-  const double digit = -7.0 + kCost;
+  // A run of digits: a number (1 in 100 tokens) and each of its digits (1 in 100).
+  const double digit = -2.0 - 2.0 + kCost;
+  const double inRun = -2.0;
   const struct {
     const char* text;
     std::size_t digits;
     double score;
   } cases[] = {
-      {"casa mia", 0, casa + miaAfterCasa},  {"mia casa", 0, mia + casa},
+      {"casa mia", 0, casa + miaAfterCasa},
+      {"mia casa", 0, mia + casa},
       {"casa 1 mia", 0, casa + digit + mia},  // 1 carries no letters; after it, a first word
-      {"casa 6 mia", 1, casa + digit + mia}, {"2 casa", 1, digit + casa},
+      {"casa 6 mia", 1, casa + digit + mia},
+      {"2 casa", 1, digit + casa},
+      {"casa 1 6 mia", 1, casa + digit + inRun + mia},  // one run, of any keys
+      {"2 2 casa 3", 3, digit + inRun + casa + digit},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto scored = reference.score(c.text);
     ASSERT_TRUE(scored);
     EXPECT_EQ(scored->digits, c.digits);
-    EXPECT_NEAR(scored->score, c.score, kTolerance);
+    EXPECT_NEAR(scored->score.log10(), c.score, kTolerance);
   }
   EXPECT_FALSE(reference.score("casa nave"));
 }
@@ -193,26 +202,29 @@ TEST(MixedSources, TakeThePairsOfEachWithItsOwnDiscount) {
   // The second source is scaled by four: x 16 + 10 = 26, y 4 + 10 = 14, 40 in all; from x the
   // pairs x y (2 - 0.5) * 4 = 6 and x x (1 - 0.5) * 4 = 2 of a history of 26.
   const double lambda = 1 - 8.0 / 26;
-  EXPECT_NEAR(scores.backoff(0), std::log10(lambda), kTolerance);
-  EXPECT_NEAR(scores.next(0, 1), std::log10(6.0 / 26 + lambda * 14.0 / 40) + kCost, kTolerance);
-  EXPECT_NEAR(scores.next(0, 0), std::log10(2.0 / 26 + lambda * 26.0 / 40) + kCost, kTolerance);
+  EXPECT_NEAR(scores.backoff(0).log10(), std::log10(lambda), kTolerance);
+  EXPECT_NEAR(scores.next(0, 1).log10(), std::log10(6.0 / 26 + lambda * 14.0 / 40) + kCost,
+              kTolerance);
+  EXPECT_NEAR(scores.next(0, 0).log10(), std::log10(2.0 / 26 + lambda * 26.0 / 40) + kCost,
+              kTolerance);
 }
 
 TEST(EmptyCounts, GiveEveryWordTheFloor) {
   const FrequencyModel model({WordFrequencies{}});
   const PhraseScores scores = model.scoresFor(listOf({"a", "b"}));
   EXPECT_EQ(scores.lower(0), scores.lower(1));
-  EXPECT_TRUE(std::isfinite(scores.lower(0)));
+  EXPECT_NEAR(scores.lower(0).log10(), std::log10(0.5) + kCost, kTolerance);
   EXPECT_TRUE(scores.pairs().empty());
 }
 
 TEST(FoldedSpellings, TakeTheCountsOfEverySpellingThatFoldsSo) {
-  // DI folds to di and dì, which have 3 and 1; its own spelling is not among the counts.
+  // DI' folds to di and dì, which have 3 and 1; its own spelling is not among the counts, and
+  // dì is DÌ's own.
   const FrequencyModel model({countsOf({{"di", 3}, {"dì", 1}, {"x", 4}})});
   const PhraseScores scores = model.scoresFor(listOf({"DI'", "DÌ"}));
-  EXPECT_NEAR(scores.lower(0), std::log10(4.0 / 8 / 2) + kCost, kTolerance);
+  EXPECT_NEAR(scores.lower(0).log10(), std::log10(3.0 / 8 / 2) + kCost, kTolerance);
   // DÌ is dì in small letters: its own word.
-  EXPECT_NEAR(scores.lower(1), std::log10(1.0 / 8 / 2) + kCost, kTolerance);
+  EXPECT_NEAR(scores.lower(1).log10(), std::log10(1.0 / 8 / 2) + kCost, kTolerance);
 }
 
 }  // namespace

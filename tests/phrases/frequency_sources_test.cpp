@@ -72,6 +72,23 @@ TEST_F(ModelsFolder, NamesTheInstalledModelsAndThePackageForAnotherName) {
   }
 }
 
+// A name that is no model but a file in the current folder: the message says how to name it,
+// as ./NAME, rather than listing the models.
+TEST_F(ModelsFolder, NamesTheFileOfThatNameHereAsAPath) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder());
+  std::ofstream("vino.lm") << "vino 3\n";
+  try {
+    frequencySourceFile("vino.lm", folder());
+    ADD_FAILURE() << "no error";
+  } catch (const FrequencyError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "no frequencies named vino.lm are installed; ./vino.lm names the file of that name "
+              "here (a file is named by a path with a slash)");
+  }
+  std::filesystem::current_path(before);
+}
+
 TEST_F(ModelsFolder, GiveTheDefaultByTheEnvironmentOrItIT) {
   const std::filesystem::path none = folder() / "missing";
   const struct {

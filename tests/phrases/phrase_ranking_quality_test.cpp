@@ -94,8 +94,8 @@ TEST_P(EverydayPhrases, ComeFirst) {
     } else {
       const auto meant = reference.score(phrase);
       misses += "  " + phrase + " (" + number + ", " +
-                (meant ? std::to_string(meant->score) : std::string("not in the list")) +
-                "): " + best->text + " (" + std::to_string(best->score) + ")\n";
+                (meant ? std::to_string(meant->score.log10()) : std::string("not in the list")) +
+                "): " + best->text + " (" + std::to_string(best->score.log10()) + ")\n";
     }
   }
   std::cout << language.name << ": " << first << " of " << language.phrases.size() << " first\n"

@@ -16,22 +16,23 @@
 
 namespace digilex::testing_support {
 
-// A phrase's place in the ranking with frequencies, best first: fewer digits standing for
-// themselves on keys with letters, then the higher score, then the text in byte order.
+// A phrase's place in the ranking with frequencies, best first: the higher score, then the
+// text in byte order. (The digits standing for themselves on keys with letters are counted, for
+// the limit on them.)
 struct ScoredPhrase {
   std::size_t digits = 0;
-  double score = 0;
+  words::Score score;
   std::string text;
   bool operator<(const ScoredPhrase& other) const {
-    return std::tie(digits, other.score, text) < std::tie(other.digits, score, other.text);
+    return std::tie(other.score, text) < std::tie(score, other.text);
   }
 };
 
 // The score of `word` after `previous` the plain way: the pair's own where the scores hold the
 // pair, else the backoff and the word's lower value (not by PhraseScores::next and its quick
 // path for words that no pair follows).
-inline float plainNext(const words::PhraseScores& scores, std::uint32_t previous,
-                       std::uint32_t word) {
+inline words::Score plainNext(const words::PhraseScores& scores, std::uint32_t previous,
+                              std::uint32_t word) {
   const auto pair = scores.pairs().find(words::PhraseScores::pairKey(previous, word));
   return pair != scores.pairs().end() ? pair->second
                                       : scores.backoff(previous) + scores.lower(word);
@@ -51,19 +52,22 @@ class PhraseScoreReference {
   // The phrase `text` (its tokens joined by single blanks): a token of one digit stands for
   // itself, any other is a word of the list. None when a word is not in the list.
   std::optional<ScoredPhrase> score(std::string_view text) const {
-    ScoredPhrase phrase{0, 0, std::string(text)};
+    ScoredPhrase phrase{0, {}, std::string(text)};
     constexpr std::uint32_t kNoWord = UINT32_MAX;
     std::uint32_t previous = kNoWord;  // the word before, when the token before was one
+    bool afterDigit = false;           // whether the token before was a digit
     while (!text.empty()) {
       const std::size_t blank = text.find(' ');
       const std::string_view token = text.substr(0, blank);
       text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
       if (token.size() == 1 && token[0] >= '0' && token[0] <= '9') {
         if (keymap_.carriesLetters(token[0] - '0')) ++phrase.digits;
-        phrase.score += scores_.digit();
+        phrase.score += afterDigit ? scores_.digitInRun() : scores_.digit();
         previous = kNoWord;
+        afterDigit = true;
         continue;
       }
+      afterDigit = false;
       const auto word = index_.find(std::string(token));
       if (word == index_.end()) return std::nullopt;
       phrase.score += previous != kNoWord ? plainNext(scores_, previous, word->second)
@@ -103,19 +107,21 @@ class BestPhraseReference {
   std::optional<ScoredPhrase> best(std::string_view number) const {
     // ways[p]: by the token that ends there (a word's index, or kDigit), the best way to p.
     std::vector<std::unordered_map<std::uint32_t, Way>> ways(number.size() + 1);
-    ways[0].emplace(kDigit, Way{0, 0, {""}});
+    ways[0].emplace(kStart, Way{0, {}, {""}});
     for (std::size_t place = 0; place < number.size(); ++place) {
       for (const auto& [last, way] : ways[place]) {
         const int digit = number[place] - '0';
-        extend(ways[place + 1], kDigit, way, scores_.digit(), keymap_.carriesLetters(digit) ? 1 : 0,
-               number.substr(place, 1));
+        extend(ways[place + 1], kDigit, way,
+               last == kDigit ? scores_.digitInRun() : scores_.digit(),
+               keymap_.carriesLetters(digit) ? 1 : 0, number.substr(place, 1));
         for (std::size_t length = 1; length <= longest_ && place + length <= number.size();
              ++length) {
           const auto fitting = byDigits_.find(std::string(number.substr(place, length)));
           if (fitting == byDigits_.end()) continue;
           for (const std::uint32_t word : fitting->second) {
-            const double add =
-                last == kDigit ? scores_.first(word) : plainNext(scores_, last, word);
+            const words::Score add = last == kDigit || last == kStart
+                                         ? scores_.first(word)
+                                         : plainNext(scores_, last, word);
             extend(ways[place + length], word, way, add, 0, words_[word]);
           }
         }
@@ -133,19 +139,20 @@ class BestPhraseReference {
 
  private:
   static constexpr std::uint32_t kDigit = UINT32_MAX;
+  static constexpr std::uint32_t kStart = UINT32_MAX - 1;
   struct Way {
     std::size_t digits;
-    double score;
+    words::Score score;
     std::vector<std::string> texts;
   };
 
   static void extend(std::unordered_map<std::uint32_t, Way>& to, std::uint32_t token,
-                     const Way& from, double add, std::size_t digits, std::string_view text) {
+                     const Way& from, words::Score add, std::size_t digits, std::string_view text) {
     Way next{from.digits + digits, from.score + add, {}};
-    const auto [place, added] = to.try_emplace(token, Way{SIZE_MAX, 0, {}});
+    const auto [place, added] = to.try_emplace(token, Way{SIZE_MAX, {}, {}});
     Way& kept = place->second;
-    const bool better = std::tie(next.digits, kept.score) < std::tie(kept.digits, next.score);
-    const bool tied = next.digits == kept.digits && next.score == kept.score;
+    const bool better = kept.digits == SIZE_MAX || kept.score < next.score;
+    const bool tied = kept.digits != SIZE_MAX && next.score == kept.score;
     if (!better && !tied) return;
     if (better) kept = Way{next.digits, next.score, {}};
     for (const std::string& before : from.texts) {

@@ -22,8 +22,8 @@ DigitIndex indexOf(const std::vector<std::string>& list, const Keymap& keymap) {
   return DigitIndex(std::move(words), keymap);
 }
 
-float log10f(double probability) {
-  return static_cast<float>(std::log10(probability));
+Score log10Of(double probability) {
+  return Score::ofValue(probability);
 }
 
 // Scores of a unigram model: each word's probability at the start and after any word alike
@@ -42,12 +42,12 @@ PhraseScores scoresOf(const std::vector<WordScore>& words, const std::vector<Pai
   std::map<std::string, std::uint32_t> place;
   for (const WordScore& word : words) {
     place[word.word] = static_cast<std::uint32_t>(scores.size());
-    scores.addWord(log10f(word.probability), log10f(word.probability), 0.0f);
+    scores.addWord(log10Of(word.probability), log10Of(word.probability), Score());
   }
   for (const PairScore& pair : pairs) {
-    scores.addPair(place.at(pair.previous), place.at(pair.word), log10f(pair.probability));
+    scores.addPair(place.at(pair.previous), place.at(pair.word), log10Of(pair.probability));
   }
-  scores.setDigit(log10f(digit));
+  scores.setDigit(log10Of(digit));
   scores.finish();
   return scores;
 }
@@ -72,17 +72,20 @@ std::vector<Scored> bruteForce(PhraseSearch& search, const DigitIndex& index,
   search.forEachPhrase([&](std::string_view text) {
     Scored phrase{{}, std::string(text)};
     std::optional<std::uint32_t> previous;
+    bool afterDigit = false;
     for (std::size_t at = 0; at <= text.size();) {
       const std::size_t end = std::min(text.find(' ', at), text.size());
       const std::string_view token = text.substr(at, end - at);
       at = end + 1;
       const auto word = place.find(token);
       if (word == place.end()) {  // a digit standing for itself
-        phrase.rank.score += scores.digit();
+        phrase.rank.score += afterDigit ? scores.digitInRun() : scores.digit();
         if (index.keymap().carriesLetters(token[0] - '0')) ++phrase.rank.digits;
         previous.reset();
+        afterDigit = true;
         continue;
       }
+      afterDigit = false;
       phrase.rank.score += previous ? testing_support::plainNext(scores, *previous, word->second)
                                     : scores.first(word->second);
       previous = word->second;
@@ -168,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                    DigitRule::kNone,
                    "23",
                    {"b e", "a d", "a e", "b d"}},
-        // 2 at 1e-6 but each word at 1e-9: a digit standing for itself still ranks last
-        ScoredCase{"fewer digits standing for themselves first, however unlikely the words",
+        // 2 at 0.5 but each word at 1e-9: digits standing for themselves win by their score
+        ScoredCase{"digits standing for themselves win against unlikely words",
                    {{"a", 1e-9}},
                    {},
                    0.5,
                    DigitRule::kAny,
                    "22",
-                   {"a a", "2 a", "a 2", "2 2"}},
+                   {"2 2", "2 a", "a 2", "a a"}},
         // 1 has no letters: it stands for itself in every phrase and counts for no digit; the
         // word after it is scored as at the start, where the pair does not apply
         ScoredCase{"after a digit of a key without letters a word is scored as at the start",
@@ -195,6 +198,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Ad", "a d", "ad"}}),
     testing_support::CaseName());
 
+// A digit that begins a run at 1e-3, one that goes on with it at 0.5, of keys with letters or
+// without: 2 2 2 2.5e-4; 2 2 a and a 2 2 5e-6 (a tie: the same factors); a a a 1e-6; then the
+// phrases of two runs or of one digit alone, 1e-7.
+TEST(ScoredRanking, ScoresARunOfDigitsAsOneToken) {
+  const std::vector<WordScore> words{{"a", 0.01}};
+  const DigitIndex index = indexOf(listOf(words), kE161);
+  PhraseScores scores = scoresOf(words, {}, 1e-3);
+  scores.setDigits(log10Of(1e-3), log10Of(0.5));
+  PhraseSearch search(index, {DigitRule::kAny, {}}, &scores);
+  search.setNumber("222");
+  EXPECT_EQ(textsOf(bestOf(search, 8)),
+            (std::vector<std::string>{"2 2 2", "2 2 a", "a 2 2", "a a a", "2 a a", "a 2 a", "a a 2",
+                                      "2 a 2"}));
+  search.setNumber("2112");
+  const std::vector<Scored> best = bestOf(search, 2);
+  ASSERT_EQ(textsOf(best), (std::vector<std::string>{"2 1 1 2", "2 1 1 a"}));
+  EXPECT_EQ(best[0].rank.score, log10Of(1e-3) + log10Of(0.5) + log10Of(0.5) + log10Of(0.5));
+  EXPECT_EQ(best[0].rank.digits, 2);
+}
+
 TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
   const std::vector<WordScore> words{{"a", 0.5}, {"d", 0.25}};
   const DigitIndex index = indexOf(listOf(words), kE161);
@@ -203,7 +226,7 @@ TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
   search.setNumber("213");
   const std::vector<Scored> best = bestOf(search, 1);
   ASSERT_EQ(textsOf(best), std::vector<std::string>{"a 1 d"});
-  EXPECT_NEAR(best[0].rank.score, std::log10(0.5 * 0.001 * 0.25), 1e-6);
+  EXPECT_NEAR(best[0].rank.score.log10(), std::log10(0.5 * 0.001 * 0.25), 1e-6);
   EXPECT_EQ(best[0].rank.digits, 0);
 }
 
@@ -213,7 +236,7 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
   std::mt19937 random(20260101);
   const std::string letters = "abcdef";
   const Keymap keymap = Keymap::parse("2 abc\n3 def\n");  // 0, 1 and 4 to 9 carry no letters
-  const std::vector<float> values{-0.5f, -1.0f, -1.25f, log10f(0.3), log10f(0.07), -2.0f};
+  const std::vector<double> values{-0.5, -1.0, -1.25, std::log10(0.3), std::log10(0.07), -2.0};
   const auto value = [&] { return values[random() % values.size()]; };
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> list;
@@ -227,15 +250,15 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
     }
     PhraseScores scores;
     for (std::size_t w = 0; w < list.size(); ++w) {
-      const float first = value();
-      const float lower = value();
-      scores.addWord(first, lower, random() % 2 == 0 ? 0.0f : value() / 4);
+      const Score first = Score::of(value());
+      const Score lower = Score::of(value());
+      scores.addWord(first, lower, Score::of(random() % 2 == 0 ? 0.0 : value() / 4));
     }
     for (std::size_t p = random() % 6; p-- > 0;) {
       scores.addPair(static_cast<std::uint32_t>(random() % list.size()),
-                     static_cast<std::uint32_t>(random() % list.size()), value() / 2);
+                     static_cast<std::uint32_t>(random() % list.size()), Score::of(value() / 2));
     }
-    scores.setDigit(random() % 2 == 0 ? -3.0f : value());
+    scores.setDigits(Score::of(random() % 2 == 0 ? -3.0 : value()), Score::of(value()));
     scores.finish();
     std::string number;
     const std::size_t length = 1 + random() % 8;

@@ -8,51 +8,56 @@
 namespace digilex::words {
 namespace {
 
+Score S(double log10) {
+  return Score::of(log10);
+}
+
 // Words that share their values share one row; a pair then gives the words it touches rows of
 // their own, and leaves the others sharing as they were.
 TEST(PhraseScoresRows, APairChangesOnlyTheWordsItTouches) {
   PhraseScores scores;
-  for (int i = 0; i < 4; ++i) scores.addWord(-3.0f, -3.0f, -0.5f);  // words 0 to 3
-  scores.addWord(-1.0f, -2.0f, 0.0f);                               // word 4
-  scores.addPair(1, 2, -0.25f);
-  scores.setDigit(-9.0f);
+  for (int i = 0; i < 4; ++i) scores.addWord(S(-3.0), S(-3.0), S(-0.5));  // words 0 to 3
+  scores.addWord(S(-1.0), S(-2.0), S(0.0));                               // word 4
+  scores.addPair(1, 2, S(-0.25));
+  scores.setDigit(S(-9.0));
   scores.finish();
   ASSERT_EQ(scores.size(), 5u);
   // Alone, the best is the higher of first and the highest backoff (0, word 4's) + lower.
   for (const std::uint32_t word : {0u, 3u}) {
     SCOPED_TRACE(word);
-    EXPECT_EQ(scores.first(word), -3.0f);
-    EXPECT_EQ(scores.lower(word), -3.0f);
-    EXPECT_EQ(scores.backoff(word), -0.5f);
-    EXPECT_EQ(scores.best(word), -3.0f);
-    EXPECT_EQ(scores.worst(word), -3.5f);
+    EXPECT_EQ(scores.first(word), S(-3.0));
+    EXPECT_EQ(scores.lower(word), S(-3.0));
+    EXPECT_EQ(scores.backoff(word), S(-0.5));
+    EXPECT_EQ(scores.best(word), S(-3.0));
+    EXPECT_EQ(scores.worst(word), S(-3.5));
     EXPECT_FALSE(scores.followed(word));
   }
   EXPECT_TRUE(scores.followed(1));
-  EXPECT_EQ(scores.best(1), -3.0f);
+  EXPECT_EQ(scores.best(1), S(-3.0));
   EXPECT_FALSE(scores.followed(2));
-  EXPECT_EQ(scores.best(2), -0.25f);
-  EXPECT_EQ(scores.worst(2), -3.5f);
-  EXPECT_EQ(scores.best(4), -1.0f);
-  EXPECT_EQ(scores.worst(4), -2.5f);
-  EXPECT_EQ(scores.next(1, 2), -0.25f);
-  EXPECT_EQ(scores.next(1, 3), -3.5f);
-  EXPECT_EQ(scores.next(0, 2), -3.5f);
-  EXPECT_EQ(scores.next(4, 0), -3.0f);
-  EXPECT_EQ(scores.digit(), -9.0f);
+  EXPECT_EQ(scores.best(2), S(-0.25));
+  EXPECT_EQ(scores.worst(2), S(-3.5));
+  EXPECT_EQ(scores.best(4), S(-1.0));
+  EXPECT_EQ(scores.worst(4), S(-2.5));
+  EXPECT_EQ(scores.next(1, 2), S(-0.25));
+  EXPECT_EQ(scores.next(1, 3), S(-3.5));
+  EXPECT_EQ(scores.next(0, 2), S(-3.5));
+  EXPECT_EQ(scores.next(4, 0), S(-3.0));
+  EXPECT_EQ(scores.digit(), S(-9.0));
 }
 
-// Values that differ only in their bits stay apart: 0 and -0, and a value one step away.
-TEST(PhraseScoresRows, KeepValuesThatDifferInTheirBitsApart) {
+// Values one unit apart stay apart.
+TEST(PhraseScoresRows, KeepValuesOneUnitApartApart) {
   PhraseScores scores;
-  scores.addWord(-1.0f, -1.0f, 0.0f);
-  scores.addWord(-1.0f, -1.0f, -0.0f);
-  scores.addWord(std::nextafter(-1.0f, 0.0f), -1.0f, 0.0f);
+  const Score nearly = S(-1) + Score::fromUnits(1);
+  scores.addWord(S(-1), S(-1), S(0));
+  scores.addWord(nearly, S(-1), S(0));
+  scores.addWord(S(-1), S(-1), Score::fromUnits(-1));
   scores.finish();
-  EXPECT_FALSE(std::signbit(scores.backoff(0)));
-  EXPECT_TRUE(std::signbit(scores.backoff(1)));
-  EXPECT_EQ(scores.first(2), std::nextafter(-1.0f, 0.0f));
-  EXPECT_EQ(scores.first(0), -1.0f);
+  EXPECT_EQ(scores.first(0), S(-1));
+  EXPECT_EQ(scores.first(1), nearly);
+  EXPECT_EQ(scores.backoff(0), S(0));
+  EXPECT_EQ(scores.backoff(2), Score::fromUnits(-1));
 }
 
 // A big list whose words share their values takes about 4 bytes a word.
@@ -60,13 +65,13 @@ TEST(PhraseScoresRows, WordsThatShareTheirValuesTakeFourBytesEach) {
   PhraseScores scores;
   constexpr std::uint32_t kWords = 100'000;
   for (std::uint32_t i = 0; i < kWords; ++i) {
-    const float value = i % 10 == 0 ? -2.0f : -5.0f;
-    scores.addWord(value, value, 0.0f);
+    const Score value = i % 10 == 0 ? S(-2.0) : S(-5.0);
+    scores.addWord(value, value, S(0.0));
   }
   scores.finish();
   EXPECT_LE(scores.bytesHeld(), 2 * 4 * kWords);
-  EXPECT_EQ(scores.first(10), -2.0f);
-  EXPECT_EQ(scores.first(11), -5.0f);
+  EXPECT_EQ(scores.first(10), S(-2.0));
+  EXPECT_EQ(scores.first(11), S(-5.0));
 }
 
 }  // namespace

@@ -156,6 +156,15 @@ TEST_F(TerminalWriterTest, TheNoticeOfATooSmallWindowFitsTheWindow) {
     fresh.frame(screen, c.window);
     EXPECT_EQ(fresh.takeOutput(), "") << "shown once";
   }
+  // A picture of fewer rows than the program will need asks for those it will need, once.
+  TextScreen title = mainScreen();
+  title.setRowsInUse({1, 16});
+  title.setRowsToAskFor(23);
+  TerminalWriter fresh(xtermLikeTerminal(), ColourDepth::Palette256, TextEncoding::Utf8);
+  fresh.frame(title, {10, 80});
+  FakeTerminal small(10, 80);
+  small.feed(fresh.takeOutput());
+  EXPECT_EQ(small.row(0), "DIGILEX needs a terminal of at least 80 x 23 characters.");
   // Once the window is large enough the picture comes back whole.
   writer.frame(screen, {20, 80});
   writer.frame(screen, {24, 80});

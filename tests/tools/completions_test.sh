@@ -40,7 +40,7 @@ digilex --phrases --digits =|any fallback none
 digilex --phrases --digits=n|--digits=none 
 digilex --phrases --keymap p|phonecode 
 digilex --phrases --keymap = e|e161 
-digilex --phrases --keymap m|maps/ 
+digilex --phrases --keymap m|maps 
 digilex --phrases --keymap maps/|maps/mine.km 
 digilex --phrases --keymap ./p|./pmap.txt 
 digilex --phrases --keymap=./p|--keymap=./pmap.txt 
@@ -48,7 +48,7 @@ digilex --phrases --keymap = ./|./maps ./pmap.txt ./words.txt
 digilex --phrases --word-list w|words.txt 
 digilex --phrases --frequencies ./p|./pmap.txt 
 digilex --phrases --frequencies=./w|--frequencies=./words.txt 
-digilex --phrases --frequencies m|maps/ 
+digilex --phrases --frequencies m|maps 
 digilex --phrases --top |
 digilex --phrases 2426 --t|--top 
 digilex --list --l|--longest 
@@ -65,17 +65,54 @@ CASES
 # A bare word after --keymap is a shipped keymap's name: every keymap that ships is offered, and
 # the folders that lead to a keymap file, never a file of the current folder (which the program
 # would refuse as no keymap's name).
-offered="$( (cd "$keymaps_dir" && ls | grep -vx CMakeLists.txt && echo maps/) | sort | tr '\n' ' ')"
+offered="$( (cd "$keymaps_dir" && ls | grep -vx CMakeLists.txt && echo maps) | sort | tr '\n' ' ')"
 expect_eq "$(bash_completions digilex --phrases --keymap '')" "$offered" \
   "bash: the shipped keymaps of $keymaps_dir"
 
 # A bare word after --frequencies is an installed model's name or none: each model installed
 # is offered (none when the package is missing), and the folders that lead to a file.
 models_dir=/usr/share/onboard/models
-offered="$( (printf "%s\n" none maps/; for model in "$models_dir"/*.lm; do
+offered="$( (printf "%s\n" none maps; for model in "$models_dir"/*.lm; do
   [[ -f $model ]] && basename "$model" .lm; done) | sort | tr '\n' ' ')"
 expect_eq "$(bash_completions digilex --phrases --frequencies '')" "$offered" \
   "bash: the models installed in $models_dir"
+
+# What bash itself shows: its list of the folders after --keymap and --frequencies marks each
+# folder with one slash (readline adds it for a file name that is a folder), and a folder
+# completed alone gets one too.
+if command -v tmux >/dev/null; then
+  socket="$scratch/tmux.socket"
+  tmux -S "$socket" new-session -d -x 150 -y 20 \
+    "env -i HOME='$scratch' TERM=xterm PS1='$ ' bash --norc --noprofile"
+  # shown TEXT: waits until the pane shows TEXT (at most a minute); the pane either way.
+  shown() {
+    local pane deadline=$((SECONDS + 60))
+    while :; do
+      pane="$(tmux -S "$socket" capture-pane -p)"
+      [[ "$pane" == *"$1"* || $SECONDS -ge $deadline ]] && break
+    done
+    printf '%s' "$pane"
+  }
+  tmux -S "$socket" send-keys "cd '$scratch/files' && source '$dir/digilex.bash'" Enter
+  case_number=0
+  while IFS='|' read -r typed expected; do
+    # A cleared pane first, with a mark that only the command's output spells in capitals.
+    case_number=$((case_number + 1))
+    tmux -S "$socket" send-keys C-u "clear; echo case $case_number | tr a-z A-Z" Enter
+    shown "CASE $case_number" >/dev/null
+    tmux -S "$socket" send-keys "$typed" Tab Tab
+    pane="$(shown "$expected")"
+    expect_contains "$pane" "$expected" "bash shows for [$typed]"
+    expect_not_contains "$pane" "//" "bash shows for [$typed]"
+  done <<'CASES'
+digilex --phrases --keymap |maps/
+digilex --phrases --frequencies |maps/
+digilex --phrases --keymap m|--keymap maps/
+CASES
+  tmux -S "$socket" kill-server
+else
+  echo "tmux is not installed: what bash shows is not checked"
+fi
 
 if command -v fish >/dev/null; then
   fish -n "$dir/digilex.fish"

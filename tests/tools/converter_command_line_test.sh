@@ -37,6 +37,31 @@ expect_contains "$summary" ": 2 words written; left out: 1 repeated, 1 with a ch
 verbose="$("$converter" --verbose "$scratch/list" - 2>&1 >/dev/null)"
 expect_contains "$verbose" "line 2: left out, repeated" "--verbose names the repeated word"
 expect_contains "$verbose" "line 7: left out, not UTF-8" "--verbose names the line"
+# ... and the word, its control characters and the bytes that are no UTF-8 shown as \xNN.
+expect_contains "$verbose" 'line 2: left out, repeated: "casa"' "--verbose: the repeated word"
+expect_contains "$verbose" 'line 4: left out, with a comma, a double quote or a control character: "si\x09no"' \
+  "--verbose: a control character escaped"
+expect_contains "$verbose" 'line 7: left out, not UTF-8: "caf\xE9"' "--verbose: a byte that is no UTF-8"
+expect_not_contains "$verbose" $'\t' "--verbose shows no control character"
+
+# Words written that no number spells (an apostrophe, an accented letter no key carries): one
+# warning with their count and the first, and the --accents that writes them on the keys.
+printf 'citt\xc3\xa0\ncasa\nperch\xc3\xa9\nc\x27\xc3\xa8\n' >"$scratch/unspellable"
+while IFS='|' read -r accents expected unexpected; do
+  warnings="$("$converter" ${accents:+--accents=$accents} "$scratch/unspellable" - 2>&1 >/dev/null |
+    grep 'no key carries')"
+  expect_eq "$(grep -c . <<<"$warnings")" 1 "[$accents]: warned once"
+  expect_contains "$warnings" "$expected" "[$accents]: the warning"
+  [[ -n "$unexpected" ]] && expect_not_contains "$warnings" "$unexpected" "[$accents]: the warning"
+done <<'EOF_CASES'
+|3 words written hold a character that no key carries, so "A" never finds them (the first: CITTA', line 1); --accents=plain writes 2 of them with plain vowels|
+letter|3 words written hold a character that no key carries, so "A" never finds them (the first: CITTà, line 1); --accents=plain writes 2 of them|
+plain|1 word written holds a character that no key carries, so "A" never finds it (the first: C'E, line 4)|--accents
+EOF_CASES
+printf 'casa\nciao\n' | "$converter" - - 2>&1 >/dev/null | grep -q 'no key carries' &&
+  fail "a list the keys spell whole gets no warning"
+printf 'perch\xc3\xa9\n' | "$converter" - - 2>&1 >/dev/null | grep -q 'plain writes it with plain vowels' ||
+  fail "one word that --accents=plain puts on the keys: it"
 
 # The accent forms.
 printf 'citt\xc3\xa0\nperch\xc3\xa9\n' >"$scratch/accents"

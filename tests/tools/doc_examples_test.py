@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""The examples of the README and of the manual pages' EXAMPLES, run as a user runs them.
+"""The examples of the README, of the pages of docs/ and of the manual pages' EXAMPLES, run as
+a user runs them.
 
 Every "$ command" of an example block (the README's indented blocks and its table of modes, the
 pages' .EX blocks) runs in bash, standard error joined to standard output as a terminal shows
 them, and must print the lines the document shows after it, byte for byte. A block runs in one
 shell, so a variable set by one of its commands holds for the next; a continuation line ends in
 a backslash. The README's commands run in a scratch tree whose build/ is the build folder under
-test and whose ../shared/phonecode is the phonecode task's data (when they are there); the pages'
-commands run with digilex and digilex-words on PATH, beside the task's dictionary.txt and
+test and whose ../shared/phonecode is the phonecode task's data (when they are there), and so do
+those of docs/; the manual pages' commands run with digilex and digilex-words on PATH, beside the task's dictionary.txt and
 input.txt. HOME is a fresh home with the words file that set-up makes.
 
     doc_examples_test.py BUILD-DIR SOURCE-DIR [--phonecode]
@@ -59,7 +60,8 @@ def markdown_blocks(path):
     """The README's examples: its indented blocks that begin with "$ ", and the rows of its
     tables whose input cell is one `$ command` and whose output cell holds the lines shown as
     code, separated by <br>."""
-    document = os.path.basename(path)
+    document = os.path.relpath(path, os.path.dirname(os.path.dirname(path))) \
+        if os.path.basename(os.path.dirname(path)) == "docs" else os.path.basename(path)
     with open(path, encoding="utf-8") as file:
         lines = file.read().split("\n")
     blocks, current = [], []
@@ -186,6 +188,9 @@ def main():
             return 1
 
         documents = [(markdown_blocks(os.path.join(source_dir, "README.md")), tree)]
+        docs = os.path.join(source_dir, "docs")
+        for page in sorted(name for name in os.listdir(docs) if name.endswith(".md")):
+            documents.append((markdown_blocks(os.path.join(docs, page)), tree))
         for page in ("digilex.1", "digilex-words.1"):
             documents.append((man_blocks(os.path.join(source_dir, "man", page)), pages))
         failures, checked = [], 0

@@ -140,4 +140,34 @@ expect_eq "$(grep -c 'what the failing test said' <<<"$output")" 50 "failing tes
 expect_contains "$output" "1 tests failed out of 501" "failing tests: the summary"
 expect_not_contains "$output" "Fake.Passes" "failing tests: those that passed"
 
+# On a terminal, a part's line shows its progress while it runs and the time it took the last
+# time: a stand-in build that says 50 % and then waits for this test to have seen it. The line
+# left at the end is the plain one.
+mkdir -p "$fakes/slow"
+cat >"$fakes/slow/cmake" <<'EOF'
+#!/usr/bin/env bash
+[[ "$1" == --build ]] || exit 0
+echo "[ 50%] Building CXX object src/CMakeFiles/half.cpp.o"
+while [[ ! -e "$GO_ON" ]]; do sleep 0.1; done
+echo "[100%] Built target digilex"
+EOF
+chmod +x "$fakes/slow/cmake"
+terminal="$scratch/terminal"
+GO_ON="$scratch/go-on" PATH="$fakes/slow:$fakes:$PATH" \
+  script -qfec "$copy/tools/test --only gcc-release" /dev/null >"$terminal" 2>&1 &
+runner=$!
+deadline=$((SECONDS + 120))
+until grep -q "50% built (last time: [0-9]* s)" "$terminal" || ((SECONDS > deadline)); do
+  sleep 0.1
+done
+expect_contains "$(cat "$terminal")" "50% built (last time: " \
+  "on a terminal: the build's progress and its last time"
+touch "$scratch/go-on"
+wait "$runner"
+expect_eq "$?" 0 "on a terminal: the run's status"
+expect_eq "$(tr '\r' '\n' <"$terminal" | grep -E '^== g\+\+ Release: build \.\.\. ' | tail -n 1 |
+  sed -E 's/[0-9]+ s/N s/')" "== g++ Release: build ... "$'\e[K'"N s" \
+  "on a terminal: the build's line as it ends, its time alone"
+expect_eq "$(tr -d '\r' <"$terminal" | tail -n 1)" "== all passed" "on a terminal: the last line"
+
 finish
