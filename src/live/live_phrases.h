@@ -11,6 +11,7 @@
 
 #include "modes/phrases_command.h"
 #include "phrases/digit_index.h"
+#include "phrases/fixed_score.h"
 #include "phrases/phrase_rules.h"
 #include "phrases/phrase_scores.h"
 
@@ -44,7 +45,7 @@ struct Question {
 struct FoundPhrase {
   std::string text;
   std::vector<bool> digitTokens;  // by token
-  double score = 0;               // with frequencies: the log10 of its probability
+  words::Score score;             // with frequencies: the log10 of its probability
   int words = 0;                  // the tokens that are words
   int longest = 0;                // the longest word, in digits
 };

@@ -341,7 +341,7 @@ void LiveView::drawCount(CellGrid& grid) const {
 void LiveView::drawPhrases(CellGrid& grid) const {
   if (!answer_ || entry_.digits().empty()) return;
   const std::vector<FoundPhrase>& phrases = answer_->phrases;
-  const double best = phrases.empty() ? 0 : phrases.front().score;
+  const double best = phrases.empty() ? 0 : phrases.front().score.log10();
   const std::size_t digits = std::max<std::size_t>(answer_->question.digits.size(), 1);
   const int scoreEnd = grid.columns() - kBarCells - 1;
   const int textEnd = scoreEnd - 9;
@@ -373,7 +373,7 @@ void LiveView::drawPhrases(CellGrid& grid) const {
     std::string number;
     if (answer_->byScore) {
       number = words::scoreText(phrase.score);
-      fraction = 1 - (best - phrase.score) / kBarRange;
+      fraction = 1 - (best - phrase.score.log10()) / kBarRange;
     } else {
       number = std::to_string(phrase.words) + (phrase.words == 1 ? " word" : " words");
       fraction = static_cast<double>(phrase.longest) / static_cast<double>(digits);
