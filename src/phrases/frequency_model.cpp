@@ -212,12 +212,10 @@ FrequencyModel::WordValues FrequencyModel::valuesOf(Share spelling,
     removed += entry.pairRemoved;
   }
   WordValues values;
-  values.spelling = spelling.written / spelling.of;
   values.spellingScore = Score::ofRatio(spelling.written, spelling.of);
   const double known = std::max(counted, unknownCount_);
   values.counted = known / total;
   values.countedScore = Score::ofRatio(known, total);
-  values.probability = values.counted * values.spelling;
   values.history = std::max(counted, pairTotal);
   // 1 - sum of max(c - D, 0) / c(v), as what the discounts removed and the history holds
   // beyond the pairs: positive, however large the counts.

@@ -108,16 +108,15 @@ class FrequencyModel {
   Share addEntriesFor(std::string_view word, std::optional<std::uint32_t> own, bool caseless,
                       const std::vector<bool>& claimed, std::vector<std::uint32_t>& entries) const;
 
-  // What the scores of a word of a list are worked out from.
-  // P(w) is counted x spelling: a word's score adds the two factors' logarithms, each rounded
-  // on its own, so that two spellings of the same counts differ by their shares exactly.
+  // What the scores of a word of a list are worked out from. P(w) is counted x its spelling's
+  // share of the counts of its entries: a word's score adds the two factors' logarithms, each
+  // rounded on its own, so that two spellings of the same counts differ by their shares
+  // exactly.
   struct WordValues {
-    double spelling = 1;       // the word's share of the counts of its entries
     double counted = 0;        // the counts of its entries as a part of all the counts
-    Score spellingScore;       // log10 of spelling, by its factors
     Score countedScore;        // log10 of counted, by its factors
+    Score spellingScore;       // log10 of the spelling's share, by its factors
     Score interpolationScore;  // log10 of interpolation, by its factors
-    double probability = 0;    // P(w)
     double history = 0;        // c(v) as the history of a pair
     double interpolation = 1;  // lambda(v), never 0 when it has a history
   };

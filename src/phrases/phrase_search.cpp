@@ -13,6 +13,9 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const Phr
       order_(scores != nullptr ? PhraseOrder::kByScore : PhraseOrder::kByShape),
       limit_(rules.maxDigits.value_or(kMaxPhraseDigits)),
       keeper_(order_) {
+  for (int digit = 0; digit < 10; ++digit) {
+    if (index_.keymap().carriesLetters(digit)) lettered_ |= 1u << digit;
+  }
   matches_.reserve(256);
   bounds_.resize((kMaxPhraseDigits + 1) * kStates);
   worstBounds_.resize((kMaxPhraseDigits + 1) * kStates);
@@ -30,10 +33,6 @@ void PhraseSearch::setNumber(std::string_view digits) {
   }
   digits_.assign(digits);
   const std::size_t n = digits_.size();
-  const Keymap& keymap = index_.keymap();
-  for (std::size_t place = 0; place < n; ++place) {
-    lettered_[place] = keymap.carriesLetters(digits_[place] - '0');
-  }
   matches_.clear();
   matched_ = 0;
   known_ = {};
@@ -81,7 +80,7 @@ void PhraseSearch::findBound(std::size_t place, int state) {
       best = candidate;
     }
   };
-  if (!lettered_[place]) {
+  if (!lettered(place)) {
     best = bound(place + 1, state | runState());
     best.score += digit;
   } else {
@@ -119,7 +118,7 @@ void PhraseSearch::findWorstBound(std::size_t place, int state) {
     worst.score = any ? std::min(worst.score, candidate.score) : candidate.score;
     any = true;
   };
-  if (!lettered_[place]) {
+  if (!lettered(place)) {
     worst = worstBound(place + 1, state | runState());
     worst.score += digit;
   } else {
@@ -160,7 +159,7 @@ bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
   if (place == digits_.size()) return found(text_);
   const std::size_t length = text_.size();
   const char* const blank = length == 0 ? "" : " ";
-  if (!lettered_[place]) {
+  if (!lettered(place)) {
     text_ += blank;
     text_ += digits_[place];
     const bool goOn = walk(place + 1, state, used, found);
@@ -213,7 +212,7 @@ BigCount PhraseSearch::count() {
     for (int state = 0; state < states; ++state) {
       for (std::size_t left = 0; left < budgets; ++left) {
         BigCount& here = at(place, state, left);
-        if (!lettered_[place]) {
+        if (!lettered(place)) {
           here = at(place + 1, state, left);
           continue;
         }
@@ -295,7 +294,7 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   }
   const std::size_t length = text_.size();
   const char* const blank = length == 0 ? "" : " ";
-  if (!lettered_[place]) {
+  if (!lettered(place)) {
     PhraseRank next = so;
     next.score += digitScore(state);
     text_ += blank;

@@ -63,7 +63,8 @@ class PhraseSearch {
  private:
   // The best that the rest of a phrase can do from a place (a bound): the fewest digits
   // standing for themselves, and with them, by shape, the fewest words and the longest word it
-  // can hold, or, by score, the highest score any of them can reach with each word's best value.
+  // can hold; by score, the fewest digits and, each on its own, the highest score any way on
+  // can reach with each word's best value.
   using Bound = PhraseRank;
   static constexpr std::uint8_t kUnreachable = 255;
   // The words of one node that fit from a place, `length` digits long; with scores, the best
@@ -94,6 +95,10 @@ class PhraseSearch {
   static constexpr int kInRun = 2;
   static constexpr std::size_t kStates = 4;
 
+  // Whether the key of the digit at `place` carries letters.
+  bool lettered(std::size_t place) const {
+    return ((lettered_ >> (digits_[place] - '0')) & 1) != 0;
+  }
   // The words that fit from `place`, found the first time they are asked for: a number's
   // places that no phrase reaches are never looked up.
   void findMatches(std::size_t place);
@@ -159,7 +164,9 @@ class PhraseSearch {
   PhraseOrder order_;
   std::size_t limit_;
   std::string digits_;
-  std::array<bool, kMaxPhraseDigits> lettered_{};
+  // Bit d: the key of digit d carries letters; looked up by the digit at a place rather than
+  // written for every place of every number.
+  unsigned lettered_ = 0;
   std::vector<Match> matches_;
   std::array<std::uint32_t, kMaxPhraseDigits> matchesBegin_{};
   std::array<std::uint32_t, kMaxPhraseDigits> matchesEnd_{};
