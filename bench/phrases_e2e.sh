@@ -9,7 +9,8 @@
 #   COMMAND   the phrases mode (default: build/digilex --phrases)
 #   RUNS=5 COUNT=1000000 SEED=2000 BUILD=build   the runs, the numbers, the build folder
 #   CPUS=0,1  run everything on those processors only (taskset), as on a two-core machine
-# Says so and does nothing when the phonecode data or the Italian list is missing.
+# Fails, and says why, when the phonecode data or the Italian list is missing: a run that
+# measured nothing is no result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/phrases_bench_common.sh
@@ -22,8 +23,8 @@ plain=$build/bench/phrases_plain_walk
 data=../shared/phonecode
 
 if [[ ! -f $data/dictionary.txt ]]; then
-  echo "phrases_e2e: no phonecode data in $data: nothing measured"
-  exit 0
+  echo "phrases_e2e: no phonecode data in $data: nothing measured" >&2
+  exit 1
 fi
 for program in "${command[0]}" "$plain"; do
   [[ -x $program ]] || { echo "phrases_e2e: $program is not built" >&2; exit 1; }
@@ -69,8 +70,8 @@ echo "  phrases           min $mine_min s  median $mine_median s  peak $((rss / 
 echo "  ratio             min $(echo "scale=2; $mine_min / $walk_min" | bc)  median $(echo "scale=2; $mine_median / $walk_median" | bc)"
 
 if [[ ! -f $italian ]]; then
-  echo "phrases_e2e: no $italian: the count is not measured"
-  exit 0
+  echo "phrases_e2e: no $italian: the count is not measured" >&2
+  exit 1
 fi
 number=2345678923456789234567892345678923456789234567892345678923456789
 # Its yardstick in the same run: wc -l reading the same list.

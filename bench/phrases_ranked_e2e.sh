@@ -9,7 +9,7 @@
 #   BUILD     the build folder (default: build)
 #   RUNS=3 COUNT=200000 SEED=7 TOP=1000000   the runs, the numbers, the seed, the big --top
 #   CPUS=0,1  run everything on those processors only (taskset)
-# Says so and does nothing when the Italian list or the model it_IT is missing.
+# Fails, and says why, when the Italian list or the model it_IT is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/phrases_bench_common.sh
@@ -22,8 +22,8 @@ digilex=$build/digilex
 
 for file in "$italian" "$model"; do
   if [[ ! -f $file ]]; then
-    echo "phrases_ranked_e2e: no $file: nothing measured"
-    exit 0
+    echo "phrases_ranked_e2e: no $file: nothing measured" >&2
+    exit 1
   fi
 done
 [[ -x $digilex ]] || { echo "phrases_ranked_e2e: $digilex is not built" >&2; exit 1; }

@@ -6,7 +6,7 @@
 #
 # usage: bench/phrases_workers_e2e.sh
 #   RUNS=3 COUNT=200000 SEED=2000 BUILD=build   the runs, the numbers, the build folder
-# Says so and does nothing when the Italian list is missing.
+# Fails, and says why, when the Italian list is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/phrases_bench_common.sh
@@ -16,8 +16,8 @@ count=${COUNT:-200000}
 seed=${SEED:-2000}
 program=$build/digilex
 if [[ ! -f $italian ]]; then
-  echo "phrases_workers_e2e: no $italian: nothing measured"
-  exit 0
+  echo "phrases_workers_e2e: no $italian: nothing measured" >&2
+  exit 1
 fi
 [[ -x $program ]] || { echo "phrases_workers_e2e: $program is not built" >&2; exit 1; }
 work=$(mktemp -d)

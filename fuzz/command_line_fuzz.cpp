@@ -1,14 +1,17 @@
 // The command-line parser on any arguments (the input split at its 0 bytes): it never throws,
 // gives the same command when called again, names the problem of every usage error, and never
-// takes an argument that starts with "-" before "--" as a file.
+// takes an argument that starts with "-" before "--" as a file; its message never holds a byte
+// that steers the terminal.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "support/hostile_messages.h"
 
 namespace {
 
@@ -42,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Command command = digilex::cli::parseCommandLine(arguments);
   check(sameCommand(command, digilex::cli::parseCommandLine(arguments)));
   check((command.action == Action::kUsageError) == !command.error.empty());
+  if (command.action == Action::kUsageError) {
+    // The message shows the arguments escaped: no byte of it steers the terminal.
+    std::ostringstream errors;
+    digilex::cli::reportUsageError(command, errors);
+    check(digilex::testing_support::steeringByte(errors.str()) == std::string_view::npos);
+  }
 
   const bool optionsEnded = std::find(arguments.begin(), arguments.end(), "--") != arguments.end();
   if (command.action == Action::kList && command.list.wordsFile) {

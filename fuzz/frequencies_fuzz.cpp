@@ -37,7 +37,10 @@ void checkRead(const std::string& bytes) {
   try {
     read = parseFrequencies(bytes, "fuzz");
   } catch (const FrequencyError& error) {
-    check(std::string_view(error.what()).starts_with("fuzz: line "));
+    // A line's fault, or frequencies that count no word above 0.
+    const std::string_view what = error.what();
+    check(what.starts_with("fuzz: line ") || what == "fuzz: holds no word with its count" ||
+          what == "fuzz: counts every word 0: there are no frequencies to rank by");
     return;
   }
   for (const auto& [word, count] : read.words) check(wordLooksRead(word));
@@ -72,7 +75,10 @@ void checkCount(const std::string& text, std::size_t piece) {
   for (std::size_t at = 0; at < text.size(); at += piece) pieces.add(text.substr(at, piece));
   pieces.finish();
   check(pieces.counts() == whole.counts() && pieces.notUtf8() == whole.notUtf8());
-  check(parseFrequencies(modelText(whole.counts()), "counted") == whole.counts());
+  // A text without a word gives no frequencies, which the reader refuses.
+  if (whole.counts().words.size() > 0) {
+    check(parseFrequencies(modelText(whole.counts()), "counted") == whole.counts());
+  }
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ int runWithoutTerminal(const digilex::cli::Command& command) {
   try {
     occupyClosedStandardDescriptors();
     ::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the output quietly
+    // A file size limit reached is a write error with its message ("File too large"), not an
+    // end without one.
+    ::signal(SIGXFSZ, SIG_IGN);
     digilex::words::FileDescriptorWriter out(STDOUT_FILENO);
     return digilex::cli::runCommand(command, homeDirectory(), STDIN_FILENO, out, std::cerr);
   } catch (...) {
@@ -115,8 +118,9 @@ int main(int argc, char** argv) {
   }
   try {
     return runInTerminal();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "digilex: %s\n", error.what());
+  } catch (const std::exception&) {
+    // Its message may hold what the terminal's type names: shown as every message is.
+    digilex::words::reportError(digilex::words::modeErrorOf(std::current_exception()), std::cerr);
     return 1;
   }
 }

@@ -1,15 +1,22 @@
 // The words-file converter: writes the program's words file for a UTF-8 word list with one
-// word a line. Installed as digilex-words.
+// word a line, or the model of the words counted in texts. Installed as digilex-words.
+//
+// Nothing it writes to a file is ever seen in part: it writes a temporary file beside the
+// target and renames it to the target once it is whole; a failure (a read, a write, memory) or
+// a signal that ends it (SIGINT, SIGTERM, SIGHUP) removes the temporary file.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,16 +24,21 @@
 #include <vector>
 
 #include "cli/help_text.h"
+#include "phrases/phrase_words.h"
 #include "phrases/text_word_counter.h"
 #include "phrases/word_frequencies.h"
 #include "text/code_page_437.h"
-#include "text/shown_text.h"
+#include "text/message.h"
+#include "words_file/file_descriptor.h"
 #include "words_file/keypad_letters.h"
+#include "words_file/line_reader.h"
 #include "words_file/words_list_conversion.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using digilex::text::Message;
+using digilex::text::shown;
 using digilex::words::AccentForm;
 using digilex::words::Outcome;
 
@@ -36,17 +48,17 @@ constexpr int kUsageError = 2;
 // At most 79 columns a line.
 constexpr const char* kUsage =
     "Usage: %s [OPTION]... INPUT OUTPUT\n"
-    "  or:  %s --count [FILE]...\n"
+    "  or:  %s --count [-o MODEL] [FILE]...\n"
     "Write the DIGILEX words file OUTPUT for the UTF-8 word list INPUT, one word a\n"
     "line: capitals in code page 437, one word a line with DOS line ends (CR LF).\n"
     "\"-\" reads standard input or writes standard output. An existing OUTPUT is\n"
-    "never overwritten.\n"
+    "never overwritten, and one that could not be written whole is never left.\n"
     "\n"
     "With --count, count the words and word pairs of the UTF-8 texts FILE (standard\n"
-    "input when none is given, or for \"-\") and write them to standard output as a\n"
-    "model that digilex --phrases --frequencies ranks by. A word is a row of\n"
-    "letters, an apostrophe between letters included, counted as written; a pair is\n"
-    "two words with only white space between them.\n"
+    "input when none is given, or for \"-\") and write them to standard output, or\n"
+    "to MODEL, as a model that digilex --phrases --frequencies ranks by. A word is a\n"
+    "row of letters, an apostrophe between letters included, counted as written; a\n"
+    "pair is two words with only white space between them.\n"
     "\n"
     "Options:\n"
     "  -a, --accents=FORM  how a vowel with an accent is written:\n"
@@ -58,35 +70,192 @@ constexpr const char* kUsage =
     "                        plain       the vowel alone, CITTA: the only form the\n"
     "                                    keypad can spell\n"
     "  -c, --count         count the words of texts instead (see above)\n"
+    "  -o, --output=MODEL  with --count, write the model to MODEL (replaced once\n"
+    "                      the new one is whole) rather than to standard output\n"
     "  -v, --verbose       name every word left out, with its line and the reason\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
     "\n"
     "Words left out: a repeated one (the same form as an earlier word), one with a\n"
     "character code page 437 cannot write, one with a comma, a double quote or a\n"
-    "control character (it would split the item), and bytes that are no UTF-8.\n"
+    "control character (it would split the item), one longer than 4096 bytes, and\n"
+    "bytes that are no UTF-8.\n"
     "\n"
-    "Exit status: 0 when the file is written, 2 on an error (a wrong argument or a\n"
-    "file error), as digilex's. See digilex-words(1).\n";
+    "Exit status: 0 when the file is written, 2 on an error (a wrong argument, a\n"
+    "file error or too little memory), as digilex's. See digilex-words(1).\n";
 
 // The name the converter is installed and built under, whatever path it is called by.
 const std::string gProgram = "digilex-words";
 
-int fail(const std::string& message) {
-  std::cerr << gProgram << ": " << message << "\n";
+// A failure that ends the converter with its message and status 2.
+struct Failure {
+  Message message;
+};
+
+// A reader of the output that went away: the converter ends quietly, as digilex does.
+struct ReaderGone {};
+
+int fail(const Message& message) {
+  std::cerr << gProgram << ": " << message.text() << "\n";
   return kFileError;
 }
 
-int usageError(const std::string& message) {
-  std::cerr << gProgram << ": " << message << "\n"
+int usageError(const Message& message) {
+  std::cerr << gProgram << ": " << message.text() << "\n"
             << "Try '" << gProgram << " --help' for more information.\n";
   return kUsageError;
+}
+
+// The name of `path` in a message: standard input's for "-".
+Message nameOf(std::string_view path) {
+  return path == "-" ? Message("standard input") : Message() << shown(path);
+}
+
+// The temporary file being written, for the signal handlers: removed when a signal ends the
+// converter. Filled in place by mkstemp, so that it names the file as soon as there is one.
+char gTemporary[PATH_MAX] = "";
+
+extern "C" void removeTemporaryAndDie(int signal) {
+  if (gTemporary[0] != '\0') ::unlink(gTemporary);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void installSignals() {
+  struct sigaction action {};
+  action.sa_handler = removeTemporaryAndDie;
+  ::sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    // One ignored from the start stays ignored (a background job, nohup).
+    if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+  // A reader that goes away and a file size limit are errors the writes see (EPIPE, EFBIG).
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+// A closed standard descriptor is taken by /dev/null opened the wrong way round, so that the
+// temporary file never lands on it and its use fails as it should (reading a closed standard
+// input is an error, not a read of the file being written).
+void occupyClosedStandardDescriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
+// Where the output goes: standard output, or a temporary file beside `target` that becomes it
+// once whole (rename) and is removed otherwise.
+class Output {
+ public:
+  // `replace`: an existing target is replaced (a model), or refused with "File exists" (a
+  // words file). The folders the target needs are made.
+  Output(const std::string& target, bool replace) : target_(target), replace_(replace) {
+    if (target_ == "-") {
+      fd_ = STDOUT_FILENO;
+      return;
+    }
+    const fs::path parent = fs::path(target_).parent_path();
+    std::error_code folderError;
+    if (!parent.empty()) fs::create_directories(parent, folderError);
+    if (folderError) throw Failure{digilex::text::fileError(parent.native(), folderError.value())};
+    if (!replace_ && ::access(target_.c_str(), F_OK) == 0) {
+      throw Failure{digilex::text::fileError(target_, EEXIST)};
+    }
+    const fs::path name = fs::path(target_).filename();
+    const std::string pattern = (parent / ("." + name.string() + ".XXXXXX")).string();
+    if (pattern.size() >= sizeof gTemporary) {
+      throw Failure{digilex::text::fileError(target_, ENAMETOOLONG)};
+    }
+    std::memcpy(gTemporary, pattern.c_str(), pattern.size() + 1);
+    fd_ = ::mkostemp(gTemporary, O_CLOEXEC);
+    if (fd_ < 0) {
+      const int error = errno;
+      gTemporary[0] = '\0';
+      throw Failure{digilex::text::fileError(target_, error)};
+    }
+    // The mode a new file gets (mkstemp's is the owner's alone).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+  }
+  ~Output() {
+    if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
+    if (gTemporary[0] != '\0') {
+      ::unlink(gTemporary);
+      gTemporary[0] = '\0';
+    }
+  }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void write(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= kBlock) writeBuffer();
+  }
+
+  // Writes what is left; a file is then flushed to the disk and takes the target's name.
+  void finish() {
+    writeBuffer();
+    if (fd_ == STDOUT_FILENO) return;
+    if (::fsync(fd_) != 0 && errno != EINVAL) throw writeFailure(errno);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) throw writeFailure(errno);
+    // link() never replaces: a words file that came meanwhile stays as it is.
+    const bool placed = replace_ ? ::rename(gTemporary, target_.c_str()) == 0
+                                 : ::link(gTemporary, target_.c_str()) == 0;
+    if (!placed) throw writeFailure(errno);
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+
+  Failure writeFailure(int error) const {
+    if (fd_ == STDOUT_FILENO) {
+      return Failure{Message("write error: ") << digilex::text::systemWording(error)};
+    }
+    return Failure{digilex::text::fileError(target_, error)};
+  }
+
+  void writeBuffer() {
+    std::string_view left = buffer_;
+    while (!left.empty()) {
+      const ssize_t written = ::write(fd_, left.data(), left.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0 && errno == EPIPE && fd_ == STDOUT_FILENO) throw ReaderGone{};
+      if (written <= 0) throw writeFailure(written < 0 ? errno : EIO);
+      left.remove_prefix(static_cast<std::size_t>(written));
+    }
+    buffer_.clear();
+  }
+
+  std::string target_;
+  bool replace_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+// An input file ("-": standard input) opened for reading.
+digilex::words::FileDescriptor openInput(const std::string& path) {
+  if (path == "-") return digilex::words::FileDescriptor(::dup(STDIN_FILENO));
+  digilex::words::FileDescriptor fd = digilex::words::FileDescriptor::openForReading(path);
+  if (!fd.open()) throw Failure{digilex::text::fileError(path, errno)};
+  return fd;
+}
+
+// A read that failed, from the line reader's std::system_error.
+Failure readFailure(const std::string& path, const std::system_error& error) {
+  return Failure{nameOf(path) << ": " << digilex::text::systemWording(error.code().value())};
 }
 
 // Standard output, checked: a help that could not be written is an error.
 int printAndExit(const std::string& text) {
   std::cout << text << std::flush;
-  if (!std::cout) return fail(std::string("write error: ") + std::strerror(errno));
+  if (!std::cout) return fail(Message("write error: ") << digilex::text::systemWording(errno));
   return 0;
 }
 
@@ -95,6 +264,7 @@ struct Arguments {
   bool accentsGiven = false;
   bool verbose = false;
   bool count = false;
+  std::optional<std::string> model;  // --count's -o MODEL
   std::vector<std::string> files;
 };
 
@@ -127,25 +297,8 @@ const char* reasonFor(Outcome outcome) {
   return "";
 }
 
-// "PATH: No such file or directory": a file error in the system's wording.
-std::string fileError(const std::string& path, int errnoValue) {
-  return path + ": " + std::strerror(errnoValue != 0 ? errnoValue : EIO);
-}
-
-// Creates `path` for writing, and the folders it needs; never one that already exists ("File
-// exists").
-std::FILE* createOutput(const std::string& path, std::string& error) {
-  const fs::path parent = fs::path(path).parent_path();
-  std::error_code folderError;
-  if (!parent.empty()) fs::create_directories(parent, folderError);
-  if (folderError) {
-    error = parent.string() + ": " + folderError.message();
-    return nullptr;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "wbx");  // "x": fails when the file exists
-  if (file == nullptr) error = fileError(path, errno);
-  return file;
-}
+constexpr const char* kTooLong = "longer than 4096 bytes";
+static_assert(digilex::words::kLongestListLine == 4096);
 
 // The words written that "A" never finds, for a character that no key carries (PERCHE').
 struct Unspellable {
@@ -155,16 +308,24 @@ struct Unspellable {
   std::string first;  // the first one's form, in code page 437
 };
 
-// Converts every line of `in` into `out`, counting the words written that no number spells;
-// false when writing fails.
-bool convert(std::istream& in, std::FILE* out, digilex::words::WordListConverter& converter,
-             bool verbose, Unspellable& unspellable) {
-  std::string line;
-  for (std::size_t number = 1; std::getline(in, line); ++number) {
+// Converts every line of `input` into `out`, counting the words written that no number spells;
+// the lines too long to be a word are counted in `tooLong`.
+void convert(digilex::words::LineReader& input, Output& out,
+             digilex::words::WordListConverter& converter, bool verbose, std::size_t& tooLong,
+             Unspellable& unspellable) {
+  std::string_view line;
+  bool longLine = false;
+  for (std::size_t number = 1; input.next(line, longLine); ++number) {
+    if (longLine) {
+      ++tooLong;
+      if (verbose)
+        std::cerr << gProgram << ": line " << number << ": left out, " << kTooLong << "\n";
+      continue;
+    }
     const auto result = converter.convertLine(line);
     if (result.outcome == Outcome::kWritten) {
       const std::string& text = result.wordsFileLine;
-      if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return false;
+      out.write(text);
       const std::string_view form = std::string_view(text).substr(0, text.size() - 2);
       if (!digilex::words::keysCarryAll(form)) {
         if (unspellable.count++ == 0) {
@@ -178,10 +339,9 @@ bool convert(std::istream& in, std::FILE* out, digilex::words::WordListConverter
       }
     } else if (verbose && result.outcome != Outcome::kBlank) {
       std::cerr << gProgram << ": line " << number << ": left out, " << reasonFor(result.outcome)
-                << ": \"" << digilex::text::shownText(result.word) << "\"\n";
+                << ": \"" << (Message() << shown(result.word, 80)).text() << "\"\n";
     }
   }
-  return true;
 }
 
 // Once, when words were written that no number spells: how many, the first, and how many of
@@ -190,23 +350,25 @@ void reportUnspellable(const Unspellable& unspellable) {
   if (unspellable.count == 0) return;
   std::string first;
   digilex::text::appendCodePage437AsUtf8(first, unspellable.first);
-  std::string warning =
-      gProgram + ": " + counted(unspellable.count, "word written holds", "words written hold") +
-      " a character that no key carries, so \"A\" never finds " +
-      (unspellable.count == 1 ? "it" : "them") + " (the first: " + digilex::text::shownText(first) +
-      ", line " + std::to_string(unspellable.firstLine) + ")";
+  Message warning =
+      Message::own(counted(unspellable.count, "word written holds", "words written hold"))
+      << " a character that no key carries, so \"A\" never finds "
+      << (unspellable.count == 1 ? Message("it") : Message("them"))
+      << " (the first: " << shown(first, 80) << ", line " << unspellable.firstLine << ")";
   if (unspellable.plainSpells != 0) {
-    warning += "; --accents=plain writes " +
-               (unspellable.plainSpells == unspellable.count
-                    ? std::string(unspellable.count == 1 ? "it" : "them all")
-                    : std::to_string(unspellable.plainSpells) + " of them") +
-               " with plain vowels, which the keys carry";
+    warning << "; --accents=plain writes ";
+    if (unspellable.plainSpells == unspellable.count) {
+      warning << (unspellable.count == 1 ? Message("it") : Message("them all"));
+    } else {
+      warning << unspellable.plainSpells << " of them";
+    }
+    warning << " with plain vowels, which the keys carry";
   }
-  std::cerr << warning << "\n";
+  std::cerr << gProgram << ": " << warning.text() << "\n";
 }
 
 // The summary on standard error: how many words were written and why the others were left out.
-void reportCounts(const digilex::words::WordListConverter& converter) {
+void reportCounts(const digilex::words::WordListConverter& converter, std::size_t tooLong) {
   std::string summary =
       gProgram + ": " + counted(converter.count(Outcome::kWritten), "word", "words") + " written";
   std::string leftOut;
@@ -216,42 +378,60 @@ void reportCounts(const digilex::words::WordListConverter& converter) {
       leftOut += (leftOut.empty() ? "" : ", ") + std::to_string(count) + " " + reasonFor(outcome);
     }
   }
+  if (tooLong > 0)
+    leftOut += (leftOut.empty() ? "" : ", ") + std::to_string(tooLong) + " " + kTooLong;
   if (!leftOut.empty()) summary += "; left out: " + leftOut;
   std::cerr << summary << "\n";
 }
 
-// Reads `path` ("-": standard input) into `counter`; the system's wording of a failure.
-std::optional<std::string> countFile(const std::string& path,
-                                     digilex::words::TextWordCounter& counter) {
-  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fileError(path, errno);
-  std::vector<char> block(64 * 1024);
-  std::optional<std::string> error;
-  for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = fileError(path, errno);
-    if (got <= 0) break;
-    counter.add(std::string_view(block.data(), static_cast<std::size_t>(got)));
+int convertWords(const Arguments& arguments) {
+  const std::string& inputPath = arguments.files[0];
+  const digilex::words::FileDescriptor input = openInput(inputPath);
+  Output output(arguments.files[1], false);
+  digilex::words::WordListConverter converter(arguments.accents);
+  std::size_t tooLong = 0;
+  Unspellable unspellable;
+  // The list's lines as a word list's: the converter and the phrases agree on the longest.
+  digilex::words::LineReader lines(input.get(), digilex::words::kLongestListLine, inputPath);
+  try {
+    convert(lines, output, converter, arguments.verbose, tooLong, unspellable);
+  } catch (const std::system_error& error) {
+    throw readFailure(inputPath, error);
   }
-  if (fd != STDIN_FILENO) ::close(fd);
-  return error;
+  output.finish();
+  reportCounts(converter, tooLong);
+  reportUnspellable(unspellable);
+  return 0;
 }
 
-// digilex-words --count: the model of the texts on standard output, a summary on standard
-// error.
-int countWords(const std::vector<std::string>& files) {
+// Reads `path` ("-": standard input) into `counter`.
+void countFile(const std::string& path, digilex::words::TextWordCounter& counter) {
+  const digilex::words::FileDescriptor fd = openInput(path);
+  std::vector<char> block(256 * 1024);
+  for (;;) {
+    const digilex::words::ReadResult read =
+        digilex::words::readSome(fd.get(), block.data(), block.size());
+    if (read.error != 0) {
+      throw Failure{nameOf(path) << ": " << digilex::text::systemWording(read.error)};
+    }
+    if (read.count == 0) break;
+    counter.add(std::string_view(block.data(), read.count));
+  }
+}
+
+// digilex-words --count: the model of the texts on standard output or in MODEL, a summary on
+// standard error.
+int countWords(const Arguments& arguments) {
+  // The model's file is set up first, so that a folder it cannot be in is said before the count.
+  Output output(arguments.model.value_or("-"), true);
   digilex::words::TextWordCounter counter;
-  for (const std::string& file : files.empty() ? std::vector<std::string>{"-"} : files) {
-    if (const auto error = countFile(file, counter)) return fail(*error);
+  for (const std::string& file :
+       arguments.files.empty() ? std::vector<std::string>{"-"} : arguments.files) {
+    countFile(file, counter);
   }
   counter.finish();
-  const std::string model = digilex::words::modelText(counter.counts());
-  errno = 0;
-  if (std::fwrite(model.data(), 1, model.size(), stdout) != model.size() ||
-      std::fflush(stdout) != 0) {
-    return fail("write error: " + std::string(std::strerror(errno != 0 ? errno : EIO)));
-  }
+  output.write(digilex::words::modelText(counter.counts()));
+  output.finish();
   std::string summary = gProgram + ": " + counted(counter.words(), "word", "words") + " (" +
                         counted(counter.counts().words.size(), "spelling", "spellings") + ") and " +
                         counted(counter.counts().pairs.size(), "pair", "pairs") + " counted";
@@ -263,10 +443,8 @@ int countWords(const std::vector<std::string>& files) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Arguments arguments;
+// The arguments, or the status of --help, --version or a usage error.
+std::optional<int> readArguments(int argc, char** argv, Arguments& arguments) {
   bool optionsEnd = false;
   for (int at = 1; at < argc; ++at) {
     const std::string_view argument = argv[at];
@@ -284,6 +462,18 @@ int main(int argc, char** argv) {
       arguments.count = true;
     } else if (argument == "-v" || argument == "--verbose") {
       arguments.verbose = true;
+    } else if (argument == "-o" || argument == "--output" || argument.starts_with("--output=")) {
+      if (argument.starts_with("--output=")) {
+        arguments.model = std::string(argument.substr(9));
+      } else if (at + 1 < argc) {
+        arguments.model = argv[++at];
+      } else {
+        return usageError(Message("option '") << shown(argument) << "' needs a MODEL");
+      }
+      if (arguments.model->empty() || *arguments.model == "-") {
+        return usageError(Message("option '--output' needs a file name, not '")
+                          << shown(*arguments.model) << "'");
+      }
     } else if (argument == "-a" || argument == "--accents" || argument.starts_with("--accents=")) {
       std::string_view name;
       if (argument.starts_with("--accents=")) {
@@ -291,60 +481,45 @@ int main(int argc, char** argv) {
       } else if (at + 1 < argc) {
         name = argv[++at];
       } else {
-        return usageError("option '" + std::string(argument) + "' needs a FORM");
+        return usageError(Message("option '") << shown(argument) << "' needs a FORM");
       }
       const std::optional<AccentForm> form = accentFormNamed(name);
       if (!form) {
-        return usageError("unknown accent form '" + std::string(name) +
-                          "' (apostrophe, letter or plain)");
+        return usageError(Message("unknown accent form '")
+                          << shown(name) << "' (apostrophe, letter or plain)");
       }
       arguments.accents = *form;
       arguments.accentsGiven = true;
     } else {
-      return usageError("unrecognized option '" + std::string(argument) + "'");
+      return usageError(Message("unrecognized option '") << shown(argument) << "'");
     }
   }
-  if (arguments.count) {
-    if (arguments.accentsGiven || arguments.verbose) {
-      return usageError("--count takes no --accents or --verbose");
-    }
-    return countWords(arguments.files);
+  if (arguments.count && (arguments.accentsGiven || arguments.verbose)) {
+    return usageError("--count takes no --accents or --verbose");
   }
-  if (arguments.files.size() != 2) return usageError("give an INPUT and an OUTPUT");
-  const std::string& inputPath = arguments.files[0];
-  const std::string& outputPath = arguments.files[1];
+  if (!arguments.count && arguments.model) return usageError("--output goes with --count");
+  if (!arguments.count && arguments.files.size() != 2) {
+    return usageError("give an INPUT and an OUTPUT");
+  }
+  return std::nullopt;
+}
 
-  std::ifstream inputFile;
-  if (inputPath != "-") {
-    inputFile.open(inputPath, std::ios::binary);
-    if (!inputFile) return fail(fileError(inputPath, errno));
-  }
-  std::istream& input = inputPath == "-" ? std::cin : inputFile;
+}  // namespace
 
-  std::FILE* output = stdout;
-  if (outputPath != "-") {
-    std::string error;
-    output = createOutput(outputPath, error);
-    if (output == nullptr) return fail(error);
+int main(int argc, char** argv) {
+  try {
+    occupyClosedStandardDescriptors();
+    installSignals();
+    Arguments arguments;
+    if (const std::optional<int> status = readArguments(argc, argv, arguments)) return *status;
+    return arguments.count ? countWords(arguments) : convertWords(arguments);
+  } catch (const Failure& failure) {
+    return fail(failure.message);
+  } catch (const ReaderGone&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  } catch (const std::exception& error) {
+    return fail(Message() << shown(error.what()));
   }
-
-  digilex::words::WordListConverter converter(arguments.accents);
-  errno = 0;
-  Unspellable unspellable;
-  const bool written = convert(input, output, converter, arguments.verbose, unspellable);
-  int error = errno;  // of the write or the read that failed
-  const bool readFailed = input.bad();
-  const bool closed = output == stdout ? std::fflush(output) == 0 : std::fclose(output) == 0;
-  if (written && !readFailed) error = errno;
-  if (!written || !closed || readFailed) {
-    // A half-written words file would pass for a whole one.
-    if (outputPath != "-") std::remove(outputPath.c_str());
-    if (readFailed) return fail(fileError(inputPath, error));
-    return fail(outputPath == "-"
-                    ? "write error: " + std::string(std::strerror(error ? error : EIO))
-                    : fileError(outputPath, error));
-  }
-  reportCounts(converter);
-  reportUnspellable(unspellable);
-  return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "modes/list_mode.h"
 #include "modes/phrases_command.h"
+#include "text/message.h"
 
 namespace digilex::cli {
 
@@ -31,7 +32,7 @@ struct Command {
   // kLive: whether --live asked for it (otherwise --phrases without a number did, which is the
   // usage error "missing operand" without a terminal).
   bool live = false;
-  std::string error;  // kUsageError: "unrecognized option '--foo'"
+  text::Message error;  // kUsageError: "unrecognized option '--foo'"
 };
 
 }  // namespace digilex::cli

@@ -20,7 +20,7 @@
 #include "modes/exit_status.h"
 #include "modes/mode_error.h"
 #include "phrases/frequency_sources.h"
-#include "text/shown_text.h"
+#include "text/message.h"
 #include "words_file/keypad_letters.h"
 
 namespace digilex::cli {
@@ -36,16 +36,14 @@ struct Given {
   std::string value;
 };
 
-// Built by appending: GCC 12 warns of an overlap that cannot be in "'" + std::string(...).
-std::string inQuotes(std::string_view text) {
-  std::string quoted = "'";
-  quoted.append(text);
-  return quoted += '\'';
+// An argument as typed, in quotes.
+text::Message inQuotes(std::string_view text) {
+  return text::Message("'") << text::shown(text) << "'";
 }
 
-std::string longName(const OptionRow& row) {
-  std::string name = "--";
-  return name.append(row.longName);
+// An option of the table by its long name, in quotes.
+text::Message longName(const OptionRow& row) {
+  return text::Message("'--") << text::Message::own(row.longName) << "'";
 }
 
 const OptionRow* rowOfValue(int value) {
@@ -60,18 +58,19 @@ const OptionRow* rowOfValue(int value) {
 }
 
 // The message for a long option getopt_long did not take: `argument` as typed ("--fo=x").
-std::string unknownLongOption(std::string_view argument) {
+text::Message unknownLongOption(std::string_view argument) {
   const std::string_view name = argument.substr(2, argument.find('=') - 2);
   std::vector<std::string_view> candidates;
   for (const OptionRow& row : optionTable()) {
     if (row.longName.starts_with(name)) candidates.push_back(row.longName);
   }
-  if (name.empty() || candidates.size() < 2) return "unrecognized option " + inQuotes(argument);
-  std::string message =
-      "option " + inQuotes(std::string("--").append(name)) + " is ambiguous; possibilities:";
+  if (name.empty() || candidates.size() < 2) {
+    return text::Message("unrecognized option ") << inQuotes(argument);
+  }
+  text::Message message = text::Message("option '--")
+                          << text::shown(name) << "' is ambiguous; possibilities:";
   for (const std::string_view candidate : candidates) {
-    message += " '--";
-    message.append(candidate) += '\'';
+    message << " '--" << text::Message::own(candidate) << "'";
   }
   return message;
 }
@@ -96,7 +95,7 @@ class Parser {
   }
 
  private:
-  void note(std::string message) {
+  void note(text::Message message) {
     if (error_.empty()) error_ = std::move(message);
   }
 
@@ -131,14 +130,15 @@ class Parser {
       }
       const OptionRow* row = rowOfValue(value == '?' || value == ':' ? optopt : value);
       if (value == ':') {
-        note("option " + inQuotes(longName(*row)) + " requires an argument");
+        note(text::Message("option ") << longName(*row) << " requires an argument");
       } else if (value == '?') {
         if (optopt == 0) {
           note(unknownLongOption(argv_[static_cast<std::size_t>(optind - 1)]));
         } else if (optopt >= kLongBase) {
-          note("option " + inQuotes(longName(*row)) + " doesn't allow an argument");
+          note(text::Message("option ") << longName(*row) << " doesn't allow an argument");
         } else {
-          note("invalid option -- " + inQuotes(std::string(1, static_cast<char>(optopt))));
+          const char given = static_cast<char>(optopt);
+          note(text::Message("invalid option -- ") << inQuotes(std::string_view(&given, 1)));
         }
       } else if (row->id == OptionId::kHelp || row->id == OptionId::kVersion) {
         if (helpOrVersion_ == nullptr) helpOrVersion_ = row;
@@ -155,15 +155,15 @@ class Parser {
     return command;
   }
 
-  static Command usageError(std::string message) {
+  static Command usageError(text::Message message) {
     Command command = commandOf(Action::kUsageError);
     command.error = std::move(message);
     return command;
   }
 
-  static std::string exclusionMessage(const OptionRow& first, const OptionRow& second) {
-    return "options " + inQuotes(longName(first)) + " and " + inQuotes(longName(second)) +
-           " cannot be used together";
+  static text::Message exclusionMessage(const OptionRow& first, const OptionRow& second) {
+    return text::Message("options ")
+           << longName(first) << " and " << longName(second) << " cannot be used together";
   }
 
   Command readMode() {
@@ -178,11 +178,12 @@ class Parser {
     const Mode mode = modeOption != nullptr ? modeOption->selects : kInteractive;
     for (const Given& given : given_) {
       if ((given.row->modes & mode) != 0) continue;
-      return usageError("option " + inQuotes(longName(*given.row)) + " goes with " +
-                        inQuotes(std::string("--").append(modeRow(homeMode(*given.row)).option)));
+      return usageError(text::Message("option ")
+                        << longName(*given.row) << " goes with '--"
+                        << text::Message::own(modeRow(homeMode(*given.row)).option) << "'");
     }
     Command command;
-    if (std::string error = applyOptions(command); !error.empty()) return usageError(error);
+    if (text::Message error = applyOptions(command); !error.empty()) return usageError(error);
     switch (mode) {
       case kList:
         return readList(std::move(command));
@@ -194,11 +195,10 @@ class Parser {
         break;
     }
     if (!operands_.empty()) {
-      std::string message = "extra operand " + inQuotes(operands_[0]);
+      text::Message message = text::Message("extra operand ") << inQuotes(operands_[0]);
       if (looksLikeANumber(operands_[0])) {
-        message +=
-            "; the program takes its number after it starts (type it, then Enter), "
-            "--list NUMBER and --phrases NUMBER on the command line";
+        message << "; the program takes its number after it starts (type it, then Enter), "
+                   "--list NUMBER and --phrases NUMBER on the command line";
       }
       return usageError(std::move(message));
     }
@@ -216,11 +216,11 @@ class Parser {
 
   // Each given option's effect on `command`, in the order given: the first wrong value, or two
   // options of one group, is the error.
-  std::string applyOptions(Command& command) const {
+  text::Message applyOptions(Command& command) const {
     std::vector<const OptionRow*> groupGiven;  // the first option given of each group
     for (const Given& given : given_) {
       const OptionRow& row = *given.row;
-      if (std::string error = fileNameError(row, given.value); !error.empty()) return error;
+      if (text::Message error = fileNameError(row, given.value); !error.empty()) return error;
       if (row.group != OptionGroup::kNone) {
         const auto first =
             std::find_if(groupGiven.begin(), groupGiven.end(),
@@ -232,29 +232,35 @@ class Parser {
         }
       }
       if (row.effect == nullptr) continue;
-      if (std::string error = row.effect(command, given.value); !error.empty()) return error;
+      if (text::Message error = row.effect(command, given.value); !error.empty()) return error;
     }
     return {};
   }
 
   // A file's value that would be taken for an option or standard input, or is empty.
-  static std::string fileNameError(const OptionRow& row, const std::string& value) {
+  static text::Message fileNameError(const OptionRow& row, const std::string& value) {
     if (row.value != ValueKind::kFile && row.value != ValueKind::kKeymap &&
         row.value != ValueKind::kFrequencies) {
       return {};
     }
     if (!value.empty() && value[0] != '-') return {};
-    return "option " + inQuotes(longName(row)) + " needs a file name, not " + inQuotes(value) +
-           (value.empty() ? "" : "; " + inQuotes("./" + value) + " names that file");
+    text::Message message = text::Message("option ")
+                            << longName(row) << " needs a file name, not " << inQuotes(value);
+    if (!value.empty())
+      message << "; '"
+              << "./" << text::shown(value) << "' names that file";
+    return message;
   }
 
   Command readList(Command command) const {
     command.action = Action::kList;
     if (operands_.empty()) return usageError("missing operand");
-    if (operands_.size() > 2) return usageError("extra operand " + inQuotes(operands_[2]));
+    if (operands_.size() > 2) {
+      return usageError(text::Message("extra operand ") << inQuotes(operands_[2]));
+    }
     if (!words::isListNumber(operands_[0])) {
-      return usageError("the number must be 0 to " + std::to_string(words::kMaxNumberLength) +
-                        " digits: " + inQuotes(operands_[0]));
+      return usageError(text::Message("the number must be 0 to ")
+                        << words::kMaxNumberLength << " digits: " << inQuotes(operands_[0]));
     }
     command.list.number = operands_[0];
     if (operands_.size() == 2) {
@@ -269,7 +275,9 @@ class Parser {
   Command readNumber(Command command) const {
     command.action = Action::kNumber;
     if (operands_.empty()) return usageError("missing operand");
-    if (operands_.size() > 1) return usageError("extra operand " + inQuotes(operands_[1]));
+    if (operands_.size() > 1) {
+      return usageError(text::Message("extra operand ") << inQuotes(operands_[1]));
+    }
     command.word = operands_[0];
     return command;
   }
@@ -300,7 +308,9 @@ class Parser {
       if (!command.live) return usageError("missing operand");
       return usageError(exclusionMessage(optionRow(OptionId::kLive), *given.row));
     }
-    if (operands_.size() > 1) return usageError("extra operand " + inQuotes(operands_[1]));
+    if (operands_.size() > 1) {
+      return usageError(text::Message("extra operand ") << inQuotes(operands_[1]));
+    }
     if (!operands_.empty() && operands_[0] == "-") {
       return usageError(
           "'-' reads the numbers from standard input, which --live reads the keys "
@@ -316,7 +326,7 @@ class Parser {
   std::vector<Given> given_;
   std::vector<std::string> operands_;
   const OptionRow* helpOrVersion_ = nullptr;
-  std::string error_;
+  text::Message error_;
 };
 
 }  // namespace
@@ -330,17 +340,19 @@ namespace {
 // What is wrong with the frequencies DIGILEX_FREQUENCIES names (its value `variable`), told
 // before anything is read so that the message can name the variable: no such model installed,
 // or no such file.
-std::optional<std::string> variableError(const char* variable) {
+std::optional<text::Message> variableError(const char* variable) {
   if (variable == nullptr || *variable == '\0') return std::nullopt;
   try {
     const std::filesystem::path file = words::frequencySourceFile(variable);
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-      return std::string(std::strerror(ENOENT)) + "; unset " + kFrequenciesVariable +
-             " for the default, or name an installed model or a file";
+      return text::systemWording(ENOENT)
+             << "; unset " << text::Message::own(kFrequenciesVariable)
+             << " for the default, or name an installed model or a file";
     }
   } catch (const words::FrequencyError& error) {
-    return std::string(error.what()) + "; unset " + kFrequenciesVariable + " for the default";
+    return text::Message(error.message())
+           << "; unset " << text::Message::own(kFrequenciesVariable) << " for the default";
   }
   return std::nullopt;
 }
@@ -348,7 +360,7 @@ std::optional<std::string> variableError(const char* variable) {
 }  // namespace
 
 void reportUsageError(const Command& command, std::ostream& errors) {
-  words::reportError(words::ModeError("", command.error), errors);
+  words::reportError(words::ModeError(command.error), errors);
   errors << "Try 'digilex --help' for more information.\n";
 }
 
@@ -378,11 +390,10 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
         // Only a ranking reads them (see runPhrases).
         const bool ranked = request.rank || request.listing == words::PhraseListing::kBest;
         if (ranked && command.frequencies.empty() && !request.frequencies.empty()) {
-          if (std::optional<std::string> error = variableError(variable)) {
-            words::reportError(
-                words::ModeError(
-                    std::string(kFrequenciesVariable) + "=" + text::shownText(variable), *error),
-                errors);
+          if (std::optional<text::Message> error = variableError(variable)) {
+            words::reportError(words::ModeError(text::Message::own(kFrequenciesVariable)
+                                                << "=" << text::shown(variable) << ": " << *error),
+                               errors);
             return words::kStatusError;
           }
         }
@@ -404,8 +415,8 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
             errors);
         return words::kStatusError;
       case Action::kInteractive:
-        words::reportError(words::ModeError("", "no mode without a terminal was asked for"),
-                           errors);
+        words::reportError(
+            words::ModeError(text::Message("no mode without a terminal was asked for")), errors);
         return words::kStatusError;
     }
     return status;  // each mode has flushed its output, or said why it could not

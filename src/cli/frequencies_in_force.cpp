@@ -16,7 +16,13 @@ std::vector<std::string> frequenciesInForce(const std::vector<std::string>& give
 }
 
 std::string defaultFrequenciesShown(const char* environment) {
-  const std::optional<std::string> source = words::defaultFrequencySource(environment);
+  std::optional<std::string> source;
+  try {
+    source = words::defaultFrequencySource(environment);
+  } catch (const words::FrequencyError& error) {
+    // The help is shown all the same, and says why the default is not known.
+    return std::string(words::kNoFrequencies) + " (" + error.what() + ")";
+  }
   const bool fromEnvironment = environment != nullptr && *environment != '\0';
   std::string shown = source ? *source : std::string(words::kNoFrequencies);
   if (fromEnvironment) return shown + " (" + kFrequenciesVariable + ")";

@@ -12,10 +12,9 @@ namespace digilex::cli {
 
 namespace {
 
-std::string inQuotes(std::string_view text) {
-  std::string quoted = "'";
-  quoted.append(text);
-  return quoted += '\'';
+// A value as typed, in quotes.
+text::Message inQuotes(std::string_view text) {
+  return text::Message("'") << text::shown(text) << "'";
 }
 
 // A whole number of at least `least`, or none.
@@ -29,12 +28,12 @@ std::optional<std::size_t> wholeNumber(std::string_view text, std::size_t least)
 }
 
 // --rank prints one line a number: never every phrase, nor their count.
-constexpr const char* kRankListsNoMore = "--rank cannot be used with --all or --count";
+constexpr const char kRankListsNoMore[] = "--rank cannot be used with --all or --count";
 // --scores are the scores of a ranking: every phrase and the count are listed unranked.
-constexpr const char* kScoresListNoMore = "--scores cannot be used with --all or --count";
+constexpr const char kScoresListNoMore[] = "--scores cannot be used with --all or --count";
 
 // Takes one value of --frequencies: "none" stands alone.
-std::string addFrequencies(Command& command, const std::string& value) {
+text::Message addFrequencies(Command& command, const std::string& value) {
   const bool none = value == words::kNoFrequencies;
   const bool noneBefore = std::find(command.frequencies.begin(), command.frequencies.end(),
                                     words::kNoFrequencies) != command.frequencies.end();
@@ -65,7 +64,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kLongest,
               .longName = "longest",
               .modes = kList,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 command.list.longest = true;
                 return {};
               },
@@ -88,7 +87,7 @@ constexpr std::array kOptions = {
               .value = ValueKind::kFile,
               .valueName = "FILE",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 command.phrases.wordList = std::filesystem::path(value);
                 return {};
               },
@@ -99,7 +98,7 @@ constexpr std::array kOptions = {
               .value = ValueKind::kKeymap,
               .valueName = "NAME|FILE",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 command.phrases.keymap = value;
                 return {};
               },
@@ -110,11 +109,11 @@ constexpr std::array kOptions = {
               .value = ValueKind::kDigitRule,
               .valueName = "RULE",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 const std::optional<words::DigitRule> rule = words::digitRuleNamed(value);
                 if (!rule) {
-                  return "invalid argument " + inQuotes(value) +
-                         " for '--digits' (any, none or fallback)";
+                  return text::Message("invalid argument ")
+                         << inQuotes(value) << " for '--digits' (any, none or fallback)";
                 }
                 command.phrases.digits = *rule;
                 return {};
@@ -126,9 +125,12 @@ constexpr std::array kOptions = {
               .value = ValueKind::kWhole,
               .valueName = "N",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 const std::optional<std::size_t> count = wholeNumber(value, 0);
-                if (!count) return "invalid --max-digits " + inQuotes(value) + " (a whole number)";
+                if (!count) {
+                  return text::Message("invalid --max-digits ")
+                         << inQuotes(value) << " (a whole number)";
+                }
                 command.phrases.maxDigits = *count;
                 return {};
               },
@@ -139,11 +141,12 @@ constexpr std::array kOptions = {
               .valueName = "N",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 const std::optional<std::size_t> top = wholeNumber(value, 1);
                 if (!top) {
-                  return "invalid --top " + inQuotes(value) + " (a whole number from 1 to " +
-                         std::to_string(std::numeric_limits<std::size_t>::max()) + ")";
+                  return text::Message("invalid --top ")
+                         << inQuotes(value) << " (a whole number from 1 to "
+                         << std::numeric_limits<std::size_t>::max() << ")";
                 }
                 command.phrases.listing = words::PhraseListing::kBest;
                 command.phrases.top = *top;
@@ -154,7 +157,7 @@ constexpr std::array kOptions = {
               .longName = "all",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 if (command.phrases.rank) return kRankListsNoMore;
                 if (command.phrases.scores) return kScoresListNoMore;
                 command.phrases.listing = words::PhraseListing::kAll;
@@ -165,7 +168,7 @@ constexpr std::array kOptions = {
               .longName = "count",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 if (command.phrases.rank) return kRankListsNoMore;
                 if (command.phrases.scores) return kScoresListNoMore;
                 command.phrases.listing = words::PhraseListing::kCount;
@@ -175,7 +178,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kRank,
               .longName = "rank",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 if (command.phrases.listing != words::PhraseListing::kBest) {
                   return kRankListsNoMore;
                 }
@@ -187,7 +190,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kScores,
               .longName = "scores",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 if (command.phrases.listing != words::PhraseListing::kBest) {
                   return kScoresListNoMore;
                 }
@@ -201,7 +204,7 @@ constexpr std::array kOptions = {
               .value = ValueKind::kFrequencies,
               .valueName = "NAME|FILE|none",
               .modes = kPhrases,
-              .effect = [](Command& command, const std::string& value) -> std::string {
+              .effect = [](Command& command, const std::string& value) -> text::Message {
                 return addFrequencies(command, value);
               },
               .help = "rank the phrases by the word frequencies of an installed model (it_IT, "
@@ -212,7 +215,7 @@ constexpr std::array kOptions = {
               .longName = "live",
               .modes = kPhrases,
               .selects = kPhrases,
-              .effect = [](Command& command, const std::string&) -> std::string {
+              .effect = [](Command& command, const std::string&) -> text::Message {
                 command.live = true;
                 return {};
               },

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/command.h"
+#include "text/message.h"
 
 namespace digilex::cli {
 
@@ -55,7 +56,7 @@ enum class OptionGroup {
 
 // What an option does to the command: takes its value (empty for an option without one) into
 // `command`. Gives the usage error's text when the value is wrong, or an empty text.
-using OptionEffect = std::string (*)(Command& command, const std::string& value);
+using OptionEffect = text::Message (*)(Command& command, const std::string& value);
 
 // One option: its names, its value, its modes, its help and its effect, together.
 struct OptionRow {

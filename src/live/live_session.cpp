@@ -80,9 +80,9 @@ int runLive(const LiveRequest& request, const std::filesystem::path& driveC,
     const std::exception_ptr failure = std::current_exception();
     const int status = words::reportFailure(failure, errors);
     if (!request.phrases.wordList && words::isMissingWordsFile(failure)) {
-      words::reportError(
-          words::ModeError("", words::missingWordsFileHint("a word list with --word-list=FILE")),
-          errors);
+      words::reportError(words::ModeError(text::Message::own(
+                             words::missingWordsFileHint("a word list with --word-list=FILE"))),
+                         errors);
     }
     return status;
   }

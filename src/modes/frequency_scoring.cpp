@@ -1,6 +1,8 @@
 #include "modes/frequency_scoring.h"
 
+#include <future>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "modes/worker_count.h"
@@ -27,15 +29,22 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
     : sources_(std::move(sources)) {
   if (sources_.empty() || !threadBesideFits()) return;
   try {
-    model_ = std::async(std::launch::async, [this] { return modelOf(sources_); });
+    // The thread owns what it reads, so that it can be left to itself (see the destructor).
+    std::packaged_task<FrequencyModel()> task([sources = sources_] { return modelOf(sources); });
+    std::future<FrequencyModel> model = task.get_future();
+    std::thread(std::move(task)).detach();
+    model_ = std::move(model);
   } catch (const std::system_error&) {
     // no thread could start: the model is made when the scores are asked for
   }
 }
 
+// The scores' thread reads the words and this loading: it is waited for. A reading of the model
+// not yet taken is left to end by itself, unwaited for: the command has failed otherwise (the
+// word list's error is said at once, even while a source blocks: a FIFO without a writer), and
+// the process ends with it.
 FrequencyLoading::~FrequencyLoading() {
   if (scores_.valid()) scores_.wait();
-  if (model_.valid()) model_.wait();
 }
 
 void FrequencyLoading::beginScores(const PhraseWords& words) {

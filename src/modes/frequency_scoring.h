@@ -19,7 +19,9 @@ namespace digilex::words {
 class FrequencyLoading {
  public:
   explicit FrequencyLoading(std::vector<std::string> sources);
-  // Waits for the reading to end, if it has not (its failure, if any, is no one's then).
+  // Waits for the scores begun (they read the words), not for a reading of the model not
+  // taken: that goes on to its end on its own thread (its failure, if any, is no one's then), so
+  // that a failure of the command is said at once.
   ~FrequencyLoading();
   FrequencyLoading(const FrequencyLoading&) = delete;
   FrequencyLoading& operator=(const FrequencyLoading&) = delete;

@@ -95,7 +95,7 @@ std::size_t batchLinesFor(const PhrasesRequest& request) {
 }  // namespace
 
 Outcome InputRun::run(int input, std::ostream& errors, std::size_t& turn) {
-  LineReader lines(input);
+  LineReader lines(input, kLongestNumberLine, "reading the numbers");
   std::size_t lineNumber = 0;
   std::size_t& batchIndex = turn;
   const std::size_t batchLines = batchLinesFor(request_);

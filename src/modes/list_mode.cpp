@@ -200,14 +200,14 @@ int runList(const ListRequest& request, const std::filesystem::path& driveC, Tex
     out.flush();
     if (const std::optional<std::string> hint =
             wordsFileHint(sampled.sample(), listed.items, listed.any)) {
-      reportError(ModeError(where.path.string(), *hint), errors);
+      reportError(ModeError(where.path.native(), text::Message::own(*hint)), errors);
     }
     return listed.any ? kStatusFound : kStatusNothingFound;
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     const int status = reportFailure(failure, errors);
     if (!request.wordsFile && isMissingWordsFile(failure)) {
-      reportError(ModeError("", missingWordsFileHint("a WORDS-FILE")), errors);
+      reportError(ModeError(text::Message::own(missingWordsFileHint("a WORDS-FILE"))), errors);
     }
     return status;
   }
@@ -216,10 +216,9 @@ int runList(const ListRequest& request, const std::filesystem::path& driveC, Tex
 int runNumber(std::string_view word, TextWriter& out, std::ostream& errors) {
   const std::optional<std::string> converted = toWordsFileWord(word);
   if (!converted) {
-    std::string reason(1, '\'');
-    reason.append(word);
-    reason += "' cannot be a word of the words file";
-    reportError(ModeError("", std::move(reason)), errors);
+    reportError(ModeError(text::Message("'")
+                          << text::shown(word) << "' cannot be a word of the words file"),
+                errors);
     return kStatusError;
   }
   const std::string digits = digitsOf(*converted);

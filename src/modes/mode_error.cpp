@@ -1,13 +1,11 @@
 #include "modes/mode_error.h"
 
-#include <cstring>
 #include <new>
 #include <system_error>
 #include <utility>
 
 #include "modes/exit_status.h"
 #include "modes/text_writer.h"
-#include "phrases/keymap.h"
 #include "words_file/words_file.h"
 
 namespace digilex::words {
@@ -16,35 +14,42 @@ namespace {
 
 constexpr const char* kProgramPrefix = "digilex: ";
 
-}  // namespace
-
-ModeError::ModeError(std::string subject, std::string reason)
-    : message_(subject.empty() ? std::move(reason) : std::move(subject) + ": " + reason) {}
-
-ModeError ModeError::ofErrno(std::string subject, int errnoValue) {
-  return ModeError(std::move(subject), std::generic_category().message(errnoValue));
+text::Message about(std::string_view subject, const text::Message& reason) {
+  if (subject.empty()) return reason;
+  return text::Message() << text::shown(subject) << ": " << reason;
 }
 
-ModeError ModeError::atLine(const std::string& subject, std::size_t line, std::string reason) {
-  return ModeError(subject + ": line " + std::to_string(line), std::move(reason));
+}  // namespace
+
+ModeError::ModeError(std::string_view subject, const text::Message& reason)
+    : MessageError(about(subject, reason)) {}
+
+ModeError ModeError::ofErrno(std::string_view subject, int errnoValue) {
+  return ModeError(subject, text::systemWording(errnoValue));
+}
+
+ModeError ModeError::atLine(std::string_view subject, std::size_t line,
+                            const text::Message& reason) {
+  return ModeError(text::Message() << text::shown(subject) << ": line " << line << ": " << reason);
 }
 
 ModeError modeErrorOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const ModeError& error) {
-    return error;
+  } catch (const text::MessageError& error) {
+    // ModeError, KeymapError, FrequencyError: made as messages are.
+    return ModeError(error.message());
   } catch (const WordsFileError& error) {
-    return ModeError(error.hostPath(), systemWording(error));
+    return ModeError(error.hostPath(), text::Message::own(systemWording(error)));
   } catch (const WriteError& error) {
-    return ModeError("write error", error.code().message());
+    return ModeError(text::Message("write error: ") << text::Message::own(error.code().message()));
   } catch (const std::bad_alloc&) {
-    return ModeError("", "out of memory");
+    return ModeError(text::Message("out of memory"));
   } catch (const std::exception& error) {
-    // KeymapError and std::system_error name their file or step in what().
-    return ModeError("", error.what());
+    // std::system_error names its file or step in what(), which may hold any byte.
+    return ModeError(text::Message() << text::shown(error.what()));
   } catch (...) {
-    return ModeError("", "an unknown failure");
+    return ModeError(text::Message("an unknown failure"));
   }
 }
 

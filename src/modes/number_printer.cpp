@@ -17,17 +17,16 @@ bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, 
   if (kind == NumberKind::kNoDigit) return true;
   if (kind != NumberKind::kNumber) {
     outcome.error = true;
-    std::string reason = '"' + text::shownText(number) + '"';
+    text::Message reason = text::Message("\"") << text::shown(number, 80) << "\"";
     if (tooLong) {
-      reason += " is longer than " + std::to_string(LineReader::kMaxLine) + " bytes: not a number";
+      reason << " is longer than " << kLongestNumberLine << " bytes: not a number";
     } else if (kind == NumberKind::kTooManyDigits) {
-      reason += " has more than " + std::to_string(kMaxPhraseDigits) + " digits";
+      reason << " has more than " << kMaxPhraseDigits << " digits";
     } else {
-      reason += " is not a number (digits, blanks and - / . ( ) + only)";
+      reason << " is not a number (digits, blanks and - / . ( ) + only)";
     }
-    messages +=
-        errorLine(origin.line == 0 ? ModeError("", std::move(reason))
-                                   : ModeError::atLine("-", origin.line, std::move(reason)));
+    messages += errorLine(origin.line == 0 ? ModeError(reason)
+                                           : ModeError::atLine("-", origin.line, reason));
     return true;
   }
   search_.setNumber(digits_);

@@ -17,11 +17,13 @@ namespace {
 // Says that lines of the word list were left out for not being UTF-8.
 void reportNotUtf8(const std::filesystem::path& list, const NotUtf8Lines& notUtf8,
                    std::ostream& errors) {
-  reportError(ModeError(list.string(), std::to_string(notUtf8.count) +
-                                           (notUtf8.count == 1 ? " line is" : " lines are") +
-                                           " not UTF-8 and left out (the first: line " +
-                                           std::to_string(notUtf8.first) + ")"),
-              errors);
+  reportError(
+      ModeError(list.native(), text::Message() << notUtf8.count
+                                               << (notUtf8.count == 1 ? text::Message(" line is")
+                                                                      : text::Message(" lines are"))
+                                               << " not UTF-8 and left out (the first: line "
+                                               << notUtf8.first << ")"),
+      errors);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void refuseTheInputAsWordList(const PhrasesRequest& request, int input) {
   struct stat numbers {};
   if (::stat(request.wordList->c_str(), &list) != 0 || ::fstat(input, &numbers) != 0) return;
   if (list.st_dev == numbers.st_dev && list.st_ino == numbers.st_ino) {
-    throw ModeError(request.wordList->string(),
+    throw ModeError(request.wordList->native(),
                     "is standard input, which holds the numbers (-): the word list must be "
                     "another file");
   }
@@ -95,7 +95,8 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);
     if (request.scores && !scores) {
-      throw ModeError("--scores", "the phrases have no scores without word frequencies");
+      throw ModeError(
+          text::Message("--scores: the phrases have no scores without word frequencies"));
     }
     const PhraseScores* scoresOfWords = scores ? &*scores : nullptr;
     std::optional<NumberRanking> ranking;
@@ -117,7 +118,7 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     if (wordsFile && !output.stopped()) {
       if (const std::optional<std::string> hint =
               wordsFileHint(wordsFile->sample, wordsFile->items, outcome.found)) {
-        reportError(ModeError(wordsFile->path.string(), *hint), errors);
+        reportError(ModeError(wordsFile->path.native(), text::Message::own(*hint)), errors);
       }
     }
     if (outcome.error || output.failed()) return kStatusError;
@@ -126,7 +127,9 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     const std::exception_ptr failure = std::current_exception();
     const int status = reportFailure(failure, errors);
     if (!request.wordList && isMissingWordsFile(failure)) {
-      reportError(ModeError("", missingWordsFileHint("a word list with --word-list=FILE")), errors);
+      reportError(
+          ModeError(text::Message::own(missingWordsFileHint("a word list with --word-list=FILE"))),
+          errors);
     }
     return status;
   }

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "phrases/word_frequencies.h"
-#include "text/shown_text.h"
+#include "text/message.h"
 
 namespace digilex::words {
 
@@ -21,8 +21,14 @@ std::vector<std::string> installedModelNames(const std::filesystem::path& folder
        entry.increment(error)) {
     const std::filesystem::path& file = entry->path();
     if (file.extension() != kModelExtension || file.stem().empty()) continue;
-    if (!entry->is_regular_file(error)) continue;
+    std::error_code typeError;
+    if (!entry->is_regular_file(typeError)) continue;
     names.push_back(file.stem().string());
+  }
+  // No folder: nothing is installed. Any other failure is the folder's own (too many files
+  // open, no permission), not the models' absence.
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw FrequencyError(text::fileError(folder.native(), error.value()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -35,20 +41,21 @@ std::filesystem::path frequencySourceFile(std::string_view nameOrPath,
   if (std::binary_search(installed.begin(), installed.end(), nameOrPath)) {
     return folder / (std::string(nameOrPath) + std::string(kModelExtension));
   }
-  std::string message = "no frequencies named " + text::shownText(nameOrPath) + " are installed";
+  text::Message message = text::Message("no frequencies named ")
+                          << text::shown(nameOrPath) << " are installed";
   std::error_code error;
   if (std::filesystem::is_regular_file(std::filesystem::path(nameOrPath), error)) {
     // The file of that name here is the one meant, as a keymap's: a path names it.
-    message += "; ./" + text::shownText(nameOrPath) +
-               " names the file of that name here (a file is named by a path with a slash)";
+    message << "; ./" << text::shown(nameOrPath)
+            << " names the file of that name here (a file is named by a path with a slash)";
   } else if (installed.empty()) {
-    message += " (the package " + std::string(kModelsPackage) + " installs models in " +
-               folder.string() + "); a file is named by a path with a slash, as ./" +
-               text::shownText(nameOrPath);
+    message << " (the package " << text::Message::own(kModelsPackage) << " installs models in "
+            << text::shown(folder.native()) << "); a file is named by a path with a slash, as ./"
+            << text::shown(nameOrPath);
   } else {
-    message +=
-        "; installed in " + folder.string() + " (the package " + std::string(kModelsPackage) + "):";
-    for (const std::string& name : installed) message += " " + name;
+    message << "; installed in " << text::shown(folder.native()) << " (the package "
+            << text::Message::own(kModelsPackage) << "):";
+    for (const std::string& name : installed) message << " " << text::shown(name);
   }
   throw FrequencyError(message);
 }

@@ -16,7 +16,8 @@ inline constexpr std::string_view kInstalledModelsFolder = "/usr/share/onboard/m
 inline constexpr std::string_view kModelsPackage = "onboard-data";
 
 // The names of the models installed in `folder` (it_IT for it_IT.lm), in byte order; none when
-// the folder is missing or cannot be read.
+// the folder is missing. Throws FrequencyError ("FOLDER: <the system's wording>") when it is
+// there but cannot be read.
 std::vector<std::string> installedModelNames(
     const std::filesystem::path& folder = kInstalledModelsFolder);
 
@@ -39,7 +40,7 @@ inline constexpr std::string_view kNoFrequencies = "none";
 // The frequencies used when none are asked for: what `environment` (the value of
 // DIGILEX_FREQUENCIES, or null when it is not set) names when it is set and not empty, else
 // it_IT when it is installed in `folder`. Gives the name or path, or nothing for none (also when
-// the variable says "none").
+// the variable says "none"). Throws FrequencyError when the folder cannot be read.
 std::optional<std::string> defaultFrequencySource(
     const char* environment, const std::filesystem::path& folder = kInstalledModelsFolder);
 

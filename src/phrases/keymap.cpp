@@ -11,7 +11,7 @@
 
 #include "text/code_page_437.h"
 #include "text/letter_folding.h"
-#include "text/shown_text.h"
+#include "text/message.h"
 #include "words_file/file_descriptor.h"
 
 namespace digilex::words {
@@ -25,24 +25,25 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string lineError(std::size_t line, const std::string& what) {
-  return "line " + std::to_string(line) + ": " + what;
+text::Message lineError(std::size_t line, const text::Message& what) {
+  return text::Message("line ") << line << ": " << what;
 }
 
-std::string quoted(std::string_view text) {
-  return "\"" + text::shownText(text) + "\"";
+// A piece of the keymap, cut as a line of it may be long.
+text::Message quoted(std::string_view text) {
+  return text::Message("\"") << text::shown(text, 80) << "\"";
 }
 
 // The text of a file of at most kMaxKeymapBytes bytes.
 std::string readKeymapFile(const std::filesystem::path& path) {
   const FileDescriptor file = FileDescriptor::openForReading(path);
-  if (!file.open()) throw KeymapError(path.string() + ": " + std::strerror(errno));
+  if (!file.open()) throw KeymapError(text::fileError(path.native(), errno));
   std::string text;
   const ReadResult read = readAll(file.get(), text, kMaxKeymapBytes);
-  if (read.error != 0) throw KeymapError(path.string() + ": " + std::strerror(read.error));
+  if (read.error != 0) throw KeymapError(text::fileError(path.native(), read.error));
   if (read.count > kMaxKeymapBytes) {
-    throw KeymapError(path.string() + ": longer than " + std::to_string(kMaxKeymapBytes) +
-                      " bytes: no keymap");
+    throw KeymapError(text::Message() << text::shown(path.native()) << ": longer than "
+                                      << kMaxKeymapBytes << " bytes: no keymap");
   }
   return text;
 }
@@ -113,12 +114,12 @@ Keymap Keymap::parse(std::string_view text) {
     while (keyEnd < line.size() && !isBlank(line[keyEnd])) ++keyEnd;
     const std::string_view key = line.substr(0, keyEnd);
     if (key.size() != 1 || key[0] < '0' || key[0] > '9') {
-      throw KeymapError(lineError(lineNumber, quoted(key) + " is not a digit of the keypad"));
+      throw KeymapError(lineError(lineNumber, quoted(key) << " is not a digit of the keypad"));
     }
     const int digit = key[0] - '0';
     if (const std::size_t earlier = givenOn[static_cast<std::size_t>(digit)]; earlier != 0) {
-      throw KeymapError(lineError(lineNumber, "key " + std::string(key) + " is given on line " +
-                                                  std::to_string(earlier) + " too"));
+      throw KeymapError(lineError(
+          lineNumber, text::Message("key ") << digit << " is given on line " << earlier << " too"));
     }
     givenOn[static_cast<std::size_t>(digit)] = lineNumber;
     for (std::size_t at = keyEnd; at < line.size();) {
@@ -131,11 +132,11 @@ Keymap Keymap::parse(std::string_view text) {
       if (!c) throw KeymapError(lineError(lineNumber, "bytes that are not UTF-8"));
       const std::string_view written = line.substr(start, at - start);
       const std::optional<char32_t> letter = text::foldedLetter(*c);
-      if (!letter) throw KeymapError(lineError(lineNumber, quoted(written) + " is not a letter"));
+      if (!letter) throw KeymapError(lineError(lineNumber, quoted(written) << " is not a letter"));
       if (!keymap.place(*letter, digit)) {
-        throw KeymapError(lineError(lineNumber, "the letter " + quoted(written) + " is on key " +
-                                                    std::to_string(keymap.digitOf(*letter)) +
-                                                    " too"));
+        throw KeymapError(lineError(lineNumber, text::Message("the letter ")
+                                                    << quoted(written) << " is on key "
+                                                    << keymap.digitOf(*letter) << " too"));
       }
     }
   }
@@ -169,16 +170,17 @@ Keymap loadKeymap(std::string_view nameOrFile) {
       }
     }
     if (file.empty()) {
-      throw KeymapError("no keymap named " + quoted(nameOrFile) +
-                        " (a keymap file is named by a path with a slash: ./" +
-                        std::string(nameOrFile) + ")");
+      throw KeymapError(text::Message("no keymap named ")
+                        << quoted(nameOrFile)
+                        << " (a keymap file is named by a path with a slash: ./"
+                        << text::shown(nameOrFile) << ")");
     }
   }
   const std::string text = readKeymapFile(file);
   try {
     return Keymap::parse(text);
   } catch (const KeymapError& error) {
-    throw KeymapError(file.string() + ": " + error.what());
+    throw KeymapError(text::Message() << text::shown(file.native()) << ": " << error.message());
   }
 }
 

@@ -9,13 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "text/message.h"
+
 namespace digilex::words {
 
 // A keymap that cannot be found or read, or a line of one that says nothing sound. what() is
 // the message without the program's name ("keymaps/mine: line 3: ...").
-class KeymapError : public std::runtime_error {
+class KeymapError : public text::MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // Which key carries each letter. Letters are kept folded (see letter_folding.h), so that a

@@ -1,15 +1,10 @@
 #include "phrases/phrase_numbers.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <system_error>
 
 #include "phrases/digit_index.h"
-#include "words_file/file_descriptor.h"
 
 namespace digilex::words {
 
@@ -42,90 +37,6 @@ NumberKind readNumber(std::string_view text, std::string& digits) {
   digits.resize(count);
   if (count > kMaxPhraseDigits) return NumberKind::kTooManyDigits;
   return count == 0 ? NumberKind::kNoDigit : NumberKind::kNumber;
-}
-
-LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kBlock]) {}
-
-bool LineReader::fill() {
-  if (atEnd_) return false;
-  if (begin_ != 0) {
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  const ReadResult read = readSome(fd_, buffer_.get() + end_, kBlock - end_);
-  if (read.error != 0) {
-    throw std::system_error(read.error, std::generic_category(), "reading the numbers");
-  }
-  if (read.count == 0) {
-    atEnd_ = true;
-    return false;
-  }
-  end_ += read.count;
-  return true;
-}
-
-bool LineReader::lineAtHand() const {
-  return std::memchr(buffer_.get() + begin_, '\n', end_ - begin_) != nullptr;
-}
-
-std::string_view LineReader::lineOf(const char* start, std::size_t length, bool& tooLong) {
-  tooLong = length > kMaxLine;
-  return std::string_view(start, tooLong ? kMaxLine : length);
-}
-
-bool LineReader::next(std::string_view& line, bool& tooLong) {
-  tooLong = false;
-  std::size_t searched = begin_;
-  for (;;) {
-    const char* data = buffer_.get();
-    const void* lf = std::memchr(data + searched, '\n', end_ - searched);
-    if (lf != nullptr) {
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-      std::size_t length = at - begin_;
-      if (length > 0 && data[at - 1] == '\r') --length;
-      line = lineOf(data + begin_, length, tooLong);
-      begin_ = at + 1;
-      return true;
-    }
-    if (end_ - begin_ > kMaxLine + 1) {
-      // Too long, even without a CR before its LF: its start is kept at the front, the rest is
-      // passed up to its LF.
-      if (begin_ != 0) {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, kMaxLine + 1);
-        begin_ = 0;
-      }
-      end_ = kMaxLine + 1;
-      for (;;) {
-        if (!fill()) {
-          line = std::string_view(buffer_.get(), kMaxLine);
-          tooLong = true;
-          begin_ = end_;
-          return true;
-        }
-        const void* found = std::memchr(buffer_.get() + kMaxLine + 1, '\n', end_ - kMaxLine - 1);
-        if (found != nullptr) {
-          const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
-          line = std::string_view(buffer_.get(), kMaxLine);
-          tooLong = true;
-          begin_ = at + 1;
-          return true;
-        }
-        end_ = kMaxLine + 1;
-      }
-    }
-    searched = end_;
-    const std::size_t kept = begin_;
-    if (!fill()) {
-      if (begin_ == end_) return false;
-      std::size_t length = end_ - begin_;
-      if (buffer_[end_ - 1] == '\r') --length;
-      line = lineOf(buffer_.get() + begin_, length, tooLong);
-      begin_ = end_;
-      return true;
-    }
-    searched -= kept;  // fill() moved the line to the front
-  }
 }
 
 }  // namespace digilex::words

@@ -17,6 +17,7 @@
 #include "text/code_page_437.h"
 #include "text/word_characters.h"
 #include "words_file/file_descriptor.h"
+#include "words_file/line_reader.h"
 
 namespace digilex::words {
 
@@ -208,22 +209,29 @@ void PhraseWords::addAll(std::span<const std::string_view> words) {
 
 namespace {
 
-// No word is this long; a longer line of a list is left out unread.
-constexpr std::size_t kLongestListLine = 4096;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The lines of `text`, which ends at a line's end (or the list's), numbered on from
-// `lineNumber`.
-void addLines(std::string_view text, std::size_t& lineNumber, PhraseWords& words,
-              NotUtf8Lines& notUtf8, const WordFilter& keep) {
-  // Handed on a few at a time, so that their lookups wait on memory side by side.
+// The words of a list's lines, in blocks of whole lines whatever the list is (a device that
+// never ends, a line without end), so that memory holds the words and one block.
+void addLines(LineReader& lines, PhraseWords& words, NotUtf8Lines& notUtf8,
+              const WordFilter& keep) {
+  // Handed on a few at a time, so that their lookups wait on memory side by side: the lines
+  // kept stay valid while the next is at hand without reading.
   std::array<std::string_view, 32> kept;
   std::size_t pending = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    const std::size_t end = text.find('\n');
-    const std::string_view line = trimmed(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty() || line.size() > kLongestListLine) continue;
+  std::string_view text;
+  bool tooLong = false;
+  for (std::size_t lineNumber = 1;; ++lineNumber) {
+    if (!lines.nextAtHand(text, tooLong)) {
+      words.addAll(std::span(kept).first(pending));
+      pending = 0;
+      if (!lines.next(text, tooLong)) break;
+    }
+    if (lineNumber == 1 && text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+    }
+    const std::string_view line = trimmed(text);
+    if (line.empty() || tooLong) continue;
     if (!wellFormedUtf8(line)) {
       if (notUtf8.count++ == 0) notUtf8.first = lineNumber;
       continue;
@@ -237,8 +245,6 @@ void addLines(std::string_view text, std::size_t& lineNumber, PhraseWords& words
   }
   words.addAll(std::span(kept).first(pending));
 }
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Room in `words` for the words of the whole file `fd` as its first block `first` promises
 // them (its lines as long on average), so that its lookup is made once at its size rather than
@@ -257,59 +263,17 @@ void reserveForFile(int fd, std::string_view first, PhraseWords& words) {
 
 void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
                   const WordFilter& keep) {
-  if (list.starts_with(kByteOrderMark)) list.remove_prefix(kByteOrderMark.size());
-  std::size_t lineNumber = 0;
-  addLines(list, lineNumber, words, notUtf8, keep);
+  LineReader lines(list, kLongestListLine);
+  addLines(lines, words, notUtf8, keep);
 }
 
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
                       const WordFilter& keep) {
   const FileDescriptor fd = FileDescriptor::openForReading(file);
   if (!fd.open()) throw std::system_error(errno, std::generic_category(), file.string());
-  // Read in blocks, whole lines handed on, so that memory holds the words and one block
-  // whatever the file is (a device that never ends, a line without end).
-  constexpr std::size_t kBlock = 64 * 1024;
-  std::unique_ptr<char[]> buffer(new char[kBlock]);
-  std::size_t kept = 0;  // the start of a line carried over from the block before
-  std::size_t lineNumber = 0;
-  bool first = true;
-  bool passingLongLine = false;
-  for (;;) {
-    const ReadResult read = readSome(fd.get(), buffer.get() + kept, kBlock - kept);
-    if (read.error != 0)
-      throw std::system_error(read.error, std::generic_category(), file.string());
-    const std::size_t got = read.count;
-    std::string_view text(buffer.get(), kept + got);
-    if (std::exchange(first, false)) {
-      if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-      if (!keep) reserveForFile(fd.get(), text, words);
-    }
-    if (got == 0) {
-      if (!passingLongLine) addLines(text, lineNumber, words, notUtf8, keep);
-      break;
-    }
-    if (passingLongLine) {
-      const std::size_t end = text.find('\n');
-      if (end == std::string_view::npos) {
-        kept = 0;
-        continue;
-      }
-      passingLongLine = false;
-      ++lineNumber;
-      text.remove_prefix(end + 1);
-    }
-    const std::size_t lastEnd = text.rfind('\n');
-    const std::string_view whole =
-        lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
-    addLines(whole, lineNumber, words, notUtf8, keep);
-    std::string_view rest = text.substr(whole.size());
-    if (rest.size() > kLongestListLine) {
-      passingLongLine = true;
-      rest = {};
-    }
-    if (!rest.empty()) std::memmove(buffer.get(), rest.data(), rest.size());
-    kept = rest.size();
-  }
+  LineReader lines(fd.get(), kLongestListLine, file.string());
+  if (!keep) reserveForFile(fd.get(), lines.ahead(), words);
+  addLines(lines, words, notUtf8, keep);
 }
 
 std::size_t addWordsFileWords(ByteSource& source, PhraseWords& words, const WordFilter& keep) {

@@ -80,6 +80,9 @@ class PhraseWords {
   std::vector<std::uint64_t> slots_;
 };
 
+// No word is this long: a longer line of a word list is left out, the rest of it unread.
+inline constexpr std::size_t kLongestListLine = 4096;
+
 // What reading a plain list left out for not being UTF-8.
 struct NotUtf8Lines {
   std::size_t count = 0;

@@ -1,8 +1,5 @@
 #include "phrases/word_frequencies.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,7 +8,9 @@
 #include <vector>
 
 #include "text/code_page_437.h"
-#include "text/shown_text.h"
+#include "text/message.h"
+#include "words_file/file_descriptor.h"
+#include "words_file/line_reader.h"
 
 namespace digilex::words {
 
@@ -83,66 +82,50 @@ bool isMarker(std::string_view token) {
 // Reads a text line by line, for either format.
 class FrequencyParser {
  public:
+  // No line of either format is this long; a longer one is refused before it is all read, so
+  // that memory stays small whatever the file (a device that never ends a line).
+  static constexpr std::size_t kLongestLine = 64 * 1024;
+
   explicit FrequencyParser(std::string_view name) : name_(name) {}
 
-  // Takes the next piece of the text; a line may straddle pieces.
-  void feed(std::string_view piece) {
-    while (!piece.empty()) {
-      const std::size_t end = piece.find('\n');
-      if (end == std::string_view::npos) {
-        keep(piece);
-        return;
+  // The counts of the lines of `lines`.
+  WordFrequencies read(LineReader& lines) {
+    std::string_view text;
+    bool tooLong = false;
+    while (lines.next(text, tooLong)) {
+      ++line_;
+      if (tooLong) fail(text::Message("a line longer than ") << kLongestLine << " bytes");
+      constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+      if (line_ == 1 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
       }
-      if (pending_.empty()) {
-        takeLine(piece.substr(0, end));
-      } else {
-        keep(piece.substr(0, end));
-        takeLine(pending_);
-        pending_.clear();
-      }
-      piece.remove_prefix(end + 1);
+      const std::string_view line = trimmed(text);
+      if (!line.empty()) take(line);
     }
-  }
-
-  // The counts, once the text has ended.
-  WordFrequencies finish() {
-    if (!pending_.empty()) takeLine(pending_);
     if (model_ && state_ != State::kEnded) fail("the model ends without \\end\\");
+    // Frequencies that rank nothing would be taken for some: every phrase scored the same.
+    if (frequencies_.words.size() == 0) failWhole("holds no word with its count");
+    bool anyCounted = false;
+    for (const auto& [word, count] : frequencies_.words) anyCounted = anyCounted || count != 0;
+    if (!anyCounted) failWhole("counts every word 0: there are no frequencies to rank by");
     return std::move(frequencies_);
   }
 
  private:
   enum class State { kStart, kCounts, kWords, kPairs, kEnded };
 
-  // No line of either format is this long; a longer one is refused before it is all read, so
-  // that memory stays small whatever the file (a device that never ends a line).
-  static constexpr std::size_t kLongestLine = 64 * 1024;
-
-  void keep(std::string_view part) {
-    if (pending_.size() + part.size() > kLongestLine) {
-      ++line_;
-      fail("a line longer than " + std::to_string(kLongestLine) + " bytes");
-    }
-    pending_ += part;
+  // What is wrong with the file as a whole.
+  [[noreturn]] void failWhole(const text::Message& problem) const {
+    throw FrequencyError(text::Message() << text::shown(name_) << ": " << problem);
   }
 
-  void takeLine(std::string_view text) {
-    ++line_;
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (line_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    if (text.size() > kLongestLine) {
-      fail("a line longer than " + std::to_string(kLongestLine) + " bytes");
-    }
-    const std::string_view line = trimmed(text);
-    if (!line.empty()) take(line);
-  }
-
-  [[noreturn]] void fail(std::string_view problem) const {
-    throw FrequencyError(name_ + ": line " + std::to_string(line_) + ": " + std::string(problem));
+  [[noreturn]] void fail(const text::Message& problem) const {
+    throw FrequencyError(text::Message()
+                         << text::shown(name_) << ": line " << line_ << ": " << problem);
   }
 
   void take(std::string_view line) {
-    if (const char* problem = lineProblem(line)) fail(problem);
+    if (const char* problem = lineProblem(line)) fail(text::Message::own(problem));
     if (state_ == State::kStart) {
       model_ = line == "\\data\\";
       if (model_) {
@@ -168,13 +151,13 @@ class FrequencyParser {
   std::uint64_t countOf(std::string_view field) const {
     if (field.empty() ||
         !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      fail("the count " + text::shownText(field, 40) + " is not a whole number");
+      fail(text::Message("the count ") << text::shown(field, 40) << " is not a whole number");
     }
     std::uint64_t count = 0;
     for (const char c : field) {
       const auto digit = static_cast<std::uint64_t>(c - '0');
       if (count > (UINT64_MAX - digit) / 10)
-        fail("the count " + std::string(field) + " is too large");
+        fail(text::Message("the count ") << text::shown(field, 40) << " is too large");
       count = count * 10 + digit;
     }
     return count;
@@ -216,7 +199,7 @@ class FrequencyParser {
     if (line.size() > 2 && line[1] >= '3' && line[1] <= '9' && line.ends_with("-grams:")) {
       fail("only words and word pairs (1-grams and 2-grams) are read");
     }
-    fail("an unknown header " + text::shownText(line, 40));
+    fail(text::Message("an unknown header ") << text::shown(line, 40));
   }
 
   void takeDeclaredCount(std::string_view line) {
@@ -228,7 +211,7 @@ class FrequencyParser {
     const std::string_view order = declaration.substr(0, equals);
     if (order != "1" && order != "2") fail("only words and word pairs (ngram 1 and 2) are read");
     auto& declared = declared_[order == "1" ? 0 : 1];
-    if (declared) fail("a second ngram " + std::string(order) + "= line");
+    if (declared) fail(text::Message("a second ngram ") << text::shown(order) << "= line");
     declared = countOf(declaration.substr(equals + 1));
     // Room for what the header declares, up to a size that any file may ask for.
     constexpr std::uint64_t kMostRoom = 1 << 18;
@@ -239,9 +222,9 @@ class FrequencyParser {
 
   void endSection(std::size_t order) {
     if (*declared_[order] != seen_[order]) {
-      fail("the \\" + std::to_string(order + 1) + "-grams: section has " +
-           std::to_string(seen_[order]) + " lines where ngram " + std::to_string(order + 1) +
-           "= says " + std::to_string(*declared_[order]));
+      fail(text::Message("the \\")
+           << order + 1 << "-grams: section has " << seen_[order] << " lines where ngram "
+           << order + 1 << "= says " << *declared_[order]);
     }
   }
 
@@ -270,7 +253,6 @@ class FrequencyParser {
   }
 
   std::string name_;
-  std::string pending_;  // the start of a line that the next piece goes on with
   std::size_t line_ = 0;
   bool model_ = false;
   State state_ = State::kStart;
@@ -321,29 +303,15 @@ void WordFrequencies::addPair(std::string_view first, std::string_view second,
 }
 
 WordFrequencies parseFrequencies(std::string_view text, std::string_view name) {
-  FrequencyParser parser(name);
-  parser.feed(text);
-  return parser.finish();
+  LineReader lines(text, FrequencyParser::kLongestLine);
+  return FrequencyParser(name).read(lines);
 }
 
 WordFrequencies readFrequencies(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
-  // Closed however the reading ends.
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  FrequencyParser parser(file.string());
-  std::vector<char> block(64 * 1024);
-  for (;;) {
-    const ssize_t got = ::read(fd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw std::system_error(errno, std::generic_category(), file.string());
-    if (got == 0) break;
-    parser.feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
-  }
-  return parser.finish();
+  const FileDescriptor fd = FileDescriptor::openForReading(file);
+  if (!fd.open()) throw std::system_error(errno, std::generic_category(), file.string());
+  LineReader lines(fd.get(), FrequencyParser::kLongestLine, file.string());
+  return FrequencyParser(file.string()).read(lines);
 }
 
 namespace {

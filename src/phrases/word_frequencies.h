@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phrases/phrase_words.h"
+#include "text/message.h"
 
 namespace digilex::words {
 
@@ -76,9 +77,9 @@ struct WordFrequencies {
 // A frequency file that cannot be taken: what() is "FILE: line N: what is wrong" (or "FILE: ..."
 // for the file as a whole). A file that cannot be read throws std::system_error instead, its
 // what() "FILE: <the system's wording>".
-class FrequencyError : public std::runtime_error {
+class FrequencyError : public text::MessageError {
  public:
-  using std::runtime_error::runtime_error;
+  using MessageError::MessageError;
 };
 
 // The counts of `text`, the bytes of the file `name` (for the messages), in either format:
@@ -90,7 +91,8 @@ class FrequencyError : public std::runtime_error {
 // are left out, with the pairs that hold them.
 // Both: UTF-8, LF or CR LF, a byte order mark at the start and blank lines ignored, counts whole
 // numbers; a spelling met twice adds up (its NFC and NFD forms too); a spelling with Unicode
-// white space in it is no word and is left out. Throws FrequencyError.
+// white space in it is no word and is left out. A text without a word counted above 0 (empty,
+// markers only, or every count 0) gives no frequencies and is refused. Throws FrequencyError.
 WordFrequencies parseFrequencies(std::string_view text, std::string_view name);
 
 // The same from a file. Throws std::system_error or FrequencyError.

@@ -30,7 +30,7 @@ std::string described(const Command& command) {
     case Action::kVersion:
       return "version";
     case Action::kUsageError:
-      return "error: " + command.error;
+      return "error: " + command.error.text();
     case Action::kNumber:
       return "number " + command.word;
     case Action::kList: {

@@ -54,9 +54,15 @@ long processorTicks(int pid) {
 }
 
 // The process state letter of /proc/PID/stat: R, S, T (stopped) and so on.
+// '?' when it cannot be read: a process that ends while its file is read fails the read (ESRCH).
 char processState(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string all;
+  try {
+    all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return '?';
+  }
   const std::size_t close = all.rfind(')');
   return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
 }

@@ -129,9 +129,6 @@ TEST_F(WordListE2e, PhrasesStatusesAsGreps) {
                           ")\n"
                           "Try 'digilex --help' for more information.\n");
   const std::string found = run("--word-list=words.txt --digits=none 2426");
-  if (errors().find("not built yet") != std::string::npos) {
-    GTEST_SKIP() << "the phrases mode is not built in";
-  }
   EXPECT_NE(found.find("[exit 0]"), std::string::npos) << found << errors();
   EXPECT_NE(found, "[exit 0]\n") << "a phrase found, nothing printed";
   EXPECT_EQ(run("--word-list=words.txt --digits=none 2427"), "[exit 1]\n") << errors();

@@ -435,8 +435,16 @@ TEST_F(PhrasesCommand, RefusesStandardInputAsTheWordListOfItsNumbers) {
 
 TEST_F(PhrasesCommand, GivesThePhonecodeTasksExpectedOutput) {
   const std::filesystem::path data = DIGILEX_PHONECODE_DIR;
-  if (!std::filesystem::exists(data / "output.txt")) {
-    GTEST_SKIP() << "the phonecode data is not in " << data.string() << ": not checked";
+  // Beside a tree that has the shared data, the task's data must be there; elsewhere (a copy
+  // of the tree on its own) it is said that it was not checked.
+  if (!std::filesystem::exists(data.parent_path())) {
+    GTEST_SKIP() << "no " << data.parent_path().string() << " beside the tree: the phonecode "
+                 << "task's output is not checked";
+  }
+  for (const char* file : {"dictionary.txt", "input.txt", "output.txt"}) {
+    ASSERT_TRUE(std::filesystem::is_regular_file(data / file))
+        << (data / file).string() << " is missing, though " << data.parent_path().string()
+        << " is there";
   }
   PhrasesRequest request;
   request.wordList = data / "dictionary.txt";

@@ -2,6 +2,7 @@
 // mixing, and their errors as the modes say them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,6 +131,26 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, PhrasesFrequencies, testing::ValuesIn(kCases),
                          testing_support::CaseName());
+
+// The word list's error is said at once, whatever the frequencies' reading is doing: here it
+// waits on a FIFO that nothing writes, which it would do for ever.
+TEST(PhrasesFrequencySources, DoNotHoldBackTheWordListsError) {
+  testing_support::TemporaryHome home;
+  const std::filesystem::path fifo = home.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PhrasesRequest request;
+  request.wordList = home.path() / "missing";
+  request.numbers = {"2426"};
+  request.frequencies = {fifo.string()};
+  testing_support::StringWriter out;
+  std::ostringstream errors;
+  EXPECT_EQ(runPhrases(request, home.path(), -1, out, errors), 2);
+  EXPECT_EQ(errors.str(),
+            "digilex: " + request.wordList->string() + ": No such file or directory\n");
+  // The reading, if it has begun, gets to the FIFO's end and ends.
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer >= 0) ::close(writer);
+}
 
 }  // namespace
 }  // namespace digilex::words

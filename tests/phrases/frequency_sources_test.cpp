@@ -1,9 +1,12 @@
 #include "phrases/frequency_sources.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,7 +22,7 @@ class ModelsFolder : public testing::Test {
  protected:
   ModelsFolder() {
     for (const char* file : {"it_IT.lm", "en_US.lm", "notes.txt", ".lm", "de_DE.lm.bak"}) {
-      std::ofstream(folder() / file) << "\\data\\\nngram 1=0\n\\1-grams:\n\\end\\\n";
+      std::ofstream(folder() / file) << "\\data\\\nngram 1=1\n\\1-grams:\n2 ciao\n\\end\\\n";
     }
     std::filesystem::create_directory(folder() / "fr_FR.lm");
   }
@@ -39,6 +42,38 @@ TEST_F(ModelsFolder, ResolvesNamesThereAndPathsAsThey) {
   EXPECT_EQ(frequencySourceFile("./it_IT", folder()), "./it_IT");
   EXPECT_EQ(frequencySourceFile("/tmp/counts.txt", folder()), "/tmp/counts.txt");
   EXPECT_EQ(frequencySourceFile("models/it_IT.lm", folder()), "models/it_IT.lm");
+}
+
+// A folder that is there but cannot be read says why, rather than that nothing is installed:
+// one that is a file, and one that no descriptor is left to open.
+TEST_F(ModelsFolder, ThatCannotBeReadSaysTheSystemsWording) {
+  const std::filesystem::path file = folder() / "notes.txt";
+  const auto failureOf = [](const std::function<void()>& read) -> std::string {
+    try {
+      read();
+    } catch (const FrequencyError& error) {
+      return error.what();
+    }
+    return "no error";
+  };
+  EXPECT_EQ(failureOf([&] { installedModelNames(file); }), file.string() + ": Not a directory");
+  EXPECT_EQ(failureOf([&] { defaultFrequencySource(nullptr, file); }),
+            file.string() + ": Not a directory");
+  EXPECT_EQ(failureOf([&] { frequencySourceFile("it_IT", file); }),
+            file.string() + ": Not a directory");
+
+  // No descriptor free: the lowest free one is the limit.
+  const int lowest = ::dup(0);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit none = before;
+  none.rlim_cur = static_cast<rlim_t>(lowest);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const std::string failure = failureOf([&] { defaultFrequencySource(nullptr, folder()); });
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(failure, folder().string() + ": Too many open files");
 }
 
 TEST_F(ModelsFolder, NamesTheInstalledModelsAndThePackageForAnotherName) {
@@ -113,7 +148,8 @@ TEST_F(ModelsFolder, ReadsEachSourceNamedInOrder) {
   const auto sources = readFrequencySources({mine.string(), "en_US"}, folder());
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[0].words.find("casa"), 3u);
-  EXPECT_EQ(sources[1].words.size(), 0u);
+  EXPECT_EQ(sources[1].words.size(), 1u);
+  EXPECT_EQ(sources[1].words.find("ciao"), 2u);
   EXPECT_THROW(readFrequencySources({"en_US", "xx_XX"}, folder()), FrequencyError);
   EXPECT_THROW(readFrequencySources({(folder() / "missing.txt").string()}, folder()),
                std::system_error);

@@ -74,9 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"counts add up to the largest and stop there",
                  "a 18446744073709551615\na 1\nb 0\n",
                  {{"a", UINT64_MAX}, {"b", 0}},
-                 {}},
-        ReadCase{"nothing at all", "", {}, {}},
-        ReadCase{"only blank lines", "\n \r\n\t\n", {}, {}}),
+                 {}}),
     testing_support::CaseName());
 
 struct ErrorCase {
@@ -155,6 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "words.lm: line 3: \\end\\ out of place"},
         ErrorCase{"a line too long for any word", "a 1\n" + std::string(70000, 'x') + " 1\n",
                   "words.lm: line 2: a line longer than 65536 bytes"},
+        // Frequencies that rank nothing are refused rather than taken as some.
+        ErrorCase{"nothing at all", "", "words.lm: holds no word with its count"},
+        ErrorCase{"only blank lines", "\n \r\n\t\n", "words.lm: holds no word with its count"},
+        ErrorCase{"a model's markers only",
+                  "\\data\\\nngram 1=2\n\\1-grams:\n3 <s>\n4 </s>\n\\end\\\n",
+                  "words.lm: holds no word with its count"},
+        ErrorCase{"an empty model", "\\data\\\nngram 1=0\n\\1-grams:\n\\end\\\n",
+                  "words.lm: holds no word with its count"},
+        ErrorCase{"every count 0", "casa 0\nmia 0\ncasa 0\n",
+                  "words.lm: counts every word 0: there are no frequencies to rank by"},
+        ErrorCase{"a model's every count 0",
+                  "\\data\\\nngram 1=2\nngram 2=1\n\\1-grams:\n0 casa\n0 mia\n\\2-grams:\n"
+                  "5 casa mia\n\\end\\\n",
+                  "words.lm: counts every word 0: there are no frequencies to rank by"},
         ErrorCase{"a control byte shown as such", "\\data\\\nngram 1=1\n\\1-grams:\n\\x\x1b\n",
                   "words.lm: line 4: a control character in a word"}),
     testing_support::CaseName());
@@ -223,7 +235,12 @@ TEST(ModelText, ReadsBackToTheSameCounts) {
             "\\data\\\nngram 1=4\nngram 2=2\n\n\\1-grams:\n2 Casa\n1 \\data\\\n7 casa\n3 città\n"
             "\n\\2-grams:\n5 casa mia\n2 mia città\n\n\\end\\\n");
   EXPECT_EQ(parseFrequencies(text, "model"), counts);
-  EXPECT_EQ(parseFrequencies(modelText(WordFrequencies{}), "empty"), WordFrequencies{});
+  try {
+    parseFrequencies(modelText(WordFrequencies{}), "empty");
+    ADD_FAILURE() << "the model of no counts is taken";
+  } catch (const FrequencyError& error) {
+    EXPECT_EQ(std::string(error.what()), "empty: holds no word with its count");
+  }
 }
 
 }  // namespace

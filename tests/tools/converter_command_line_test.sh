@@ -118,4 +118,88 @@ for arguments in "--count --accents=plain a" "--count -v a"; do
   expect_contains "$message" "--count takes no --accents or --verbose" "message for [$arguments]"
 done
 
+# Its messages show what came from outside escaped: no byte of them steers the terminal.
+message="$("$converter" $'--bogus\e[7m' 2>&1)"
+expect_contains "$message" "unrecognized option '--bogus\\x1B[7m'" "an option's escape shown"
+message="$("$converter" $'--accents=\xc2\x9b' a b 2>&1)"
+expect_contains "$message" "unknown accent form '\\xC2\\x9B'" "a form's C1 control shown"
+message="$("$converter" "$scratch/"$'no\e]0;x\a' - 2>&1)"
+expect_eq "$message" "digilex-words: $scratch/no\\x1B]0;x\\x07: No such file or directory" \
+  "a path's escape shown"
+
+# Nothing is lost and nothing is left in part: a standard input that fails is an error with its
+# name, a reader that goes away ends it quietly, a file too large for the limit is removed.
+for input in "directory" "closed"; do
+  if [[ $input == directory ]]; then
+    message="$("$converter" - "$scratch/from-$input" 2>&1 <"$scratch")"
+  else
+    message="$("$converter" - "$scratch/from-$input" 2>&1 <&-)"
+  fi
+  expect_eq "$?" 2 "status for a standard input that is $input"
+  [[ $input == directory ]] && reason="Is a directory" || reason="Bad file descriptor"
+  expect_eq "$message" "digilex-words: standard input: $reason" "message for a standard input that is $input"
+  [[ -e "$scratch/from-$input" ]] && fail "a words file from a standard input that is $input"
+done
+awk 'BEGIN { for (i = 0; i < 200000; i++) { s = ""; n = i
+  do { s = s sprintf("%c", 97 + n % 26); n = int(n / 26) } while (n > 0); print s } }' \
+  >"$scratch/many"
+"$converter" "$scratch/many" - 2>"$scratch/pipe-errors" | head -c 10 >/dev/null
+expect_eq "${PIPESTATUS[0]} $(cat "$scratch/pipe-errors")" "0 " "a reader gone: status 0, no message"
+"$converter" --count "$scratch/many" 2>"$scratch/pipe-errors" | head -c 10 >/dev/null
+expect_eq "${PIPESTATUS[0]} $(cat "$scratch/pipe-errors")" "0 " "--count, a reader gone: status 0, no message"
+mkdir "$scratch/limited"
+message="$(ulimit -f 100 && "$converter" "$scratch/many" "$scratch/limited/parole.txt" 2>&1)"
+expect_eq "$? $message" "2 digilex-words: $scratch/limited/parole.txt: File too large" \
+  "a words file over the file size limit"
+message="$(ulimit -f 100 && "$converter" --count -o "$scratch/limited/m.lm" "$scratch/many" 2>&1)"
+expect_eq "$? $message" "2 digilex-words: $scratch/limited/m.lm: File too large" \
+  "a model over the file size limit"
+expect_eq "$(ls -A "$scratch/limited")" "" "nothing left of the files over the limit"
+
+# --count -o MODEL: the model in a file, which replaces the one before only once it is whole.
+printf 'old\n' >"$scratch/m.lm"
+"$converter" --count -o "$scratch/m.lm" "$scratch/text1" "$scratch/text2" 2>/dev/null
+expect_eq "$? $(cat "$scratch/m.lm")" "0 $model" "--count -o MODEL"
+"$converter" --count --output="$scratch/m2.lm" <"$scratch/text1" 2>/dev/null
+expect_eq "$("$converter" --count <"$scratch/text1" 2>/dev/null)" "$(cat "$scratch/m2.lm")" "--output=MODEL"
+for arguments in "-o" "--count -o -" "-o x a b"; do
+  # shellcheck disable=SC2086
+  message="$("$converter" $arguments 2>&1 >/dev/null)"
+  expect_eq "$?" 2 "status for [$arguments]"
+  expect_contains "$message" "--help' for more information" "message for [$arguments]"
+done
+
+# A signal that ends it while it writes removes what it wrote, and the model before stays whole
+# until then. The input is a FIFO held open, so that the converter waits in the middle.
+set -m  # background jobs take SIGINT as they would at a terminal
+mkfifo "$scratch/fifo"
+for signal in INT TERM HUP; do
+  for mode in words model; do
+    folder="$scratch/signal-$signal-$mode"
+    mkdir "$folder"
+    printf 'old\n' >"$folder/m.lm"
+    if [[ $mode == words ]]; then
+      "$converter" "$scratch/fifo" "$folder/parole.txt" 2>/dev/null &
+    else
+      "$converter" --count -o "$folder/m.lm" "$scratch/fifo" 2>/dev/null &
+    fi
+    pid=$!
+    exec 3>"$scratch/fifo"
+    printf 'ciao\nmamma\n' >&3
+    # Waits for the file being written: the temporary one beside the target (or the target).
+    until [[ -n "$(find "$folder" \( -name '.*.??????' -o -name parole.txt \) -print -quit)" ]]; do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.01
+    done
+    expect_eq "$(cat "$folder/m.lm")" "old" "the model before, while $mode are written"
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    expect_eq "$?" "$((128 + $(kill -l "$signal")))" "SIG$signal ends the writing of $mode"
+    exec 3>&-
+    expect_eq "$(ls -A "$folder")" "m.lm" "SIG$signal leaves no part of $mode"
+    expect_eq "$(cat "$folder/m.lm")" "old" "the model before, after SIG$signal"
+  done
+done
+set +m
+
 finish

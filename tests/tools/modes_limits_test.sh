@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The modes without a terminal under a limit of the address space: a run that needs more memory
-# than it may have ends with one message and status 2, and a batch is printed in full.
+# The modes without a terminal and the converter under a limit of the address space: a run that
+# needs more memory than it may have ends with one message and status 2 (the converter's leaving
+# no file), and a batch is printed in full.
 #   modes_limits_test.sh BUILD-DIR SANITIZED
-# Under the sanitizers the limit cannot be set (their shadow memory alone is larger): skipped.
+# Under the sanitizers the limit cannot be set (their shadow memory alone is larger): skipped,
+# as ctest reports it (status 77).
 source "$(dirname "$0")/checks.sh"
 build_dir="$1"
 program="$build_dir/digilex"
+converter="$build_dir/tools/digilex-words"
 if [[ "$2" == 1 ]]; then
   echo "skipped: a build with the sanitizers cannot run under an address-space limit"
-  exit 0
+  exit 77  # ctest: skipped (SKIP_RETURN_CODE)
 fi
 limit=$((64 * 1024 * 1024))
 printf 'abc\n' >"$scratch/abc"
@@ -21,6 +24,14 @@ awk 'BEGIN { for (i = 0; i < 3000000; i++) { s = ""; n = i
 message="$(echo 2222 | prlimit --as=$limit "$program" --phrases --word-list="$scratch/many" - \
   2>&1 >/dev/null)"
 expect_eq "$? $message" "2 digilex: out of memory" "three million words under 64 MB"
+
+# The converter of the same list, and its count, under the same limit: the message, no file.
+mkdir "$scratch/out"
+message="$(prlimit --as=$limit "$converter" "$scratch/many" "$scratch/out/parole.txt" 2>&1)"
+expect_eq "$? $message" "2 digilex-words: out of memory" "converting three million words under 64 MB"
+message="$(prlimit --as=$limit "$converter" --count -o "$scratch/out/m.lm" "$scratch/many" 2>&1)"
+expect_eq "$? $message" "2 digilex-words: out of memory" "counting three million words under 64 MB"
+expect_eq "$(ls -A "$scratch/out")" "" "nothing left of the files that memory did not let be whole"
 
 # The best phrases come in rounds of bounded memory however many are asked for: more than one
 # round of the 4^64 phrases of 64 twos, in full and each once, under the same limit.

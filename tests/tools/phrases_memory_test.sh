@@ -3,14 +3,15 @@
 # + 16 MB, over the Italian list in every ranking (the word frequencies in force, none, the
 # count), and over a generated list of a million words (8 MB) by shape and with the count.
 #   phrases_memory_test.sh BUILD-DIR SOURCE-DIR SANITIZED
-# Under the sanitizers the memory is theirs as much as the program's: skipped.
+# Under the sanitizers the memory is theirs as much as the program's: skipped, as ctest reports
+# it (status 77).
 source "$(dirname "$0")/checks.sh"
 build_dir="$1"
 source_dir="$2"
 program="$build_dir/digilex"
 if [[ "$3" == 1 ]]; then
   echo "skipped: a build with the sanitizers takes memory of its own"
-  exit 0
+  exit 77  # ctest: skipped (SKIP_RETURN_CODE)
 fi
 python3 "$source_dir/bench/phrases_numbers.py" 20000 7 7-14 >"$scratch/numbers"
 python3 "$source_dir/bench/generate_word_list.py" "$scratch/generated" 1000000 7 2>/dev/null

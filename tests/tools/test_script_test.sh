@@ -32,7 +32,7 @@ expect_brief() {
 output="$(run --help)"
 expect_contains "$output" "[exit 0]" "--help"
 for option in "--only STEP" "--no-fuzz" "--jobs N" "--verbose" "gcc-release" "clang-sanitize" \
-  "build-test/logs/"; do
+  "thread-sanitize" "build-test/logs/"; do
   expect_contains "$output" "$option" "--help names it"
 done
 
