@@ -205,10 +205,7 @@ class Output {
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) throw writeFailure(errno);
-    // link() never replaces: a words file that came meanwhile stays as it is.
-    const bool placed = replace_ ? ::rename(gTemporary, target_.c_str()) == 0
-                                 : ::link(gTemporary, target_.c_str()) == 0;
-    if (!placed) throw writeFailure(errno);
+    if (!place()) throw writeFailure(errno);
   }
 
  private:
@@ -219,6 +216,25 @@ class Output {
       return Failure{Message("write error: ") << digilex::text::systemWording(error)};
     }
     return Failure{digilex::text::fileError(target_, error)};
+  }
+
+  // Gives the temporary file the target's name: in place of the target (a model), or never in
+  // place of one (a words file that came meanwhile stays as it is, "File exists"): by a rename
+  // that will not replace, else a hard link, else, on a file system that has neither, a rename
+  // after a look that there is no target.
+  bool place() const {
+    if (replace_) return ::rename(gTemporary, target_.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, gTemporary, AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+      return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(gTemporary, target_.c_str()) == 0) return true;  // the destructor unlinks it
+    if (errno != EPERM && errno != EOPNOTSUPP) return false;
+    if (::access(target_.c_str(), F_OK) == 0) {
+      errno = EEXIST;
+      return false;
+    }
+    return ::rename(gTemporary, target_.c_str()) == 0;
   }
 
   void writeBuffer() {

@@ -167,7 +167,7 @@ class DigitIndex {
   // The words while the index is made: word i of the list in order_, with its next digits in
   // keys[i] (see keyOf), whether it is still on its way to its node (bit i of `active`) and
   // whether a node's stretch of them begins there (bit i of `begins`).
-  using Key = std::uint64_t;
+  using Key = std::uint32_t;
   struct Entries {
     std::vector<std::uint32_t>& words;
     std::vector<Key> keys;
@@ -176,7 +176,7 @@ class DigitIndex {
   };
   // A key holds the next kKeyDigits digits of a word, each as digit + 1 in 4 bits, the first
   // in the top bits, 0 after its last digit.
-  static constexpr std::size_t kKeyDigits = 16;
+  static constexpr std::size_t kKeyDigits = 8;
   // Entries, or order_, begin to end.
   struct Stretch {
     std::uint32_t begin, end;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -57,10 +59,30 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
+ZeroedSlots::ZeroedSlots(std::size_t count) {
+  if (count == 0) return;
+  data_ = static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)));
+  if (data_ == nullptr) throw std::bad_alloc();
+  size_ = count;
+}
+
+ZeroedSlots::ZeroedSlots(const ZeroedSlots& other) : ZeroedSlots(other.size_) {
+  if (size_ != 0) std::memcpy(data_, other.data_, size_ * sizeof(std::uint64_t));
+}
+
+ZeroedSlots& ZeroedSlots::operator=(const ZeroedSlots& other) {
+  if (this != &other) ZeroedSlots(other).swap(*this);
+  return *this;
+}
+
+ZeroedSlots::~ZeroedSlots() {
+  std::free(data_);
+}
+
 void PhraseWords::growSlots(std::size_t size) {
   // The words are placed again by the hashes their slots keep, or by their texts when the
   // lookup was freed.
-  std::vector<std::uint64_t> old(size, 0);
+  ZeroedSlots old(size);
   old.swap(slots_);
   const auto place = [this](std::uint64_t entry) {
     std::size_t slot = slotOf(static_cast<std::uint32_t>(entry >> 32));
@@ -95,8 +117,7 @@ void PhraseWords::reserve(std::size_t count, std::size_t bytes) {
 }
 
 void PhraseWords::freeLookup() {
-  // Swapped out, not assigned {}: that would keep its room.
-  std::vector<std::uint64_t>().swap(slots_);
+  ZeroedSlots().swap(slots_);
 }
 
 std::uint32_t PhraseWords::seen(std::string_view word, std::uint32_t hash, bool& added) {
@@ -256,7 +277,13 @@ void reserveForFile(int fd, std::string_view first, PhraseWords& words) {
   const auto lines = static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n')) + 1;
   // At most one word for every two bytes, whatever the first block says.
   const std::size_t count = std::min(bytes / 2 + 1, bytes / first.size() * lines + lines);
-  words.reserve(words.size() + count, bytes);
+  // The room is only asked for: the lookup's pages take memory as words are written to them,
+  // the texts' as they are added (a list of one word many times takes little). Where a limit
+  // of the address space leaves no room for it, the list grows as it is read.
+  try {
+    words.reserve(words.size() + count, bytes);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace

@@ -8,11 +8,44 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "words_file/words_file_reader.h"
 
 namespace digilex::words {
+
+// Slots of 8 bytes, each 0 when made, taken from the system as zeroed memory: of a large
+// table, only the pages that a slot is written to take room in memory.
+class ZeroedSlots {
+ public:
+  ZeroedSlots() = default;
+  // Throws std::bad_alloc when there is no room for them.
+  explicit ZeroedSlots(std::size_t count);
+  ZeroedSlots(const ZeroedSlots& other);
+  ZeroedSlots& operator=(const ZeroedSlots& other);
+  ZeroedSlots(ZeroedSlots&& other) noexcept { swap(other); }
+  ZeroedSlots& operator=(ZeroedSlots&& other) noexcept {
+    ZeroedSlots(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~ZeroedSlots();
+  void swap(ZeroedSlots& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint64_t& operator[](std::size_t i) { return data_[i]; }
+  std::uint64_t operator[](std::size_t i) const { return data_[i]; }
+  const std::uint64_t* begin() const { return data_; }
+  const std::uint64_t* end() const { return data_ + size_; }
+
+ private:
+  std::uint64_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 // The words a phrase may use, as written (UTF-8), each text once, in the order first met.
 class PhraseWords {
@@ -43,7 +76,7 @@ class PhraseWords {
   // The bytes the list holds on the heap (its texts, offsets and lookup, with their room to grow).
   std::size_t bytesHeld() const {
     return text_.capacity() + offsets_.capacity() * sizeof(std::uint32_t) +
-           slots_.capacity() * sizeof(std::uint64_t);
+           slots_.size() * sizeof(std::uint64_t);
   }
 
   std::size_t size() const { return offsets_.size() - 1; }
@@ -77,7 +110,7 @@ class PhraseWords {
   // Open addressing over the words by the text's hash: a word's index + 1 (0: free) in the low
   // 32 bits, its hash in the high 32, so that a probe reads one place and a text is compared
   // only when the whole hash agrees.
-  std::vector<std::uint64_t> slots_;
+  ZeroedSlots slots_;
 };
 
 // No word is this long: a longer line of a word list is left out, the rest of it unread.

@@ -169,6 +169,27 @@ for arguments in "-o" "--count -o -" "-o x a b"; do
   expect_contains "$message" "--help' for more information" "message for [$arguments]"
 done
 
+# A words file that comes while the converter writes stays as it is: the converter's is not put
+# in its place ("File exists"), and nothing of it is left. The input is a FIFO held open, so that
+# the converter waits in the middle.
+mkfifo "$scratch/late-fifo"
+mkdir "$scratch/late"
+"$converter" "$scratch/late-fifo" "$scratch/late/parole.txt" 2>"$scratch/late-errors" &
+pid=$!
+exec 3>"$scratch/late-fifo"
+printf 'ciao\n' >&3
+until [[ -n "$(find "$scratch/late" \( -name '.*.??????' -o -name parole.txt \) -print -quit)" ]]; do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+printf 'MINE\r\n' >"$scratch/late/parole.txt"
+exec 3>&-
+wait "$pid"
+expect_eq "$? $(cat "$scratch/late-errors")" \
+  "2 digilex-words: $scratch/late/parole.txt: File exists" "a words file that came meanwhile"
+expect_eq "$(cat "$scratch/late/parole.txt")" $'MINE\r' "the words file that came meanwhile"
+expect_eq "$(ls -A "$scratch/late")" "parole.txt" "nothing left beside it"
+
 # A signal that ends it while it writes removes what it wrote, and the model before stays whole
 # until then. The input is a FIFO held open, so that the converter waits in the middle.
 set -m  # background jobs take SIGINT as they would at a terminal

@@ -59,4 +59,12 @@ else
 fi
 check "$scratch/generated" "a million generated words" --frequencies none
 check "$scratch/generated" "a million generated words" --count
+
+# A list of one word written two million times (10 MB) holds one word: the room its lookup is
+# given for the lines the file promises takes memory only as words are written to it.
+python3 -c 'import sys; sys.stdout.write("casa\n" * 2000000)' >"$scratch/one-word"
+peak=$(peak_kb "$scratch/one-word" --count)
+if [[ ! $peak =~ ^[0-9]+$ ]] || ((peak > 16 * 1024)); then
+  fail "one word two million times --count: a peak of $peak KB, the bound 16384 KB"
+fi
 finish
