@@ -30,10 +30,7 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
   if (sources_.empty() || !threadBesideFits()) return;
   try {
     // The thread owns what it reads, so that it can be left to itself (see the destructor).
-    std::packaged_task<FrequencyModel()> task([sources = sources_] { return modelOf(sources); });
-    std::future<FrequencyModel> model = task.get_future();
-    std::thread(std::move(task)).detach();
-    model_ = std::move(model);
+    model_ = std::async(std::launch::async, [sources = sources_] { return modelOf(sources); });
   } catch (const std::system_error&) {
     // no thread could start: the model is made when the scores are asked for
   }
@@ -45,6 +42,13 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
 // the process ends with it.
 FrequencyLoading::~FrequencyLoading() {
   if (scores_.valid()) scores_.wait();
+  if (!model_.valid()) return;
+  try {
+    // A thread of its own waits for it (and joins its thread), unwaited for by this one.
+    std::thread([model = std::move(model_)] { model.wait(); }).detach();
+  } catch (const std::system_error&) {
+    // no thread could start: the reading is waited for here, as the future's going does
+  }
 }
 
 void FrequencyLoading::beginScores(const PhraseWords& words) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "support/scoped_variable.h"
 #include "support/temporary_home.h"
 #include "text/shown_text.h"
 
@@ -44,6 +45,10 @@ TEST_P(HostileMessages, ShowThePieceEscapedAndNothingThatSteersTheTerminal) {
       text::shownText(command.wholePiece ? piece.text : piece.text.substr(0, 1));
   EXPECT_NE(errors.find(shown), std::string::npos)
       << text::shownText(errors, 400) << "\ndoes not show " << text::shownText(shown);
+  if (text::shownText(shown) != shown) {
+    EXPECT_EQ(errors.find(text::shownText(shown)), std::string::npos)
+        << text::shownText(errors, 400) << "\nshows the piece escaped twice";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMessage, HostileMessages,
@@ -58,6 +63,25 @@ INSTANTIATE_TEST_SUITE_P(EveryMessage, HostileMessages,
                            }
                            return name;
                          });
+
+// The frequencies the environment names are shown escaped too, as a name and as a file's path.
+TEST(HostileMessages, OfTheFrequenciesTheEnvironmentNames) {
+  const TemporaryHome home;
+  const std::string list = hostile::wordList(home.path());
+  for (const Piece& piece : kPieces) {
+    for (const std::string& value : {hostile::joined("m", piece.text),
+                                     (home.path() / hostile::joined("m", piece.text)).string()}) {
+      const ScopedVariable variable("DIGILEX_FREQUENCIES", value.c_str());
+      const std::string errors = errorsOf({"--phrases", "--word-list", list, "2426"}, home.path());
+      EXPECT_EQ(steeringByte(errors), std::string::npos)
+          << piece.name << ": " << text::shownText(errors);
+      EXPECT_NE(errors.find(text::shownText(piece.text)), std::string::npos)
+          << piece.name << ": " << text::shownText(errors);
+      EXPECT_EQ(errors.find(text::shownText(text::shownText(piece.text))), std::string::npos)
+          << piece.name << ", escaped twice: " << text::shownText(errors);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace digilex::testing_support
