@@ -1,9 +1,11 @@
 // Loading the word counts of the installed Italian model (onboard-data's it_IT, 55,976 words):
 // read and checked, the counts smoothed into a model, and the scores of the Italian list's
-// words. The yardstick in the same run: reading the same file's lines into strings. Skipped,
-// with the reason, when the model or the list is missing.
+// words; the default of the Italian and the American lists, with the prepared counts. The yardstick
+// in the same run: reading the same file's lines into strings. Skipped, with the reason, when the
+// model or the list is missing.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "phrases/frequency_model.h"
 #include "phrases/frequency_sources.h"
+#include "phrases/installed_texts.h"
+#include "phrases/model_languages.h"
 #include "phrases/phrase_words.h"
 #include "phrases/word_frequencies.h"
 
@@ -69,5 +73,52 @@ void BM_FrequenciesScoresOfTheItalianList(benchmark::State& state) {
   state.counters["words"] = static_cast<double>(words.size());
 }
 BENCHMARK(BM_FrequenciesScoresOfTheItalianList)->Unit(benchmark::kMillisecond);
+
+// The default of a language as a run finds it: the sample of the list and the model chosen by
+// it (the models' words kept in the cache), the prepared counts of the installed texts checked
+// against their sources, then read, mixed with the model and smoothed.
+void defaultModelOf(benchmark::State& state, const std::filesystem::path& list) {
+  if (missing(state, list)) return;
+  DefaultPlaces places;
+  places.cache = preparedCountsFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  // Prepared before the timing, as tools/setup does.
+  const DefaultFrequencies prepared =
+      defaultFrequencies(nullptr, sampleListWords(list, false), places);
+  if (prepared.sources.size() < 2) {
+    state.SkipWithError("no prepared counts: the texts are not installed, or no cache");
+    return;
+  }
+  for (auto _ : state) {
+    const DefaultFrequencies chosen =
+        defaultFrequencies(nullptr, sampleListWords(list, false), places);
+    const FrequencyModel model(readFrequencySources(chosen.sources));
+    benchmark::DoNotOptimize(&model);
+  }
+  state.SetLabel(prepared.shown);
+}
+
+// The choice alone: the sample of the Italian list, the models' words from the cache, the model
+// that knows the most of the sample.
+void BM_FrequenciesChoiceOfTheItalianList(benchmark::State& state) {
+  if (missing(state, kItalianList)) return;
+  const auto cache = preparedCountsFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  installedModelWords(kInstalledModelsFolder, cache);
+  for (auto _ : state) {
+    const ModelChoice choice = chooseModel(sampleListWords(kItalianList, false),
+                                           installedModelWords(kInstalledModelsFolder, cache), "");
+    benchmark::DoNotOptimize(&choice);
+  }
+}
+BENCHMARK(BM_FrequenciesChoiceOfTheItalianList)->Unit(benchmark::kMillisecond);
+
+void BM_FrequenciesDefaultOfTheItalianList(benchmark::State& state) {
+  defaultModelOf(state, kItalianList);
+}
+BENCHMARK(BM_FrequenciesDefaultOfTheItalianList)->Unit(benchmark::kMillisecond);
+
+void BM_FrequenciesDefaultOfTheAmericanList(benchmark::State& state) {
+  defaultModelOf(state, "/usr/share/dict/american-english");
+}
+BENCHMARK(BM_FrequenciesDefaultOfTheAmericanList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

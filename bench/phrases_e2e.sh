@@ -49,7 +49,7 @@ for ((run = 1; run <= runs; run++)); do
   read -r t _ < <(timed "$work/plain.out" "$plain" "$data/dictionary.txt")
   walk+=("$t")
   read -r t kb < <(timed "$work/mine.out" "${command[@]}" --keymap phonecode --digits fallback \
-    --all --word-list "$data/dictionary.txt" -)
+    --all --frequencies none --word-list "$data/dictionary.txt" -)
   mine+=("$t")
   ((kb > rss)) && rss=$kb
   if ((run == 1)) && ! cmp -s "$work/plain.out" "$work/mine.out"; then

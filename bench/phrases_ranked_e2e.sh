@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The phrases ranked by word frequencies, the whole command: the default best 10 of COUNT
-# numbers of 7 to 14 digits (seeded) over the Italian list, with the frequencies in force (it_IT)
+# numbers of 7 to 14 digits (seeded) over the Italian list, with the default frequencies (it_IT
+# and the prepared counts of fortunes-it, the words they know well joined to the list's)
 # and with --frequencies none, against --count of the same numbers in the same run, RUNS times
 # each, taking turns; then the peak memory of each against the list's size, and the best
 # TOP of a 64-digit number in bounded memory.
@@ -58,7 +59,7 @@ list_kb=$(($(stat -c %s "$italian") / 1024))
 ratio() { echo "scale=2; $1 / $2" | bc; }
 echo "$count numbers of 7-14 digits over the Italian list (${list_kb} KB)${CPUS:+, processors $CPUS}, $runs runs:"
 echo "  --count                  min $count_min s  median $count_median s  peak $((counted_kb / 1024)) MB"
-echo "  best 10, it_IT           min $ranked_min s  median $ranked_median s  peak $((ranked_kb / 1024)) MB" \
+echo "  best 10, default         min $ranked_min s  median $ranked_median s  peak $((ranked_kb / 1024)) MB" \
   "  ratio to --count min $(ratio "$ranked_min" "$count_min")  median $(ratio "$ranked_median" "$count_median")"
 echo "  best 10, none            min $plain_min s  median $plain_median s  peak $((plain_kb / 1024)) MB" \
   "  ratio to --count min $(ratio "$plain_min" "$count_min")  median $(ratio "$plain_median" "$count_median")"
@@ -69,5 +70,5 @@ number=2426843786667837263273742684378666783726327374268437866678372632
 start=$EPOCHREALTIME
 /usr/bin/time -f "%M" -o "$work/rss" "${pin[@]}" env -u DIGILEX_FREQUENCIES "$digilex" --phrases \
   --word-list "$italian" --top "$top" "$number" | wc -l >"$work/lines"
-echo "best $top of a 64-digit number, it_IT: $(echo "$EPOCHREALTIME - $start" | bc) s," \
+echo "best $top of a 64-digit number, by default: $(echo "$EPOCHREALTIME - $start" | bc) s," \
   "$(cat "$work/lines") lines, peak $(($(cat "$work/rss") / 1024)) MB"

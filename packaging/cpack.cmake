@@ -29,9 +29,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The word counts the phrases are ranked by (read where the package installs them); without
-# them the phrases keep the order of their tokens.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS onboard-data)
+# The word counts the phrases are ranked by (read where the package installs them; without
+# them the phrases keep the order of their tokens), and the texts whose words and pairs the
+# default mixes in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "onboard-data, fortunes-it, fortunes, wordnet-base")
 # Only the packages' own folders: nothing from the build tree or git in a source package.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/" "/\\\\.cache/")
 include(CPack)

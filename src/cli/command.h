@@ -32,6 +32,8 @@ struct Command {
   // kLive: whether --live asked for it (otherwise --phrases without a number did, which is the
   // usage error "missing operand" without a terminal).
   bool live = false;
+  // kPhrases: say which frequencies are in force and why (--verbose).
+  bool verbose = false;
   text::Message error;  // kUsageError: "unrecognized option '--foo'"
 };
 

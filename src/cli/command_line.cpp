@@ -370,7 +370,7 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
     int status = 0;
     switch (command.action) {
       case Action::kHelp:
-        out.write(helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable))));
+        out.write(helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable), driveC)));
         out.flush();
         break;
       case Action::kVersion:
@@ -386,16 +386,34 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
       case Action::kPhrases: {
         words::PhrasesRequest request = command.phrases;
         const char* variable = std::getenv(kFrequenciesVariable);
-        request.frequencies = frequenciesInForce(command.frequencies, variable);
-        // Only a ranking reads them (see runPhrases).
+        // Only the default follows the list's language: its words are sampled for it alone.
+        const bool byDefault =
+            command.frequencies.empty() && (variable == nullptr || *variable == '\0');
+        const FrequenciesChoice frequencies = frequenciesInForce(
+            command.frequencies, variable,
+            byDefault ? listSample(request.wordList, driveC) : std::vector<std::string>(),
+            defaultPlaces());
+        request.frequencies = frequencies.sources;
+        // Only a ranking, and the words they know well, read them (see runPhrases).
         const bool ranked = request.rank || request.listing == words::PhraseListing::kBest;
-        if (ranked && command.frequencies.empty() && !request.frequencies.empty()) {
+        const bool read = ranked || !request.listWordsOnly;
+        if (read && command.frequencies.empty() && !request.frequencies.empty()) {
           if (std::optional<text::Message> error = variableError(variable)) {
             words::reportError(words::ModeError(text::Message::own(kFrequenciesVariable)
                                                 << "=" << text::shown(variable) << ": " << *error),
                                errors);
             return words::kStatusError;
           }
+        }
+        if (command.verbose) {
+          // (What it shows comes partly from outside: the variable, the cache's folder.)
+          text::Message said = text::Message("word frequencies: ")
+                               << text::shown(frequencies.shown) << " ("
+                               << text::shown(frequencies.why) << ")";
+          if (!request.listWordsOnly && !request.frequencies.empty()) {
+            said << "; the words they know well join the list's";
+          }
+          words::reportError(words::ModeError("", said), errors);
         }
         status = words::runPhrases(request, driveC, input, out, errors);
         break;

@@ -1,32 +1,81 @@
 #include "cli/frequencies_in_force.h"
 
-#include <optional>
+#include <cstdlib>
 
-#include "phrases/frequency_sources.h"
+#include "phrases/model_languages.h"
+#include "words_file/dos_path.h"
+#include "words_file/words_file.h"
 
 namespace digilex::cli {
 
-std::vector<std::string> frequenciesInForce(const std::vector<std::string>& given,
-                                            const char* environment) {
-  if (given.size() == 1 && given.front() == words::kNoFrequencies) return {};
-  if (!given.empty()) return given;
-  const std::optional<std::string> source = words::defaultFrequencySource(environment);
-  if (!source) return {};
-  return {*source};
+namespace {
+
+const char* firstSet(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
 }
 
-std::string defaultFrequenciesShown(const char* environment) {
-  std::optional<std::string> source;
+}  // namespace
+
+words::DefaultPlaces defaultPlaces() {
+  words::DefaultPlaces places;
+  places.cache = words::preparedCountsFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  places.locale = firstSet({"LC_ALL", "LC_MESSAGES", "LANG"});
+  return places;
+}
+
+FrequenciesChoice frequenciesInForce(const std::vector<std::string>& given, const char* environment,
+                                     const std::vector<std::string>& sample,
+                                     const words::DefaultPlaces& places) {
+  FrequenciesChoice choice;
+  if (given.size() == 1 && given.front() == words::kNoFrequencies) {
+    choice.shown = words::kNoFrequencies;
+    choice.why = "--frequencies none";
+    return choice;
+  }
+  if (!given.empty()) {
+    choice.sources = given;
+    for (const std::string& source : given) {
+      choice.shown += choice.shown.empty() ? "" : " + ";
+      choice.shown += source;
+    }
+    choice.why = "--frequencies";
+    return choice;
+  }
+  words::DefaultFrequencies chosen = words::defaultFrequencies(environment, sample, places);
+  choice.sources = std::move(chosen.sources);
+  choice.shown = std::move(chosen.shown);
+  choice.why = std::move(chosen.why);
+  return choice;
+}
+
+std::vector<std::string> frequenciesInForce(const std::vector<std::string>& given,
+                                            const char* environment) {
+  return frequenciesInForce(given, environment, {}, defaultPlaces()).sources;
+}
+
+std::vector<std::string> listSample(const std::optional<std::filesystem::path>& wordList,
+                                    const std::filesystem::path& driveC) {
+  if (wordList) return words::sampleListWords(*wordList, false);
+  const words::HostPath file = words::resolveDosPath(words::kWordsFileDosPath, driveC);
+  if (file.status != words::HostPath::Status::Found) return {};
+  return words::sampleListWords(file.path, true);
+}
+
+std::string defaultFrequenciesShown(const char* environment, const std::filesystem::path& driveC) {
+  const bool byDefault = environment == nullptr || *environment == '\0';
   try {
-    source = words::defaultFrequencySource(environment);
+    const FrequenciesChoice choice = frequenciesInForce(
+        {}, environment, byDefault ? listSample(std::nullopt, driveC) : std::vector<std::string>(),
+        defaultPlaces());
+    return choice.shown + " (" + choice.why + ")";
   } catch (const words::FrequencyError& error) {
     // The help is shown all the same, and says why the default is not known.
     return std::string(words::kNoFrequencies) + " (" + error.what() + ")";
   }
-  const bool fromEnvironment = environment != nullptr && *environment != '\0';
-  std::string shown = source ? *source : std::string(words::kNoFrequencies);
-  if (fromEnvironment) return shown + " (" + kFrequenciesVariable + ")";
-  return shown + (source ? " (installed)" : " (it_IT is not installed)");
 }
 
 }  // namespace digilex::cli

@@ -1,22 +1,50 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "phrases/frequency_sources.h"
 
 namespace digilex::cli {
 
 // The variable that names the frequencies --phrases ranks by when --frequencies is not given.
 inline constexpr const char* kFrequenciesVariable = "DIGILEX_FREQUENCIES";
 
-// The sources of frequencies --phrases ranks by: those given (`given`, the values of
-// --frequencies; "none" alone gives none), or else the default: what `environment` (the value of
-// DIGILEX_FREQUENCIES, null when unset) names, or it_IT when it is installed. Empty: none.
+// Where the default frequencies are looked for, from the environment: the installed models, the
+// cache of prepared counts ($XDG_CACHE_HOME/digilex, else ~/.cache/digilex) and the locale
+// (LC_ALL, else LC_MESSAGES, else LANG).
+words::DefaultPlaces defaultPlaces();
+
+// The frequencies --phrases ranks by, and what --help and --verbose say of them.
+struct FrequenciesChoice {
+  std::vector<std::string> sources;  // empty: none
+  std::string shown;                 // "it_IT + the texts of fortunes-it (...)", "none"
+  std::string why;                   // "given", "DIGILEX_FREQUENCIES", the list's language...
+};
+
+// Those given (`given`, the values of --frequencies; "none" alone gives none), or else the
+// default (see words::defaultFrequencies): what `environment` (the value of
+// DIGILEX_FREQUENCIES, null when unset) names, or the installed model of the language of the
+// words `sample`d from the word list, with the counts of the installed texts of that language.
+FrequenciesChoice frequenciesInForce(const std::vector<std::string>& given, const char* environment,
+                                     const std::vector<std::string>& sample,
+                                     const words::DefaultPlaces& places);
+
+// The same without a sample of the word list, the places from the environment: the sources.
 std::vector<std::string> frequenciesInForce(const std::vector<std::string>& given,
                                             const char* environment);
 
-// The default sources as --help says them, "it_IT" or "none", after where they come from:
-// "it_IT (DIGILEX_FREQUENCIES)", "it_IT (installed)", "none (it_IT is not installed)".
-std::string defaultFrequenciesShown(const char* environment);
+// Words sampled from the word list of a request (see words::sampleListWords): `wordList`, or the
+// words file of "A" (drive C: being `driveC`); none when it cannot be read.
+std::vector<std::string> listSample(const std::optional<std::filesystem::path>& wordList,
+                                    const std::filesystem::path& driveC);
+
+// The default sources for the words file of "A" (drive C: being `driveC`) as --help says them,
+// after where they come from: "./mine.lm (DIGILEX_FREQUENCIES)", "it_IT + the texts of
+// fortunes-it (...) (the word list's language: ...)", "none (it_IT is not installed)".
+std::string defaultFrequenciesShown(const char* environment, const std::filesystem::path& driveC);
 
 }  // namespace digilex::cli

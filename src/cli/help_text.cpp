@@ -21,6 +21,31 @@ std::string optionColumn(const OptionRow& row) {
   return column;
 }
 
+constexpr std::size_t kEnvironmentColumn = 17;  // where the text of a variable starts
+
+// `text` wrapped at kWidth, each line indented to `column`.
+std::string wrappedFrom(std::size_t column, std::string_view text) {
+  std::string out;
+  std::string line(column, ' ');
+  bool lineHasWords = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    if (lineHasWords && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line.assign(column, ' ');
+      lineHasWords = false;
+    }
+    if (lineHasWords) line += ' ';
+    line += word;
+    lineHasWords = true;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
 // `text` wrapped at kWidth, each line after `first` indented to kHelpColumn.
 std::string wrapped(std::string first, std::string_view text) {
   std::string out;
@@ -92,8 +117,10 @@ constexpr std::string_view kKeysAndFiles =
     "  NO_COLOR       when set and not empty, the screen is shown without colours\n"
     "  DIGILEX_FREQUENCIES\n"
     "                 the word frequencies --phrases ranks by without --frequencies:\n"
-    "                 an installed model's name, a file or none (default: it_IT when\n"
-    "                 installed)\n";
+    "                 an installed model's name, a file or none (default: the\n"
+    "                 installed model of the word list's language, it_IT for the\n"
+    "                 words file, mixed with the counts of the texts installed in\n"
+    "                 that language: fortunes-it; fortunes and wordnet-base)\n";
 
 constexpr std::string_view kStatuses =
     "\n"
@@ -137,7 +164,7 @@ std::string helpText(std::string_view frequenciesInForce) {
   }
   text += "\n";
   text += kKeysAndFiles;
-  text.append("                 in force now: ").append(frequenciesInForce).append("\n");
+  text += wrappedFrom(kEnvironmentColumn, "in force now: " + std::string(frequenciesInForce));
   text += kStatuses;
   return text;
 }

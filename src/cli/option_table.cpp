@@ -209,8 +209,26 @@ constexpr std::array kOptions = {
               },
               .help = "rank the phrases by the word frequencies of an installed model (it_IT, "
                       "en_US, ...) or a file; given again, the sources are mixed; none: by the "
-                      "phrases' shape (default: DIGILEX_FREQUENCIES, else it_IT when "
-                      "installed)"},
+                      "phrases' shape (default: DIGILEX_FREQUENCIES, else the model of the word "
+                      "list's language mixed with the counts of the texts installed in it)"},
+    OptionRow{.id = OptionId::kListWordsOnly,
+              .longName = "only-list-words",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> text::Message {
+                command.phrases.listWordsOnly = true;
+                return {};
+              },
+              .help = "spell with the list's words alone (by default, with word frequencies, the "
+                      "words they count at least once in 10,000 that the list lacks, as e, a, è, "
+                      "join them)"},
+    OptionRow{.id = OptionId::kVerbose,
+              .longName = "verbose",
+              .modes = kPhrases,
+              .effect = [](Command& command, const std::string&) -> text::Message {
+                command.verbose = true;
+                return {};
+              },
+              .help = "say on standard error which word frequencies are in force and why"},
     OptionRow{.id = OptionId::kLive,
               .longName = "live",
               .modes = kPhrases,

@@ -36,6 +36,8 @@ enum class OptionId {
   kScores,
   kFrequencies,
   kLive,
+  kListWordsOnly,
+  kVerbose,
 };
 
 // What an option's value is, for the checks of the parser and the completions.

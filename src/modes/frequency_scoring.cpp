@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "modes/heap_policy.h"
 #include "modes/worker_count.h"
 #include "phrases/frequency_sources.h"
 #include "phrases/word_frequencies.h"
@@ -13,14 +14,13 @@ namespace digilex::words {
 
 namespace {
 
-// The counts as read are let go once the model holds them.
+// The counts as read are let go once the model holds them, and the room they took is given
+// back to the system: on a thread of its own it would stay in that thread's pool of memory,
+// unused (5 MB of the Italian batch's peak with the prepared counts).
 FrequencyModel modelOf(const std::vector<std::string>& sources) {
-  std::vector<WordFrequencies> read;
-  read.reserve(sources.size());
-  for (const std::string& source : sources) {
-    read.push_back(readFrequencies(frequencySourceFile(source)));
-  }
-  return FrequencyModel(read);
+  FrequencyModel model(readFrequencySources(sources));
+  handFreedMemoryBack();
+  return model;
 }
 
 }  // namespace
@@ -51,14 +51,27 @@ FrequencyLoading::~FrequencyLoading() {
   }
 }
 
+FrequencyModel& FrequencyLoading::model() {
+  if (!made_) made_.emplace(model_.valid() ? model_.get() : modelOf(sources_));
+  return *made_;
+}
+
+PhraseScores FrequencyLoading::lastScores(const PhraseWords& words) {
+  PhraseScores scores = model().lastScoresFor(words);
+  release();
+  return scores;
+}
+
+std::vector<std::string> FrequencyLoading::wellKnownWords() {
+  if (sources_.empty()) return {};
+  return model().wellKnownWords();
+}
+
 void FrequencyLoading::beginScores(const PhraseWords& words) {
-  if (sources_.empty() || !model_.valid() || scores_.valid()) return;
+  if (sources_.empty() || (!made_ && !model_.valid()) || scores_.valid()) return;
   try {
     // The model's thread has ended or ends soon: this one takes over from it.
-    scores_ = std::async(std::launch::async, [this, &words] {
-      const FrequencyModel model = model_.get();
-      return model.scoresFor(words);
-    });
+    scores_ = std::async(std::launch::async, [this, &words] { return lastScores(words); });
   } catch (const std::system_error&) {
     // no thread could start: the scores are made when they are asked for
   }
@@ -67,8 +80,13 @@ void FrequencyLoading::beginScores(const PhraseWords& words) {
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
   if (scores_.valid()) return scores_.get();
-  const FrequencyModel model = model_.valid() ? model_.get() : modelOf(sources_);
-  return model.scoresFor(words);
+  return lastScores(words);
+}
+
+void FrequencyLoading::release() {
+  if (!made_) return;
+  made_.reset();
+  handFreedMemoryBack();
 }
 
 }  // namespace digilex::words

@@ -26,21 +26,34 @@ class FrequencyLoading {
   FrequencyLoading(const FrequencyLoading&) = delete;
   FrequencyLoading& operator=(const FrequencyLoading&) = delete;
 
+  // The words the counts know well (FrequencyModel::wellKnownWords), waiting for the model;
+  // none when there are no sources. Throws as scoresFor does.
+  std::vector<std::string> wellKnownWords();
+
   // Begins the scores of `words` on the thread beside, once the model is made, while the caller
   // makes the index of the words (which reads them too, and changes them no more): `words` must
   // stay where they are until scoresFor() gives them. Nothing when the model is read on the
-  // caller's thread: scoresFor() makes them there.
+  // caller's thread, or was let go: scoresFor() makes them there.
   void beginScores(const PhraseWords& words);
 
   // The scores of the tokens of phrases over `words` (those given to beginScores, if it was
   // called); none when there are no sources. Throws what the frequency reader throws: a
   // FrequencyError ("FILE: line N: ...", or a model name not installed) or a std::system_error
-  // ("FILE: <the system's wording>"). Once only.
+  // ("FILE: <the system's wording>"). Once only: the model is let go.
   std::optional<PhraseScores> scoresFor(const PhraseWords& words);
 
+  // Lets the model go, for a listing that needs no scores (not while scores are begun).
+  void release();
+
  private:
+  // The model, waited for or made on the calling thread.
+  FrequencyModel& model();
+  // The scores of `words` from the model, which is let go.
+  PhraseScores lastScores(const PhraseWords& words);
+
   std::vector<std::string> sources_;
   std::future<FrequencyModel> model_;
+  std::optional<FrequencyModel> made_;
   std::future<PhraseScores> scores_;
 };
 

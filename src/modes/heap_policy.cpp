@@ -23,4 +23,10 @@ void reuseBlocksUpTo(std::size_t bytes) {
 #endif
 }
 
+void handFreedMemoryBack() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace digilex::words

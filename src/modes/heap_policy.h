@@ -19,4 +19,8 @@ void handLargeBlocksBack();
 // set up, which mapped and unmapped for every batch made the batch half again as slow.
 void reuseBlocksUpTo(std::size_t bytes);
 
+// Gives the memory freed in the allocator's pools back to the system (their free pages), after
+// a large part of the set-up that is done with.
+void handFreedMemoryBack();
+
 }  // namespace digilex::words

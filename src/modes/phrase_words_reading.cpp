@@ -30,7 +30,7 @@ void reportNotUtf8(const std::filesystem::path& list, const NotUtf8Lines& notUtf
 
 PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
                       const std::filesystem::path& driveC, std::ostream& errors,
-                      std::optional<WordsFileRead>* wordsFile) {
+                      const WordsToJoin& join, std::optional<WordsFileRead>* wordsFile) {
   const std::optional<NumberPieces> pieces = NumberPieces::of(request);
   const WordSpeller speller(keymap);
   WordFilter keep;
@@ -48,6 +48,7 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
     if (wordsFile != nullptr)
       wordsFile->emplace(WordsFileRead{where.path, sampled.sample(), items});
   }
+  if (join) addWordsTheListLacks(words, join(), keep);
   return words;
 }
 

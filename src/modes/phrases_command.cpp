@@ -84,12 +84,19 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     refuseTheInputAsWordList(request, input);
     const Keymap keymap = loadKeymap(request.keymap);
     // Only a ranking asks for the scores: every phrase and the count are listed unranked. The
-    // frequencies are read while the list is read, and the scores made while its index is.
+    // frequencies are read while the list is read, and the scores made while its index is. The
+    // words the frequencies know well join the list's in every listing, so that the count and
+    // every phrase are those of the words the best phrases are chosen from.
     const bool ranked = request.rank || request.listing == PhraseListing::kBest;
-    FrequencyLoading frequencies(ranked && !request.scoring ? request.frequencies
-                                                            : std::vector<std::string>());
+    const bool joining = !request.listWordsOnly && !request.scoring;
+    FrequencyLoading frequencies(
+        (ranked || joining) && !request.scoring ? request.frequencies : std::vector<std::string>());
+    WordsToJoin join;
+    if (joining) join = [&] { return frequencies.wellKnownWords(); };
     std::optional<WordsFileRead> wordsFile;
-    const DigitIndex index(readWords(request, keymap, driveC, errors, &wordsFile), keymap,
+    PhraseWords listed = readWords(request, keymap, driveC, errors, join, &wordsFile);
+    if (!ranked) frequencies.release();
+    const DigitIndex index(std::move(listed), keymap,
                            [&](const PhraseWords& words) { frequencies.beginScores(words); });
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;

@@ -42,6 +42,9 @@ struct PhrasesRequest {
   // The sources of the words' frequencies, mixed: names of installed models (it_IT) or files (a
   // path with a slash). Empty: none, the phrases ranked by their shape (PhraseOrder::kByShape).
   std::vector<std::string> frequencies;
+  // Only the words of the list: none of the words the frequencies know well that it lacks join
+  // them (see readWords).
+  bool listWordsOnly = false;
   // The scores of the words of the list read, in place of those of `frequencies` when set; none:
   // the phrases are ranked by their shape.
   std::function<std::optional<PhraseScores>(const PhraseWords& words)> scoring;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "text/code_page_437.h"
 #include "text/word_characters.h"
 
 namespace digilex::words {
@@ -17,18 +18,25 @@ double totalOf(const SpellingCounts& counts) {
   return total;
 }
 
-// The discount of a source's pairs by the count of counts (Ney, Essen and Kneser):
-// D = n1 / (n1 + 2 n2), with n1 and n2 the pairs seen once and twice; the default where those
-// are missing (a model cut below some count holds neither).
-double discountOf(const std::unordered_map<std::string, double>& pairs, double fallback) {
-  double once = 0;
-  double twice = 0;
-  for (const auto& [key, count] : pairs) {
-    if (count == 1) ++once;
-    if (count == 2) ++twice;
+// Whether `spelling` is a word of letters (with their marks), an apostrophe or a hyphen only
+// between two of them: not the piece of a word that a count split off (l', 's), nor a number,
+// a mark or an abbreviation with its dot.
+bool isWholeWord(std::string_view spelling) {
+  bool afterLetter = false;
+  bool joinerHeld = false;
+  for (std::size_t at = 0; at < spelling.size();) {
+    const std::optional<char32_t> c = text::nextUtf8(spelling, at);
+    if (!c) return false;
+    if (text::isLetter(*c) || (text::isMark(*c) && afterLetter && !joinerHeld)) {
+      afterLetter = true;
+      joinerHeld = false;
+    } else if ((*c == '\'' || *c == '-') && afterLetter && !joinerHeld) {
+      joinerHeld = true;
+    } else {
+      return false;
+    }
   }
-  if (once == 0 || twice == 0) return fallback;
-  return once / (once + 2 * twice);
+  return afterLetter && !joinerHeld;
 }
 
 }  // namespace
@@ -104,18 +112,32 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
       spellings.emplace_back(spelling, scaled);
     }
   }
-  // Case variants of a pair add up before the discount.
-  std::unordered_map<std::string, double> pairs;
+  // Case variants of a pair add up before the discount: keyed by their entries, whose texts are
+  // in small letters already.
+  std::unordered_map<std::uint64_t, double> pairs;
+  pairs.reserve(source.pairs.size());
   for (const auto& [key, count] : source.pairs) {
-    pairs[text::smallLetters(key)] += static_cast<double>(count);
-  }
-  const double discount = discountOf(pairs, settings_.defaultDiscount);
-  for (const auto& [key, count] : pairs) {
     const std::size_t blank = key.find(' ');
-    const auto first = entryOf(key.substr(0, blank));
-    const auto second = entryOf(key.substr(blank + 1));
+    const auto first = entryOf(text::smallLetters(std::string_view(key).substr(0, blank)));
+    const auto second = entryOf(text::smallLetters(std::string_view(key).substr(blank + 1)));
     if (!first || !second) continue;
-    Entry& from = entries_[*first];
+    pairs[std::uint64_t{*first} << 32 | *second] += static_cast<double>(count);
+  }
+  // The discount by the count of counts (Ney, Essen and Kneser): D = n1 / (n1 + 2 n2), with n1
+  // and n2 the pairs seen once and twice; the default where those are missing (a model cut
+  // below some count holds neither).
+  double once = 0;
+  double twice = 0;
+  for (const auto& [key, count] : pairs) {
+    if (count == 1) ++once;
+    if (count == 2) ++twice;
+  }
+  const double discount =
+      once == 0 || twice == 0 ? settings_.defaultDiscount : once / (once + 2 * twice);
+  for (const auto& [key, count] : pairs) {
+    const auto first = static_cast<std::uint32_t>(key >> 32);
+    const auto second = static_cast<std::uint32_t>(key & 0xffffffffu);
+    Entry& from = entries_[first];
     const double kept = std::max(count - discount, 0.0) * scale;
     from.pairTotal += count * scale;
     // (Not the total less what is kept: of a count near 2^64 the discount is lost in rounding.)
@@ -124,13 +146,44 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
       from.next = static_cast<std::uint32_t>(next_.size());
       next_.emplace_back();
     }
-    next_[from.next].emplace_back(*second, kept);
+    next_[from.next].emplace_back(second, kept);
   }
 }
 
 double FrequencyModel::countOf(std::string_view word) const {
   const auto entry = bySmall_.find(text::smallLetters(word));
   return entry ? entries_[*entry].count : 0;
+}
+
+std::vector<std::string> FrequencyModel::wellKnownWords() const {
+  std::vector<std::pair<double, std::uint32_t>> known;
+  const double least = kWellKnownShare * total_;
+  for (std::uint32_t at = 0; at < entries_.size(); ++at) {
+    if (entries_[at].count > 0 && entries_[at].count >= least)
+      known.emplace_back(entries_[at].count, at);
+  }
+  std::sort(known.begin(), known.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : bySmall_[a.second] < bySmall_[b.second];
+  });
+  std::vector<std::string> words;
+  for (const auto& [count, at] : known) {
+    const Entry& entry = entries_[at];
+    std::string_view written = bySmall_[at];
+    double most = entry.asSmall;
+    for (const auto& [spelling, counted] : spellingsOf(entry)) {
+      if (counted > most) {
+        most = counted;
+        written = spelling;
+      }
+    }
+    if (!isWholeWord(written)) continue;
+    if (text::foldedLetters(written).size() == 1 && count < kWellKnownLetterShare * total_) {
+      continue;
+    }
+    if (written != bySmall_[at]) continue;
+    words.emplace_back(written);
+  }
+  return words;
 }
 
 namespace {
@@ -296,7 +349,25 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
 
 PhraseScores FrequencyModel::scoresFor(
     std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
-  const ListWords words = listWordsOf(count, word);
+  return scoresOf(count, listWordsOf(count, word));
+}
+
+PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list) {
+  const ListWords words =
+      listWordsOf(list.size(), [&](std::uint32_t index) { return list[index]; });
+  dropLookups();
+  return scoresOf(list.size(), words);
+}
+
+void FrequencyModel::dropLookups() {
+  // Moved over or swapped out, not cleared: that would keep their room.
+  bySmall_ = PhraseWords();
+  std::unordered_map<std::string, std::vector<std::uint32_t>>().swap(byFolded_);
+  std::vector<Spellings>().swap(spellings_);
+  for (Entry& entry : entries_) entry.spellings = kNone;
+}
+
+PhraseScores FrequencyModel::scoresOf(std::size_t count, const ListWords& words) const {
   PhraseScores scores;
   scores.reserve(count);
   const Score digit = Score::of(settings_.digitLog10);

@@ -65,6 +65,9 @@ class FrequencyModel {
 
   // The scores of the tokens of phrases over `words`, by their indices, with finish() done.
   PhraseScores scoresFor(const PhraseWords& words) const;
+  // The same, for a model used no more: what finds the words' counts is let go once they are
+  // found, before the pairs are worked out (a batch's peak memory).
+  PhraseScores lastScoresFor(const PhraseWords& words);
   // The same for `count` words given one by one by index.
   PhraseScores scoresFor(std::size_t count,
                          const std::function<std::string_view(std::uint32_t)>& word) const;
@@ -75,6 +78,19 @@ class FrequencyModel {
   double unknownCount() const { return unknownCount_; }
   // The total of the word counts after mixing.
   double total() const { return total_; }
+
+  // The share of all the words counted that a word must have to be well known: one in 10,000.
+  static constexpr double kWellKnownShare = 1e-4;
+  // A word of one letter must be counted ten times as often: letters are written alone as
+  // initials, marks of lists and abbreviations too (s, c, m: 3 in 10,000 of it_IT), while the
+  // words of one letter of a language are written far more (è, e, a: near 1 in 100; o: 1 in 800).
+  static constexpr double kWellKnownLetterShare = 1e-3;
+  // The words the counts know well, most counted first, each as the counts write it most: those
+  // counted at least kWellKnownShare of the total (their case variants added up) whose most
+  // written spelling is in small letters (a name, Roma, or an acronym, USA, is not an everyday
+  // word). A spelling that starts or ends with an apostrophe (l', 's)
+  // is a piece of a word the counts split, not a word.
+  std::vector<std::string> wellKnownWords() const;
 
  private:
   // What most entries lack (other spellings, pairs from them) is kept apart, for those that
@@ -133,6 +149,9 @@ class FrequencyModel {
   };
   // The values of a word that takes `spelling` of the counts of `entries`.
   WordValues valuesOf(Share spelling, std::span<const std::uint32_t> entries) const;
+  PhraseScores scoresOf(std::size_t count, const ListWords& words) const;
+  // Lets go of what finds a word's entries: only the entries and their pairs stay.
+  void dropLookups();
   ListWords listWordsOf(std::size_t count,
                         const std::function<std::string_view(std::uint32_t)>& word) const;
   // The pairs the counts hold between words of the list; a word taking the counts of several

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "phrases/model_languages.h"
+#include "phrases/short_words.h"
 #include "phrases/word_frequencies.h"
 #include "text/message.h"
 
@@ -67,21 +69,71 @@ std::vector<WordFrequencies> readFrequencySources(const std::vector<std::string>
   for (const std::string& source : namesOrPaths) {
     sources.push_back(readFrequencies(frequencySourceFile(source, folder)));
   }
+  for (std::size_t at = 0; at < sources.size(); ++at) {
+    const std::string_view name = namesOrPaths[at];
+    if (name.find('/') == std::string_view::npos) {
+      addShortWords(sources, at, languageOfModel(name));
+    }
+  }
   return sources;
 }
 
-std::optional<std::string> defaultFrequencySource(const char* environment,
-                                                  const std::filesystem::path& folder) {
+DefaultFrequencies defaultFrequencies(const char* environment,
+                                      const std::vector<std::string>& sample,
+                                      const DefaultPlaces& places) {
+  DefaultFrequencies chosen;
   if (environment != nullptr && *environment != '\0') {
-    if (environment == kNoFrequencies) return std::nullopt;
-    return std::string(environment);
+    chosen.why = "DIGILEX_FREQUENCIES";
+    if (environment == kNoFrequencies) {
+      chosen.shown = kNoFrequencies;
+      return chosen;
+    }
+    chosen.sources.emplace_back(environment);
+    chosen.shown = environment;
+    return chosen;
   }
-  constexpr std::string_view kDefaultModel = "it_IT";
-  const std::vector<std::string> installed = installedModelNames(folder);
-  if (std::binary_search(installed.begin(), installed.end(), kDefaultModel)) {
-    return std::string(kDefaultModel);
+  constexpr std::string_view kItalian = "it_IT";
+  std::string model;
+  if (sample.empty()) {
+    const std::vector<std::string> installed = installedModelNames(places.models);
+    if (std::binary_search(installed.begin(), installed.end(), kItalian)) {
+      model = kItalian;
+      chosen.why = "installed; no word list to choose by";
+    } else {
+      chosen.shown = kNoFrequencies;
+      chosen.why = "it_IT is not installed";
+      return chosen;
+    }
+  } else {
+    const ModelChoice choice =
+        chooseModel(sample, installedModelWords(places.models, places.cache), places.locale);
+    if (choice.name.empty()) {
+      chosen.shown = kNoFrequencies;
+      chosen.why = "no model is installed in " + places.models.string();
+      return chosen;
+    }
+    model = choice.name;
+    chosen.why = "the word list's language: " + model + " knows " + std::to_string(choice.known) +
+                 " of " + std::to_string(choice.sampled) + " words sampled from it";
+    if (!choice.runnerUp.empty()) {
+      chosen.why += ", " + choice.runnerUp + " " + std::to_string(choice.runnerUpKnown);
+    }
   }
-  return std::nullopt;
+  chosen.sources.push_back(model);
+  chosen.shown = model;
+  const std::string_view language = languageOfModel(model);
+  if (places.cache) {
+    if (const auto prepared = preparedCounts(language, *places.cache, places.texts)) {
+      chosen.sources.push_back(prepared->string());
+      std::string packages;
+      for (const std::string_view package : textPackagesOf(language)) {
+        packages += packages.empty() ? "" : ", ";
+        packages += package;
+      }
+      chosen.shown += " + the texts of " + packages + " (" + prepared->string() + ")";
+    }
+  }
+  return chosen;
 }
 
 }  // namespace digilex::words

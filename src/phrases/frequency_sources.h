@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "phrases/installed_texts.h"
 #include "phrases/word_frequencies.h"
 
 namespace digilex::words {
@@ -28,8 +29,10 @@ std::vector<std::string> installedModelNames(
 std::filesystem::path frequencySourceFile(
     std::string_view nameOrPath, const std::filesystem::path& folder = kInstalledModelsFolder);
 
-// The counts of each source named (as frequencySourceFile finds them), in order. Throws
-// FrequencyError or std::system_error (see readFrequencies).
+// The counts of each source named (as frequencySourceFile finds them), in order. An installed
+// model is completed by the short words of its language that none of the sources counts (see
+// short_words.h): it_IT holds no word of one letter. Throws FrequencyError or std::system_error
+// (see readFrequencies).
 std::vector<WordFrequencies> readFrequencySources(
     const std::vector<std::string>& namesOrPaths,
     const std::filesystem::path& folder = kInstalledModelsFolder);
@@ -37,11 +40,31 @@ std::vector<WordFrequencies> readFrequencySources(
 // The name that means no frequencies at all.
 inline constexpr std::string_view kNoFrequencies = "none";
 
-// The frequencies used when none are asked for: what `environment` (the value of
-// DIGILEX_FREQUENCIES, or null when it is not set) names when it is set and not empty, else
-// it_IT when it is installed in `folder`. Gives the name or path, or nothing for none (also when
-// the variable says "none"). Throws FrequencyError when the folder cannot be read.
-std::optional<std::string> defaultFrequencySource(
-    const char* environment, const std::filesystem::path& folder = kInstalledModelsFolder);
+// Where the default frequencies are looked for.
+struct DefaultPlaces {
+  std::filesystem::path models = std::filesystem::path(kInstalledModelsFolder);
+  // The folder of the prepared counts and the models' words (see installed_texts.h); none:
+  // nothing is kept, and the default goes without prepared counts.
+  std::optional<std::filesystem::path> cache;
+  TextFolders texts;
+  // The locale's name ("en_US.UTF-8"), which chooses among models that know as many words.
+  std::string locale;
+};
+
+// The frequencies used when none are asked for, with what --help and --verbose say of them.
+struct DefaultFrequencies {
+  std::vector<std::string> sources;  // names or paths, mixed; empty: none
+  std::string shown;                 // "it_IT + fortunes-it", "none"
+  std::string why;                   // where they come from
+};
+
+// The default: what `environment` (the value of DIGILEX_FREQUENCIES, or null when it is not set)
+// names when it is set and not empty ("none": none); else the installed model of the word list's
+// language, the one that knows the most of `sample` (the folded letters of words sampled from
+// the list, see model_languages.h; it_IT when there is no sample), mixed with the counts
+// prepared from the texts installed in that language (see installed_texts.h) when there are any.
+DefaultFrequencies defaultFrequencies(const char* environment,
+                                      const std::vector<std::string>& sample,
+                                      const DefaultPlaces& places = {});
 
 }  // namespace digilex::words

@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "text/code_page_437.h"
@@ -292,6 +293,70 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
                   const WordFilter& keep) {
   LineReader lines(list, kLongestListLine);
   addLines(lines, words, notUtf8, keep);
+}
+
+namespace {
+
+bool isAsciiText(std::string_view word) {
+  return std::all_of(word.begin(), word.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool hasSmallLetter(std::string_view word) {
+  if (isAsciiText(word)) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  }
+  return text::capitalLetters(word) != text::composed(word);
+}
+
+bool hasCapitalLetter(std::string_view word) {
+  if (isAsciiText(word)) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  }
+  return text::smallLetters(word) != text::composed(word);
+}
+
+}  // namespace
+
+std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
+                                 const WordFilter& keep) {
+  // The letters of the candidates, and which lengths they have, so that a word of the list of
+  // another length is passed over without folding it.
+  std::unordered_set<std::string> wanted;
+  std::uint64_t lengths = 0;
+  for (const std::string& candidate : candidates) {
+    if (keep && !keep(candidate)) continue;
+    std::string folded = text::foldedLetters(candidate);
+    if (folded.empty()) continue;
+    lengths |= std::uint64_t{1} << std::min<std::size_t>(folded.size(), 63);
+    wanted.insert(std::move(folded));
+  }
+  if (wanted.empty()) return 0;
+  std::unordered_set<std::string> had;
+  // A list without small letters (the words file of "A") writes its words in capitals: so do the
+  // words that join it. (A list with no capital either tells nothing: it is taken as written.)
+  bool small = false;
+  bool capital = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (!small) {
+      small = hasSmallLetter(word);
+      capital = capital || hasCapitalLetter(word);
+    }
+    std::string folded = text::foldedLetters(word);
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(folded.size(), 63);
+    if ((lengths & length) != 0 && wanted.count(folded) != 0) had.insert(std::move(folded));
+  }
+  std::size_t added = 0;
+  for (const std::string& candidate : candidates) {
+    if (keep && !keep(candidate)) continue;
+    const std::string folded = text::foldedLetters(candidate);
+    if (folded.empty() || had.count(folded) != 0) continue;
+    const std::size_t before = words.size();
+    words.add(!small && capital ? text::capitalLetters(candidate) : candidate);
+    added += words.size() - before;
+  }
+  return added;
 }
 
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,

@@ -131,6 +131,14 @@ using WordFilter = std::function<bool(std::string_view word)>;
 void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
                   const WordFilter& keep = {});
 
+// Adds to `words` those of `candidates` (in their order) whose letters no word of `words` has,
+// case, accents and apostrophes aside (see text::foldedLetters: CITTA, città and CITTA' have the
+// same letters), and that `keep`, when given, keeps; written in capitals when the list has
+// capitals and no small letters (the words file of "A"), else as given. Gives how many were
+// added.
+std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
+                                 const WordFilter& keep = {});
+
 // The same from a file; throws std::system_error when it cannot be read.
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
                       const WordFilter& keep = {});

@@ -64,6 +64,21 @@ std::string smallLetters(std::string_view text) {
   return small;
 }
 
+std::string capitalLetters(std::string_view text) {
+  if (isAscii(text)) {
+    std::string capitals(text);
+    for (char& c : capitals) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    }
+    return capitals;
+  }
+  std::string capitals;
+  forEachCharacter(composed(text), [&](char32_t c) {
+    appendUtf8(capitals, static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c))));
+  });
+  return capitals;
+}
+
 std::string foldedLetters(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());

@@ -15,6 +15,9 @@ std::string composed(std::string_view text);
 // `text` in small letters, character by character (Casa and CASA are casa; ß stays ß), in NFC.
 std::string smallLetters(std::string_view text);
 
+// `text` in capitals, character by character (casa and Casa are CASA, è is È), in NFC.
+std::string capitalLetters(std::string_view text);
+
 // The folded letters of `text` alone (see letter_folding.h), other characters dropped: the key
 // under which spellings that differ only in accents, case and apostrophes meet (CITTA', città
 // and Città are all citta).

@@ -57,6 +57,8 @@ std::string described(const Command& command) {
       if (request.rank) text += " rank";
       if (request.scores) text += " scores";
       for (const std::string& source : command.frequencies) text += " frequencies=" + source;
+      if (request.listWordsOnly) text += " only-list-words";
+      if (command.verbose) text += " verbose";
       for (const std::string& number : request.numbers) text += " [" + number + "]";
       return text;
     }
@@ -131,6 +133,12 @@ const Case kModes[] = {
     {"phrases: no frequencies",
      {"--phrases", "--frequencies=none", "2"},
      "phrases keymap=e161 digits=any top=10 frequencies=none [2]"},
+    {"phrases: the list's words alone",
+     {"--phrases", "--only-list-words", "--count", "2"},
+     "phrases keymap=e161 digits=any count only-list-words [2]"},
+    {"phrases: verbose",
+     {"--phrases", "--verbose", "2"},
+     "phrases keymap=e161 digits=any top=10 verbose [2]"},
     {"phrases: the last --top wins",
      {"--phrases", "--top=2", "--top=7", "2"},
      "phrases keymap=e161 digits=any top=7 [2]"},
@@ -431,7 +439,10 @@ TEST(CommandLine, RunsHelpVersionAndUsageErrors) {
     std::string errors;
   };
   const Run runs[] = {
-      {{"--help"}, 0, helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable))), ""},
+      {{"--help"},
+       0,
+       helpText(defaultFrequenciesShown(std::getenv(kFrequenciesVariable), "/nonexistent")),
+       ""},
       {{"--version"}, 0, versionText("digilex"), ""},
       {{"--number", "ciao"}, 0, "2426\n", ""},
       {{"--bogus"},

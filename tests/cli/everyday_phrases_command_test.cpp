@@ -26,15 +26,33 @@
 namespace digilex::cli {
 namespace {
 
-// The number of a phrase, its words' digits apart as a person writes it: "8466 76776".
+// The number of a phrase, its words' digits apart as a person writes it: "8466 76776"; a run of
+// digits stands for itself ("8466 333").
 std::string numberOf(const std::string& phrase, const words::Keymap& keymap) {
   std::string number;
   std::istringstream words(phrase);
   for (std::string word; words >> word;) {
     if (!number.empty()) number += ' ';
-    number += words::phraseDigitsOf(word, keymap);
+    const bool digits =
+        std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    number += digits ? word : words::phraseDigitsOf(word, keymap);
   }
   return number;
+}
+
+// A phrase as the command prints it: each digit standing for itself a token ("vino 3 3 3").
+std::string printedOf(const std::string& phrase) {
+  std::string printed;
+  std::istringstream words(phrase);
+  for (std::string word; words >> word;) {
+    const bool digits =
+        std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    for (std::size_t at = 0; at < (digits ? word.size() : 1); ++at) {
+      if (!printed.empty()) printed += ' ';
+      printed += digits ? word.substr(at, 1) : word;
+    }
+  }
+  return printed;
 }
 
 struct Language {
@@ -59,37 +77,61 @@ TEST_P(EverydayPhrasesCommand, PrintsThePhraseMeantFirst) {
   const testing_support::ScopedVariable unset(kFrequenciesVariable, nullptr);
   const words::Keymap keymap = words::Keymap::e161();
   // The numbers in one run, as a user would give them, each answered by its best phrase alone.
-  std::vector<std::string> arguments = {"--phrases", "--word-list", phrases.wordList, "--top", "1"};
+  std::vector<std::string> arguments = {"--phrases", "--word-list", phrases.wordList};
   arguments.insert(arguments.end(), language.frequencies.begin(), language.frequencies.end());
   for (const std::string& phrase : phrases.phrases) arguments.push_back(numberOf(phrase, keymap));
   testing_support::StringWriter out;
   std::ostringstream errors;
   ASSERT_EQ(runCommand(parseCommandLine(arguments), "/nonexistent", -1, out, errors), 0)
       << errors.str();
+  // Each number's best 10, in the order of the numbers.
+  std::vector<std::pair<std::string, std::vector<std::string>>> best;
   std::istringstream lines(out.text());
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(": ");
+    ASSERT_NE(colon, std::string::npos) << line;
+    const std::string number = line.substr(0, colon);
+    if (best.empty() || best.back().first != number)
+      best.emplace_back(number, std::vector<std::string>());
+    best.back().second.push_back(line.substr(colon + 2));
+  }
+  ASSERT_EQ(best.size(), phrases.phrases.size()) << out.text();
   std::size_t first = 0;
+  std::size_t inBest = 0;
   std::string misses;
-  for (const std::string& phrase : phrases.phrases) {
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line)) << phrase << " has no line";
-    if (line == numberOf(phrase, keymap) + ": " + phrase) {
+  for (std::size_t i = 0; i < best.size(); ++i) {
+    const std::string& phrase = phrases.phrases[i];
+    const auto& [number, found] = best[i];
+    EXPECT_EQ(number, numberOf(phrase, keymap));
+    const auto place = std::find(found.begin(), found.end(), printedOf(phrase));
+    if (place == found.begin()) {
       ++first;
     } else {
-      misses += "  " + phrase + ": " + line + "\n";
+      misses += "  " + phrase + ": " + found.front() +
+                (place == found.end() ? " (not in the best 10)"
+                                      : " (" + std::to_string(place - found.begin() + 1) + ")") +
+                "\n";
     }
+    if (place != found.end()) ++inBest;
   }
-  std::string more;
-  EXPECT_FALSE(std::getline(lines, more)) << "more lines than numbers: " << more;
-  std::cout << phrases.name << ": " << first << " of " << phrases.phrases.size() << " first\n"
+  std::cout << phrases.name << ": " << first << " of " << phrases.phrases.size() << " first, "
+            << inBest << " in the best 10\n"
             << misses;
   EXPECT_GE(first, phrases.leastFirst) << misses;
+  EXPECT_GE(inBest, phrases.leastInBest) << misses;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EverydayPhrasesCommand,
     testing::Values(
         Language{"Italian by default", &testing_support::kItalianPhrases, {}},
-        Language{"English by name", &testing_support::kEnglishPhrases, {"--frequencies", "en_US"}}),
+        Language{"English by name", &testing_support::kEnglishPhrases, {"--frequencies", "en_US"}},
+        Language{"English by default", &testing_support::kEnglishDefaultPhrases, {}},
+        Language{"Italian words of one letter", &testing_support::kItalianShortWordPhrases, {}},
+        Language{"Italian held out", &testing_support::kItalianHeldOut, {}},
+        Language{"English held out", &testing_support::kEnglishHeldOut, {}},
+        Language{"Italian digits held out", &testing_support::kItalianDigitsHeldOut, {}},
+        Language{"English digits held out", &testing_support::kEnglishDigitsHeldOut, {}}),
     testing_support::CaseName());
 
 }  // namespace

@@ -95,7 +95,12 @@ TEST(FrequenciesInForce, AWrongVariableIsNamedInItsError) {
        2,
        "digilex: DIGILEX_FREQUENCIES=/nonexistent/counts.lm: No such file or directory; unset "
        "DIGILEX_FREQUENCIES for the default"},
-      {"xx_XX", {"--count"}, 0, ""},
+      // The count is of the words in force, those the frequencies know well too: it reads them.
+      {"xx_XX",
+       {"--count"},
+       2,
+       "digilex: DIGILEX_FREQUENCIES=xx_XX: no frequencies named xx_XX are installed"},
+      {"xx_XX", {"--count", "--only-list-words"}, 0, ""},
       {"xx_XX", {"--frequencies", "none"}, 0, ""},
   };
   for (const auto& c : cases) {

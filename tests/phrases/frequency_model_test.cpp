@@ -227,5 +227,59 @@ TEST(FoldedSpellings, TakeTheCountsOfEverySpellingThatFoldsSo) {
   EXPECT_NEAR(scores.lower(1).log10(), std::log10(1.0 / 8 / 2) + kCost, kTolerance);
 }
 
+// Which words the counts know well, as they write them most, most counted first.
+struct WellKnownCase {
+  const char* name;
+  WordFrequencies counts;
+  std::vector<std::string> words;
+};
+
+class WellKnownWords : public testing::TestWithParam<WellKnownCase> {};
+
+TEST_P(WellKnownWords, AreTheEverydayWordsCountedOftenEnough) {
+  EXPECT_EQ(FrequencyModel({GetParam().counts}).wellKnownWords(), GetParam().words);
+}
+
+// 100,000 words in all: a word counted 10 times or more is counted once in 10,000.
+WordFrequencies withRest(std::vector<std::pair<std::string, std::uint64_t>> words) {
+  std::uint64_t total = 0;
+  for (const auto& [word, count] : words) total += count;
+  words.emplace_back("resto", 100000 - total);
+  return countsOf(words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WellKnownWords,
+    testing::Values(WellKnownCase{"most counted first, ties in byte order",
+                                  withRest({{"poi", 20}, {"e", 300}, {"ciao", 20}}),
+                                  {"resto", "e", "ciao", "poi"}},
+                    WellKnownCase{"once in 10,000 is enough, once in 11,000 is not",
+                                  withRest({{"casa", 10}, {"rara", 9}}),
+                                  {"resto", "casa"}},
+                    WellKnownCase{
+                        "the case variants add up, and the spelling written most is given",
+                        withRest({{"Casa", 4}, {"casa", 6}, {"CASA", 1}}),
+                        {"resto", "casa"}},
+                    WellKnownCase{"names and acronyms, written mostly so, are no everyday words",
+                                  withRest({{"Roma", 50}, {"roma", 5}, {"USA", 40}, {"NATO", 20}}),
+                                  {"resto"}},
+                    WellKnownCase{"pieces of words, numbers, abbreviations and marks are not words",
+                                  withRest({{"l'", 50},
+                                            {"'s", 50},
+                                            {"dell'", 20},
+                                            {"mr.", 20},
+                                            {"mp3", 20},
+                                            {"-", 20},
+                                            {"c'era", 20},
+                                            {"e-mail", 20}}),
+                                  {"resto", "c'era", "e-mail"}},
+                    WellKnownCase{"a word of one letter must be counted once in 1,000",
+                                  withRest({{"e", 100}, {"s", 99}, {"io", 20}}),
+                                  {"resto", "e", "io"}},
+                    WellKnownCase{"accents are kept, spellings in NFC",
+                                  withRest({{"è", 400}, {"e\u0300", 100}, {"perché", 12}}),
+                                  {"resto", "è", "perché"}}),
+    testing_support::CaseName());
+
 }  // namespace
 }  // namespace digilex::words

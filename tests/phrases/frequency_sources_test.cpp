@@ -57,7 +57,11 @@ TEST_F(ModelsFolder, ThatCannotBeReadSaysTheSystemsWording) {
     return "no error";
   };
   EXPECT_EQ(failureOf([&] { installedModelNames(file); }), file.string() + ": Not a directory");
-  EXPECT_EQ(failureOf([&] { defaultFrequencySource(nullptr, file); }),
+  DefaultPlaces inFile;
+  inFile.models = file;
+  EXPECT_EQ(failureOf([&] { defaultFrequencies(nullptr, {}, inFile); }),
+            file.string() + ": Not a directory");
+  EXPECT_EQ(failureOf([&] { defaultFrequencies(nullptr, {"casa"}, inFile); }),
             file.string() + ": Not a directory");
   EXPECT_EQ(failureOf([&] { frequencySourceFile("it_IT", file); }),
             file.string() + ": Not a directory");
@@ -71,7 +75,9 @@ TEST_F(ModelsFolder, ThatCannotBeReadSaysTheSystemsWording) {
   rlimit none = before;
   none.rlim_cur = static_cast<rlim_t>(lowest);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-  const std::string failure = failureOf([&] { defaultFrequencySource(nullptr, folder()); });
+  DefaultPlaces here;
+  here.models = folder();
+  const std::string failure = failureOf([&] { defaultFrequencies(nullptr, {}, here); });
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
   EXPECT_EQ(failure, folder().string() + ": Too many open files");
 }
@@ -125,20 +131,29 @@ TEST_F(ModelsFolder, NamesTheFileOfThatNameHereAsAPath) {
 }
 
 TEST_F(ModelsFolder, GiveTheDefaultByTheEnvironmentOrItIT) {
-  const std::filesystem::path none = folder() / "missing";
+  DefaultPlaces here;
+  here.models = folder();
+  DefaultPlaces nowhere;
+  nowhere.models = folder() / "missing";
   const struct {
     const char* environment;
-    std::filesystem::path folder;
-    std::optional<std::string> source;
+    const DefaultPlaces& places;
+    std::vector<std::string> sources;
+    std::string why;
   } cases[] = {
-      {nullptr, folder(), "it_IT"},     {"", folder(), "it_IT"},
-      {"en_US", folder(), "en_US"},     {"./mine.txt", folder(), "./mine.txt"},
-      {"none", folder(), std::nullopt}, {nullptr, none, std::nullopt},
-      {"en_US", none, "en_US"},  // named, so that its absence is said
+      {nullptr, here, {"it_IT"}, "installed; no word list to choose by"},
+      {"", here, {"it_IT"}, "installed; no word list to choose by"},
+      {"en_US", here, {"en_US"}, "DIGILEX_FREQUENCIES"},
+      {"./mine.txt", here, {"./mine.txt"}, "DIGILEX_FREQUENCIES"},
+      {"none", here, {}, "DIGILEX_FREQUENCIES"},
+      {nullptr, nowhere, {}, "it_IT is not installed"},
+      {"en_US", nowhere, {"en_US"}, "DIGILEX_FREQUENCIES"},  // named, so that its absence is said
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.environment ? c.environment : "(unset)");
-    EXPECT_EQ(defaultFrequencySource(c.environment, c.folder), c.source);
+    const DefaultFrequencies chosen = defaultFrequencies(c.environment, {}, c.places);
+    EXPECT_EQ(chosen.sources, c.sources);
+    EXPECT_EQ(chosen.why, c.why);
   }
 }
 
@@ -148,8 +163,10 @@ TEST_F(ModelsFolder, ReadsEachSourceNamedInOrder) {
   const auto sources = readFrequencySources({mine.string(), "en_US"}, folder());
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[0].words.find("casa"), 3u);
-  EXPECT_EQ(sources[1].words.size(), 1u);
+  // The installed model, with the English words of one letter it lacks (see ShortWordsOfAModel).
+  EXPECT_EQ(sources[1].words.size(), 3u);
   EXPECT_EQ(sources[1].words.find("ciao"), 2u);
+  EXPECT_TRUE(sources[1].words.find("I") && sources[1].words.find("a"));
   EXPECT_THROW(readFrequencySources({"en_US", "xx_XX"}, folder()), FrequencyError);
   EXPECT_THROW(readFrequencySources({(folder() / "missing.txt").string()}, folder()),
                std::system_error);
@@ -166,6 +183,59 @@ TEST(InstalledModels, AreReadWhereThePackageInstallsThem) {
   EXPECT_EQ(italian.pairs.size(), 2682u);
   ASSERT_TRUE(italian.words.find("di") && italian.words.find("dì"));
   EXPECT_GT(*italian.words.find("di"), *italian.words.find("dì"));
+}
+
+// The words of one letter an installed model lacks are counted in it as their share of the
+// table's count, when no source in force counts them.
+class ShortWordsOfAModel : public testing::Test {
+ protected:
+  ShortWordsOfAModel() {
+    // 1,000 words: casa 600, di 400; the Italian model lacks every word of one letter.
+    std::ofstream(folder() / "it_IT.lm")
+        << "\\data\\\nngram 1=2\nngram 2=0\n\\1-grams:\n600 casa\n400 di\n\\2-grams:\n\\end\\\n";
+    std::ofstream(folder() / "en_US.lm")
+        << "\\data\\\nngram 1=2\nngram 2=0\n\\1-grams:\n990 the\n10 A\n\\2-grams:\n\\end\\\n";
+    std::ofstream(folder() / "mine.txt") << "e 7\nciao 3\n";
+  }
+  std::filesystem::path folder() const { return home_.path(); }
+
+ private:
+  testing_support::TemporaryHome home_;
+};
+
+std::uint64_t countOf(const WordFrequencies& counts, std::string_view word) {
+  return counts.words.find(word).value_or(0);
+}
+
+TEST_F(ShortWordsOfAModel, AreAddedAsTheirShareOfItsTotal) {
+  const std::vector<WordFrequencies> read = readFrequencySources({"it_IT"}, folder());
+  ASSERT_EQ(read.size(), 1u);
+  // e 3.06 %, a 1.43 %, è 1.06 %, i 0.53 %, o 0.19 % of 1,000.
+  EXPECT_EQ(countOf(read[0], "e"), 31u);
+  EXPECT_EQ(countOf(read[0], "a"), 14u);
+  EXPECT_EQ(countOf(read[0], "è"), 11u);
+  EXPECT_EQ(countOf(read[0], "i"), 5u);
+  EXPECT_EQ(countOf(read[0], "o"), 2u);
+  EXPECT_EQ(countOf(read[0], "casa"), 600u);
+}
+
+TEST_F(ShortWordsOfAModel, AreLeftToAModelOrASourceThatCountsThem) {
+  // en_US counts A (the case aside, a); I it lacks: 3.74 % of 1,000.
+  const std::vector<WordFrequencies> english = readFrequencySources({"en_US"}, folder());
+  EXPECT_EQ(countOf(english[0], "a"), 0u);
+  EXPECT_EQ(countOf(english[0], "A"), 10u);
+  EXPECT_EQ(countOf(english[0], "I"), 37u);
+  // A file of one's own counts e: the model takes it from there, with its pairs, not diluted.
+  const std::vector<WordFrequencies> mixed =
+      readFrequencySources({"it_IT", (folder() / "mine.txt").string()}, folder());
+  EXPECT_EQ(countOf(mixed[0], "e"), 0u);
+  EXPECT_EQ(countOf(mixed[0], "a"), 14u);
+  EXPECT_EQ(countOf(mixed[1], "e"), 7u);
+  EXPECT_EQ(countOf(mixed[1], "a"), 0u);
+  // A file alone is taken as it is.
+  const std::vector<WordFrequencies> own =
+      readFrequencySources({(folder() / "mine.txt").string()}, folder());
+  EXPECT_EQ(countOf(own[0], "a"), 0u);
 }
 
 }  // namespace

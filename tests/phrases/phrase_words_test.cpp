@@ -246,5 +246,62 @@ TEST(PhraseWordsLookup, FreeingItGivesItsMemoryBack) {
   EXPECT_LE(words.bytesHeld(), held - 2 * kWords * 5);
 }
 
+// The words of the counts that join a list: those whose letters no word of the list has.
+struct LackedCase {
+  const char* name;
+  std::vector<std::string> list;
+  std::vector<std::string> candidates;
+  std::vector<std::string> words;  // the list's words, then those that joined
+};
+
+class WordsTheListLacks : public testing::TestWithParam<LackedCase> {};
+
+TEST_P(WordsTheListLacks, JoinItInTheirOrder) {
+  const LackedCase& c = GetParam();
+  PhraseWords words;
+  for (const std::string& word : c.list) words.add(word);
+  const std::size_t added = addWordsTheListLacks(words, c.candidates);
+  EXPECT_EQ(wordsOf(words), c.words);
+  EXPECT_EQ(added, c.words.size() - c.list.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WordsTheListLacks,
+    testing::Values(
+        LackedCase{"words of one letter join a list without them",
+                   {"casa", "domani"},
+                   {"e", "a", "è", "casa"},
+                   {"casa", "domani", "e", "a", "è"}},
+        LackedCase{"a word of the list in another case keeps its place",
+                   {"Casa", "PANE"},
+                   {"casa", "pane", "vino"},
+                   {"Casa", "PANE", "vino"}},
+        LackedCase{"so does one with other accents or its accent typed as an apostrophe",
+                   {"CITTA", "PERCHE'", "là"},
+                   {"città", "perché", "la", "più"},
+                   {"CITTA", "PERCHE'", "là", "più"}},
+        LackedCase{"a list in capitals alone has them joined in capitals",
+                   {"CASA", "CITTA", "L'ANNO"},
+                   {"e", "è", "città", "perché"},
+                   {"CASA", "CITTA", "L'ANNO", "E", "È", "PERCHÉ"}},
+        LackedCase{"a list with small letters has them as they are",
+                   {"CASA", "Roma", "IBM"},
+                   {"è"},
+                   {"CASA", "Roma", "IBM", "è"}},
+        LackedCase{"a candidate given twice joins once", {}, {"e", "e", "o"}, {"e", "o"}},
+        LackedCase{"a candidate that can be no word of a list does not join",
+                   {"casa"},
+                   {"a b", "", "x\x01"},
+                   {"casa"}},
+        LackedCase{"nothing to add", {"casa"}, {}, {"casa"}}),
+    testing_support::CaseName());
+
+TEST(WordsTheListLacks, AreKeptOnlyWhenTheFilterKeepsThem) {
+  PhraseWords words;
+  words.add("casa");
+  addWordsTheListLacks(words, {"e", "a", "o"}, [](std::string_view word) { return word != "a"; });
+  EXPECT_EQ(wordsOf(words), (std::vector<std::string>{"casa", "e", "o"}));
+}
+
 }  // namespace
 }  // namespace digilex::words

@@ -8,13 +8,17 @@ namespace digilex::testing_support {
 
 // Everyday phrases of a language, as a person would type them on a telephone keypad, with the
 // word list and the installed model to rank them by: the phrase meant must come first for at
-// least `leastFirst` of them.
+// least `leastFirst` of them, and be among the best 10 for at least `leastInBest`. A digit in a
+// phrase stands for itself ("vino 333").
 struct EverydayPhrases {
   const char* name;
   const char* wordList;
   const char* model;
   std::size_t leastFirst;
   std::vector<std::string> phrases;
+  std::size_t leastInBest = 0;
+  // Measured only once the ranking's work was done, never tuned on.
+  bool heldOut = false;
 };
 
 inline const EverydayPhrases kItalianPhrases{
@@ -27,7 +31,8 @@ inline const EverydayPhrases kItalianPhrases{
      "come stai",      "ti amo",        "dolce vita",    "acqua minerale", "pane fresco",
      "mare blu",       "cielo azzurro", "prima classe",  "anno nuovo",     "buon viaggio",
      "carta bianca",   "porta aperta",  "tutto bene",    "buon appetito",  "piazza grande",
-     "macchina nuova", "libro aperto",  "fiori freschi", "caffè nero",     "buon compleanno"}};
+     "macchina nuova", "libro aperto",  "fiori freschi", "caffè nero",     "buon compleanno"},
+    30};
 
 inline const EverydayPhrases kEnglishPhrases{
     "English",
@@ -38,6 +43,65 @@ inline const EverydayPhrases kEnglishPhrases{
      "good food",   "hot dogs",  "big sale",   "best deal",  "cash now",      "home loans",
      "new car",     "taxi cab",  "pet care",   "law firm",   "fresh flowers", "clean house",
      "pay less",    "buy now",   "hair salon", "auto parts", "movie night",   "cold beer",
-     "flower shop", "gift shop", "home care",  "food truck", "ice cream",     "dog walker"}};
+     "flower shop", "gift shop", "home care",  "food truck", "ice cream",     "dog walker"},
+    29};
+
+// The same English phrases by the default, which the American list's language chooses.
+inline const EverydayPhrases kEnglishDefaultPhrases{
+    "English by default",    kEnglishPhrases.wordList,
+    kEnglishPhrases.model,   19,
+    kEnglishPhrases.phrases, 29};
+
+// The words of one letter that Debian's Italian list lacks (before they joined it, no phrase
+// could hold them).
+inline const EverydayPhrases kItalianShortWordPhrases{
+    "Italian with words of one letter",
+    "/usr/share/dict/italian",
+    "it_IT",
+    4,
+    {"a casa", "a domani", "io e te", "e poi", "è vero", "o no", "e allora"},
+    6};
+
+// Held out: written before the work on the default's evidence, measured once at its end (the
+// floors are those figures; the goals were 9 of 10 first in Italian, 3 of 4 in English, 6 of 10
+// with digits, and every phrase among the best 10).
+inline const EverydayPhrases kItalianHeldOut{
+    "Italian held out",
+    "/usr/share/dict/italian",
+    "it_IT",
+    5,
+    {"ci sentiamo", "buon lavoro", "a presto", "sono stanco", "che bello", "ho fame", "andiamo via",
+     "mi piace", "non lo so", "fa freddo"},
+    10,
+    true};
+
+inline const EverydayPhrases kEnglishHeldOut{"English vanity held out",
+                                             "/usr/share/dict/american-english",
+                                             "en_US",
+                                             2,
+                                             {"tow truck", "get help", "call today", "roof repair"},
+                                             4,
+                                             true};
+
+// Numbers that only words and digits spell, as a person writes them: the digits as a run.
+inline const EverydayPhrases kItalianDigitsHeldOut{
+    "Italian with digits held out",
+    "/usr/share/dict/italian",
+    "it_IT",
+    6,
+    {"bar 365", "hotel 24", "radio 105", "pizza 2000", "auto 77", "gelato 99", "studio 44",
+     "cinema 3", "farmacia 24", "pane 365"},
+    9,
+    true};
+
+inline const EverydayPhrases kEnglishDigitsHeldOut{
+    "English with digits held out",
+    "/usr/share/dict/american-english",
+    "en_US",
+    2,
+    {"pizza 24", "taxi 247", "gym 365", "dial 411", "shop 24", "hotel 55", "radio 99", "club 77",
+     "cafe 33", "movie 365"},
+    5,
+    true};
 
 }  // namespace digilex::testing_support

@@ -36,7 +36,9 @@ expect_eq "$(ls -A "$scratch/out")" "" "nothing left of the files that memory di
 # The best phrases come in rounds of bounded memory however many are asked for: more than one
 # round of the 4^64 phrases of 64 twos, in full and each once, under the same limit.
 twos="$(printf '2%.0s' {1..64})"
-prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" --top=300000 "$twos" \
+# The list's words alone (a, which the Italian counts know well, would join them by default).
+prlimit --as=$limit "$program" --phrases --word-list="$scratch/abc" --only-list-words \
+  --top=300000 "$twos" \
   >"$scratch/best" 2>"$scratch/best.errors"
 expect_eq "$? $(wc -l <"$scratch/best") $(cat "$scratch/best.errors")" "0 300000 " \
   "the best 300,000 of 64 twos under 64 MB"

@@ -97,7 +97,8 @@ expect_eq "$(field Section)" "utils" "Section"
 expect_eq "$(field Priority)" "optional" "Priority"
 expect_contains "$(field Maintainer)" "<" "Maintainer with an address"
 expect_contains "$(field Depends)" "libc6 (>=" "Depends, computed from the binaries"
-expect_eq "$(field Recommends)" "onboard-data" "Recommends the word counts the phrases are ranked by"
+expect_eq "$(field Recommends)" "onboard-data, fortunes-it, fortunes, wordnet-base" \
+  "Recommends the word counts the phrases are ranked by and the texts the default mixes in"
 description="$(field Description)"
 expect_contains "$description" $'\n' "Description with an extended part"
 

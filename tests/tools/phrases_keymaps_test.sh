@@ -10,7 +10,8 @@ printf 'Torf\nfort\nTor\n' >"$scratch/list"
 run() {  # PROGRAM ARGUMENTS...: prints the output, then the status
   local program="$1"
   shift
-  "$program" --phrases --word-list "$scratch/list" --digits none --all "$@" 2>&1
+  # The list's words alone: no word of the frequencies in force joins them.
+  "$program" --phrases --word-list "$scratch/list" --digits none --all --only-list-words "$@" 2>&1
   echo "status $?"
 }
 

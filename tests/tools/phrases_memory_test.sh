@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The peak memory of a batch of the phrases from standard input: at most 4 x the word list's size
-# + 16 MB, over the Italian list in every ranking (the word frequencies in force, none, the
-# count), and over a generated list of a million words (8 MB) by shape and with the count.
+# + 16 MB, over the Italian list in every ranking (it_IT, the default, none, the count), and over
+# a generated list of a million words (8 MB) by shape and with the count.
 #   phrases_memory_test.sh BUILD-DIR SOURCE-DIR SANITIZED
 # Under the sanitizers the memory is theirs as much as the program's: skipped, as ctest reports
 # it (status 77).
@@ -51,6 +51,10 @@ italian=/usr/share/dict/italian
 if [[ -f $italian ]]; then
   if [[ -f /usr/share/onboard/models/it_IT.lm ]]; then
     check "$italian" "the Italian list" --frequencies it_IT
+    # The default: it_IT with the prepared counts of the installed texts, and the words they
+    # know well joined to the list's; the counts prepared first, as set-up does.
+    DIGILEX_FREQUENCIES= "$program" --phrases --count --word-list "$italian" 2 >/dev/null
+    DIGILEX_FREQUENCIES= check "$italian" "the Italian list by default"
   fi
   check "$italian" "the Italian list" --frequencies none
   check "$italian" "the Italian list" --count

@@ -1,0 +1,276 @@
+#include "phrases/model_languages.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "phrases/frequency_sources.h"
+#include "phrases/word_frequencies.h"
+#include "text/code_page_437.h"
+#include "text/word_characters.h"
+#include "words_file/file_descriptor.h"
+
+namespace digilex::words {
+
+namespace {
+
+constexpr std::string_view kCacheHeader = "digilex model words 1\n";
+constexpr std::string_view kCacheName = "models.words";
+constexpr std::size_t kProbes = 3;
+
+std::uint64_t hashOf(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+// The bits of a word: double hashing from the two halves of its hash.
+template <typename Visit>
+void forEachBit(std::string_view folded, Visit visit) {
+  const std::uint64_t hash = hashOf(folded);
+  const auto first = static_cast<std::uint32_t>(hash);
+  const auto step = static_cast<std::uint32_t>(hash >> 32) | 1u;
+  constexpr std::uint32_t kBits = ModelWords::kBytes * 8;
+  for (std::uint32_t i = 0; i < kProbes; ++i) visit((first + i * step) % kBits);
+}
+
+// The words of a block of a list: whole items only (the first and the last of a block may be
+// cut, unless the block starts or ends the file).
+void addSampleWords(std::string_view block, bool fromStart, bool toEnd, bool wordsFile,
+                    std::size_t most, std::vector<std::string>& sample) {
+  const auto isEnd = [&](char c) { return c == '\n' || c == '\r' || (wordsFile && c == ','); };
+  std::size_t at = 0;
+  if (!fromStart) {
+    while (at < block.size() && !isEnd(block[at])) ++at;
+  }
+  while (at < block.size() && sample.size() < most) {
+    const std::size_t begin = at;
+    while (at < block.size() && !isEnd(block[at])) ++at;
+    if (at == block.size() && !toEnd) break;
+    const std::string_view item = block.substr(begin, at - begin);
+    ++at;
+    if (item.empty()) continue;
+    std::string utf8;
+    if (wordsFile) {
+      text::appendCodePage437AsUtf8(utf8, item);
+    } else {
+      bool wellFormed = true;
+      for (std::size_t i = 0; i < item.size() && wellFormed;) {
+        if (static_cast<unsigned char>(item[i]) < 0x80) {
+          ++i;
+        } else {
+          wellFormed = text::nextUtf8(item, i).has_value();
+        }
+      }
+      if (!wellFormed) continue;
+      utf8 = item;
+    }
+    std::string folded = text::foldedLetters(utf8);
+    if (!folded.empty()) sample.push_back(std::move(folded));
+  }
+}
+
+std::string modelsStamp(const std::filesystem::path& models,
+                        const std::vector<std::string>& names) {
+  std::string stamp(kCacheHeader);
+  for (const std::string& name : names) {
+    const std::filesystem::path file = models / (name + ".lm");
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    const auto time = std::filesystem::last_write_time(file, error);
+    stamp += std::to_string(error ? 0 : size) + ' ' +
+             std::to_string(error ? 0 : time.time_since_epoch().count()) + ' ' + file.string() +
+             '\n';
+  }
+  return stamp + '\n';
+}
+
+std::optional<std::vector<std::pair<std::string, ModelWords>>> readCache(
+    const std::filesystem::path& file, const std::string& stamp,
+    const std::vector<std::string>& names) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string head(stamp.size(), '\0');
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != stamp) {
+    return std::nullopt;
+  }
+  std::vector<std::pair<std::string, ModelWords>> words;
+  for (const std::string& name : names) {
+    std::vector<std::uint8_t> bytes(ModelWords::kBytes);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()))) {
+      return std::nullopt;
+    }
+    words.emplace_back(name, ModelWords::fromBytes(std::move(bytes)));
+  }
+  return words;
+}
+
+void writeCache(const std::filesystem::path& file, const std::string& stamp,
+                const std::vector<std::pair<std::string, ModelWords>>& words) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (error) return;
+  const std::filesystem::path part =
+      file.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << stamp;
+    for (const auto& [name, known] : words) {
+      out.write(reinterpret_cast<const char*>(known.bytes().data()),
+                static_cast<std::streamsize>(known.bytes().size()));
+    }
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(part, error);
+      return;
+    }
+  }
+  std::filesystem::rename(part, file, error);
+  if (error) std::filesystem::remove(part, error);
+}
+
+// How much a model is preferred among those that know as many words: 2 for the locale's, 1 for
+// the language's own country, 0 else.
+int preference(std::string_view name, std::string_view locale) {
+  const std::string_view localeModel = locale.substr(0, locale.find('.'));
+  if (!localeModel.empty() && name == localeModel) return 2;
+  const std::size_t bar = name.find('_');
+  if (bar == std::string_view::npos) return 0;
+  const std::string_view language = name.substr(0, bar);
+  const std::string_view country = name.substr(bar + 1);
+  if (language == "en") return country == "US" ? 1 : 0;
+  if (language.size() != country.size()) return 0;
+  for (std::size_t i = 0; i < language.size(); ++i) {
+    if (language[i] - 'a' + 'A' != country[i]) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void ModelWords::add(std::string_view folded) {
+  forEachBit(folded, [&](std::uint32_t bit) { bits_[bit / 8] |= std::uint8_t(1u << (bit % 8)); });
+}
+
+bool ModelWords::mayHold(std::string_view folded) const {
+  bool all = true;
+  forEachBit(folded, [&](std::uint32_t bit) { all = all && (bits_[bit / 8] >> (bit % 8)) & 1u; });
+  return all;
+}
+
+ModelWords ModelWords::fromBytes(std::vector<std::uint8_t> bytes) {
+  ModelWords words;
+  if (bytes.size() == kBytes) words.bits_ = std::move(bytes);
+  return words;
+}
+
+std::vector<std::string> sampleWordsOf(std::string_view text, bool wordsFile, std::size_t count) {
+  std::vector<std::string> sample;
+  addSampleWords(text, true, true, wordsFile, count, sample);
+  return sample;
+}
+
+std::vector<std::string> sampleListWords(const std::filesystem::path& list, bool wordsFile,
+                                         std::size_t count) {
+  std::vector<std::string> sample;
+  const FileDescriptor fd = FileDescriptor::openForReading(list);
+  if (!fd.open()) return sample;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(list, error);
+  if (error) return sample;
+  // Eight blocks spread over the file, a share of the sample each.
+  constexpr std::size_t kBlocks = 8;
+  constexpr std::size_t kBlock = 8 * 1024;
+  std::string block(kBlock, '\0');
+  for (std::size_t i = 0; i < kBlocks && sample.size() < count; ++i) {
+    const std::uintmax_t offset = size <= kBlock ? 0 : (size - kBlock) / (kBlocks - 1) * i;
+    if (i > 0 && size <= kBlock) break;
+    const ssize_t got = ::pread(fd.get(), block.data(), kBlock, static_cast<off_t>(offset));
+    if (got <= 0) break;
+    const std::size_t most = std::min(count, sample.size() + count / kBlocks + 1);
+    addSampleWords(std::string_view(block).substr(0, static_cast<std::size_t>(got)), offset == 0,
+                   offset + static_cast<std::uintmax_t>(got) >= size, wordsFile, most, sample);
+  }
+  return sample;
+}
+
+ModelWords modelWordsOf(const std::filesystem::path& model) {
+  const WordFrequencies counts = readFrequencies(model);
+  ModelWords words;
+  for (const auto& [spelling, count] : counts.words) words.add(text::foldedLetters(spelling));
+  return words;
+}
+
+std::vector<std::pair<std::string, ModelWords>> installedModelWords(
+    const std::filesystem::path& models, const std::optional<std::filesystem::path>& cache) {
+  const std::vector<std::string> names = installedModelNames(models);
+  const std::string stamp = modelsStamp(models, names);
+  if (cache) {
+    if (auto kept = readCache(*cache / kCacheName, stamp, names)) return std::move(*kept);
+  }
+  std::vector<std::pair<std::string, ModelWords>> words;
+  for (const std::string& name : names) {
+    try {
+      words.emplace_back(name, modelWordsOf(models / (name + ".lm")));
+    } catch (const std::exception&) {
+      // a model that cannot be read knows no words
+      words.emplace_back(name, ModelWords());
+    }
+  }
+  if (cache) writeCache(*cache / kCacheName, stamp, words);
+  return words;
+}
+
+ModelChoice chooseModel(const std::vector<std::string>& sample,
+                        const std::vector<std::pair<std::string, ModelWords>>& models,
+                        std::string_view locale) {
+  ModelChoice choice;
+  choice.sampled = sample.size();
+  const auto languageOf = [](std::string_view name) { return name.substr(0, name.find('_')); };
+  std::vector<std::size_t> known;
+  for (const auto& [name, words] : models) {
+    std::size_t count = 0;
+    for (const std::string& word : sample) count += words.mayHold(word) ? 1 : 0;
+    known.push_back(count);
+  }
+  // The language first: the one whose models know the most words.
+  std::size_t best = models.size();
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    if (best == models.size() || known[m] > known[best] ||
+        (known[m] == known[best] && models[m].first < models[best].first)) {
+      best = m;
+    }
+  }
+  if (best == models.size()) return choice;
+  const std::string_view language = languageOf(models[best].first);
+  // Then, of that language's models (en_US, en_GB...), which differ in a few spellings that a
+  // sample seldom meets: the locale's, else the language's own country's, else the one that
+  // knows the most.
+  std::size_t chosen = best;
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    if (languageOf(models[m].first) != language) continue;
+    const int pm = preference(models[m].first, locale);
+    const int pc = preference(models[chosen].first, locale);
+    if (pm > pc || (pm == pc && known[m] > known[chosen])) chosen = m;
+  }
+  choice.name = models[chosen].first;
+  choice.known = known[chosen];
+  // The runner-up of another language says how clear the choice was.
+  for (std::size_t m = 0; m < models.size(); ++m) {
+    if (languageOf(models[m].first) == language) continue;
+    if (choice.runnerUp.empty() || known[m] > choice.runnerUpKnown ||
+        (known[m] == choice.runnerUpKnown && models[m].first < choice.runnerUp)) {
+      choice.runnerUp = models[m].first;
+      choice.runnerUpKnown = known[m];
+    }
+  }
+  return choice;
+}
+
+}  // namespace digilex::words
