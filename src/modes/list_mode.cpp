@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "modes/exit_status.h"
+#include "modes/list_scan.h"
 #include "modes/mode_error.h"
 #include "modes/words_file_hints.h"
 #include "text/code_page_437.h"
@@ -29,6 +30,23 @@
 namespace digilex::words {
 
 namespace {
+
+// The matcher of a NUMBER of --list. Throws std::length_error for a number of more than
+// kMaxNumberLength digits and std::invalid_argument for one with another character.
+WordMatcher matcherOf(std::string_view number) {
+  if (number.size() > kMaxNumberLength) {
+    throw std::length_error("a number of " + std::to_string(number.size()) +
+                            " digits to fit words to: at most " + std::to_string(kMaxNumberLength));
+  }
+  if (!isListNumber(number)) {
+    throw std::invalid_argument("a number to fit words to holds a character other than a digit");
+  }
+  std::array<std::string, kMaxNumberLength> columns;
+  for (std::size_t p = 0; p < number.size(); ++p) {
+    columns[p] = kLetterTable[static_cast<std::size_t>(number[p] - '0')];
+  }
+  return WordMatcher{std::span(columns).first(number.size())};
+}
 
 // The lines of --list --longest by the length of their word, kept in file order within a length:
 // in memory up to a bound, then appended to an unnamed temporary file of that length.
@@ -104,30 +122,72 @@ class LinesByLength {
   std::array<OwnedFile, kMaxNumberLength + 1> spilled_;
 };
 
-// What a list found: whether any word fitted, and how many items were read.
+// What a list found: whether any word fitted, how many items were read, and the first bytes of
+// the file.
 struct Listed {
   bool any = false;
   std::size_t items = 0;
+  WordsFileSample sample;
 };
 
-// Lists the fits of `file`.
-Listed listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
-                 std::size_t heldBytes) {
-  Listed listed;
-  if (!request.longest) {
-    listed.items = forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
-      listed.any = true;
-      return out.write(listLine(request.number, start, word));
-    });
-    return listed;
+// The first bytes of the plain file `file`, as a stream scan would sample them.
+WordsFileSample sampleOf(const WordsFile& file) {
+  std::string bytes(WordsFileSample::kSampledBytes, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ReadResult read =
+        readSomeAt(file.descriptor(), bytes.data() + got, bytes.size() - got, got);
+    if (read.error != 0) {
+      throw WordsFileError::fromErrno(read.error, WordsFileError::Step::Reading, file.hostPath());
+    }
+    if (read.count == 0) break;
+    got += read.count;
   }
-  LinesByLength lines(heldBytes);
-  listed.items = forEachFittingWord(file, request.number, [&](int start, std::string_view word) {
-    lines.add(word.size(), listLine(request.number, start, word));  // a fit is at most 15 long
-    return true;
-  });
-  lines.writeLongestFirst(out);
-  listed.any = !lines.empty();
+  WordsFileSample sample;
+  sample.add(std::string_view(bytes).substr(0, got));
+  return sample;
+}
+
+// Lists the fits of `file`: its chunks side by side when it is large enough, else as a stream.
+Listed listWords(const ListRequest& request, WordsFile& file, TextWriter& out,
+                 std::size_t heldBytes, const ListScan& scan) {
+  Listed listed;
+  const auto lineOf = [&](int start, std::string_view word) {
+    return listLine(request.number, start, word);
+  };
+  std::optional<LinesByLength> lines;
+  if (request.longest) lines.emplace(heldBytes);
+  const WordMatcher matcher = matcherOf(request.number);
+  // --longest reads the file as one stream: its memory stays that of the lines it holds.
+  const std::optional<std::size_t> chunked =
+      lines ? std::nullopt : scanChunksSideBySide(file, matcher, scan, [&](const ChunkFits& fits) {
+        bool reading = true;
+        fits.forEach([&](int start, std::string_view word) {
+          listed.any = true;
+          reading = reading && out.write(lineOf(start, word));
+        });
+        return reading;
+      });
+  if (chunked) {
+    listed.items = *chunked;
+    listed.sample = sampleOf(file);
+  } else {
+    SampledSource sampled(file);
+    listed.items =
+        forEachFittingWord(sampled, request.number, [&](int start, std::string_view word) {
+          if (!lines) {
+            listed.any = true;
+            return out.write(lineOf(start, word));
+          }
+          lines->add(word.size(), lineOf(start, word));  // a fit is at most 15 long
+          return true;
+        });
+    listed.sample = sampled.sample();
+  }
+  if (lines) {
+    lines->writeLongestFirst(out);
+    listed.any = !lines->empty();
+  }
   return listed;
 }
 
@@ -135,33 +195,9 @@ Listed listWords(const ListRequest& request, ByteSource& file, TextWriter& out,
 
 std::size_t forEachFittingWord(ByteSource& source, std::string_view number,
                                const std::function<bool(int start, std::string_view word)>& found) {
-  if (number.size() > kMaxNumberLength) {
-    throw std::length_error("a number of " + std::to_string(number.size()) +
-                            " digits to fit words to: at most " + std::to_string(kMaxNumberLength));
-  }
-  if (!isListNumber(number)) {
-    throw std::invalid_argument("a number to fit words to holds a character other than a digit");
-  }
-  std::array<std::string, kMaxNumberLength> columns;
-  for (std::size_t p = 0; p < number.size(); ++p) {
-    columns[p] = kLetterTable[static_cast<std::size_t>(number[p] - '0')];
-  }
-  const WordMatcher matcher{std::span(columns).first(number.size())};
+  const WordMatcher matcher = matcherOf(number);
   WordsFileReader reader(source);
-  std::string item;
-  std::size_t items = 0;
-  for (;;) {
-    if (const std::size_t passed = reader.passUnfittingItems(matcher, SIZE_MAX); passed != 0) {
-      items += passed;
-      if (reader.atEnd()) return items;
-      continue;
-    }
-    if (!reader.readItem(item)) return items;  // only blanks were left
-    ++items;
-    const int start = matcher.firstFit(item);
-    if (start != 0 && !item.empty() && !found(start, item)) return items;
-    if (reader.atEnd()) return items;
-  }
+  return scanFits(reader, matcher, SIZE_MAX, found).items;
 }
 
 std::string listLine(std::string_view number, int start, std::string_view word) {
@@ -190,16 +226,15 @@ bool isListNumber(std::string_view text) {
 }
 
 int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
-            std::ostream& errors, std::size_t heldBytes) {
+            std::ostream& errors, std::size_t heldBytes, const ListScan& scan) {
   const HostPath where = request.wordsFile ? HostPath{*request.wordsFile, HostPath::Status::Found}
                                            : resolveDosPath(kWordsFileDosPath, driveC);
   try {
     const std::unique_ptr<WordsFile> file = WordsFile::open(where);
-    SampledSource sampled(*file);
-    const Listed listed = listWords(request, sampled, out, heldBytes);
+    const Listed listed = listWords(request, *file, out, heldBytes, scan);
     out.flush();
     if (const std::optional<std::string> hint =
-            wordsFileHint(sampled.sample(), listed.items, listed.any)) {
+            wordsFileHint(listed.sample, listed.items, listed.any)) {
       reportError(ModeError(where.path.native(), text::Message::own(*hint)), errors);
     }
     return listed.any ? kStatusFound : kStatusNothingFound;

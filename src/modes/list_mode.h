@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/list_scan.h"
 #include "modes/text_writer.h"
 #include "words_file/keypad_letters.h"
 #include "words_file/words_file_reader.h"
@@ -48,9 +49,11 @@ inline constexpr std::size_t kListHeldBytes = 2 * 1024 * 1024;
 // written (the error goes to `errors` by reportFailure: "digilex: PATH: reason"). With
 // `longest`, the lines of each length wait in memory, up to `heldBytes` in all, and beyond that
 // in a temporary file of their length in $TMPDIR (or /tmp), so that memory stays bounded
-// whatever the number of fits.
+// whatever the number of fits. A plain file of two chunks of `scan` or more is scanned in chunks
+// side by side (scanChunksSideBySide), with the same result.
 int runList(const ListRequest& request, const std::filesystem::path& driveC, TextWriter& out,
-            std::ostream& errors, std::size_t heldBytes = kListHeldBytes);
+            std::ostream& errors, std::size_t heldBytes = kListHeldBytes,
+            const ListScan& scan = {});
 
 // digilex --number WORD: the digits of WORD on a line. 0; 1, with nothing printed, when WORD
 // spells no digit ("", "123"); 2 when WORD cannot be a word of the words file.

@@ -26,6 +26,14 @@ ReadResult readSome(int fd, char* buffer, std::size_t size) {
   }
 }
 
+ReadResult readSomeAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
 ReadResult readAll(int fd, std::string& text, std::size_t limit) {
   constexpr std::size_t kBlock = 16 * 1024;
   const std::size_t start = text.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,10 @@ struct ReadResult {
 
 // Reads up to `size` bytes, again when a signal interrupts.
 ReadResult readSome(int fd, char* buffer, std::size_t size);
+
+// Reads up to `size` bytes from `offset` on without moving the file's position (pread), again
+// when a signal interrupts.
+ReadResult readSomeAt(int fd, char* buffer, std::size_t size, std::uint64_t offset);
 
 // Reads to the end into `text` (appended), or until it holds more than `limit` bytes (then
 // count is above `limit` and the rest is left unread).

@@ -74,6 +74,8 @@ class WordsFile final : public ByteSource {
   std::size_t read(char* buffer, std::size_t size) override;
 
   const std::string& hostPath() const { return hostPath_; }
+  // The open file, for reads at a position (pread) beside the sequential ones.
+  int descriptor() const { return fd_.get(); }
 
  private:
   WordsFile(FileDescriptor fd, std::string hostPath)

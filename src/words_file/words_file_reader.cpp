@@ -86,6 +86,7 @@ bool WordsFileReader::refill() {
   }
   pos_ = blockStart();
   end_ = pos_ + count;
+  bytesRead_ += count;
   bytesMarked_ = false;
   return true;
 }

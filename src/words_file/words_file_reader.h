@@ -75,6 +75,21 @@ class WordsFileReader {
   // longer word could fit, is refused with std::invalid_argument.
   std::size_t passUnfittingItems(const WordMatcher& matcher, std::size_t limit);
 
+  // How many bytes of the source the items read so far have used up (with the code 0 bytes
+  // dropped after them, when the end test has looked past them).
+  std::size_t offset() const { return bytesRead_ - static_cast<std::size_t>(end_ - pos_); }
+  // Starts over on the bytes the source gives from now on (a source moved to another place),
+  // keeping its buffers.
+  void restart() {
+    pos_ = end_ = nullptr;
+    ended_ = false;
+    bytesRead_ = 0;
+    bytesMarked_ = false;
+    markedPairs_ = nullptr;
+  }
+  // Whether the data has been seen to end (the physical end or a code 26): nothing more is read.
+  bool ended() const { return ended_; }
+
  private:
   static constexpr int kNoByte = -1;
 
@@ -122,7 +137,8 @@ class WordsFileReader {
   const LetterPairs* markedPairs_ = nullptr;
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
-  bool ended_ = false;  // the physical end or a code 26 has been met: nothing more is read
+  bool ended_ = false;         // the physical end or a code 26 has been met: nothing more is read
+  std::size_t bytesRead_ = 0;  // from the source, up to end_
 };
 
 // Bit 7 of a byte of the result is set at the first byte of `chunk` below 45 (a comma, and every
