@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/frequencies_in_force.h"
 #include "core/program.h"
+#include "live/live_session.h"
 #include "modes/exit_status.h"
 #include "modes/mode_error.h"
 #include "modes/text_writer.h"
@@ -70,6 +72,31 @@ int runWithoutTerminal(const digilex::cli::Command& command) {
   }
 }
 
+// The live view of the phrases, drawn on the terminal of standard error so that standard output
+// takes only the line chosen (p=$(digilex --phrases) works).
+int runLiveView(const digilex::cli::Command& command) {
+  try {
+    occupyClosedStandardDescriptors();
+    ::signal(SIGPIPE, SIG_IGN);
+    digilex::live::LiveRequest request{
+        command.phrases,
+        digilex::cli::frequenciesInForce(command.frequencies,
+                                         std::getenv(digilex::cli::kFrequenciesVariable)),
+        command.frequencies};
+    digilex::words::FileDescriptorWriter out(STDOUT_FILENO);
+    return digilex::live::runLive(
+        request, homeDirectory(),
+        [] {
+          auto terminal = std::make_unique<digilex::terminal::TerminalBackend>(STDERR_FILENO);
+          terminal->passControlKeys();
+          return terminal;
+        },
+        out, std::cerr);
+  } catch (...) {
+    return digilex::words::reportFailure(std::current_exception(), std::cerr);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +106,10 @@ int main(int argc, char** argv) {
     command = digilex::cli::parseCommandLine(arguments);
   } catch (...) {
     return digilex::words::reportFailure(std::current_exception(), std::cerr);
+  }
+  if (command->action == digilex::cli::Action::kLive && ::isatty(STDIN_FILENO) != 0 &&
+      ::isatty(STDERR_FILENO) != 0) {
+    return runLiveView(*command);
   }
   if (command->action != digilex::cli::Action::kInteractive) return runWithoutTerminal(*command);
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "text/code_page_437.h"
 
@@ -127,7 +129,93 @@ void appendGlyphs(std::string& out, const screen::TextScreen& screen, int row) {
   }
 }
 
+// The PC colours of a tone: foreground and background.
+std::pair<int, int> coloursOf(screen::Tone tone) {
+  switch (tone) {
+    case screen::Tone::kFaint:
+      return {3, 0};
+    case screen::Tone::kStrong:
+      return {15, 0};
+    case screen::Tone::kAccent:
+      return {14, 0};
+    case screen::Tone::kSelected:
+      return {0, 7};
+    case screen::Tone::kStatus:
+      return {0, 7};
+    case screen::Tone::kWarning:
+      return {12, 0};
+    case screen::Tone::kPlain:
+      break;
+  }
+  return {7, 0};
+}
+
+void appendEscaped(std::string& out, std::string_view glyph) {
+  if (glyph == "&") {
+    out += "&amp;";
+  } else if (glyph == "<") {
+    out += "&lt;";
+  } else if (glyph == ">") {
+    out += "&gt;";
+  } else {
+    out += glyph;
+  }
+}
+
+std::string svgHead(int width, int height) {
+  std::string out = "<svg";
+  appendAttribute(out, "xmlns", "http://www.w3.org/2000/svg");
+  appendAttribute(out, "width", number(width));
+  appendAttribute(out, "height", number(height));
+  appendAttribute(out, "viewBox", "0 0 " + number(width) + " " + number(height));
+  appendAttribute(out, "font-family", "'DejaVu Sans Mono', 'Liberation Mono', monospace");
+  appendAttribute(out, "font-size", "15");
+  out += ">\n<rect width=\"100%\" height=\"100%\"";
+  appendAttribute(out, "fill", kPcPalette[0]);
+  out += "/>\n";
+  return out;
+}
+
 }  // namespace
+
+std::string gridToSvg(const screen::CellGrid& grid) {
+  std::string out = svgHead(grid.columns() * kCellWidth, grid.rows() * kCellHeight);
+  for (int row = 0; row < grid.rows(); ++row) {
+    for (int column = 0; column < grid.columns();) {
+      const int background = coloursOf(grid.cell(row, column).tone).second;
+      int end = column;
+      while (end < grid.columns() && coloursOf(grid.cell(row, end).tone).second == background) {
+        ++end;
+      }
+      if (background != 0) {
+        out += "<rect";
+        appendAttribute(out, "x", number(column * kCellWidth));
+        appendAttribute(out, "y", number(row * kCellHeight));
+        appendAttribute(out, "width", number((end - column) * kCellWidth));
+        appendAttribute(out, "height", number(kCellHeight));
+        appendAttribute(out, "fill", kPcPalette[static_cast<std::size_t>(background)]);
+        out += "/>\n";
+      }
+      column = end;
+    }
+  }
+  for (int row = 0; row < grid.rows(); ++row) {
+    for (int column = 0; column < grid.columns(); ++column) {
+      const screen::GridCell& cell = grid.cell(row, column);
+      if (cell.size == 0 || cell.glyph() == " ") continue;
+      out += "<text";
+      appendAttribute(out, "x", number(column * kCellWidth));
+      appendAttribute(out, "y", number(row * kCellHeight + kBaseline));
+      appendAttribute(out, "fill",
+                      kPcPalette[static_cast<std::size_t>(coloursOf(cell.tone).first)]);
+      out += '>';
+      appendEscaped(out, cell.glyph());
+      out += "</text>\n";
+    }
+  }
+  out += "</svg>\n";
+  return out;
+}
 
 std::string screenToSvg(const screen::TextScreen& screen) {
   const int width = screen::TextScreen::kColumns * kCellWidth;

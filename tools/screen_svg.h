@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screen/cell_grid.h"
 #include "screen/text_screen.h"
 
 namespace digilex::tools {
@@ -11,5 +12,10 @@ namespace digilex::tools {
 // to 15 shows as that colour less 8 and a blinking foreground shows steadily, as the screen
 // shows them with blinking on.
 std::string screenToSvg(const screen::TextScreen& screen);
+
+// A cell grid of the live view as an SVG picture, each cell as screenToSvg draws one, each tone
+// in the colours a terminal of the PC palette shows it in (the selected row and the status line
+// in reverse).
+std::string gridToSvg(const screen::CellGrid& grid);
 
 }  // namespace digilex::tools

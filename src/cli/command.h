@@ -15,6 +15,7 @@ enum class Action {
   kList,
   kNumber,
   kPhrases,
+  kLive,  // the live view of the phrases, on a terminal: --live, or --phrases without a number
   kHelp,
   kVersion,
   kUsageError,  // `error` says why
@@ -28,6 +29,9 @@ struct Command {
   // kPhrases: the values of --frequencies in their order ("none" alone among them); empty: none
   // given, the default in force (frequenciesInForce).
   std::vector<std::string> frequencies;
+  // kLive: whether --live asked for it (otherwise --phrases without a number did, which is the
+  // usage error "missing operand" without a terminal).
+  bool live = false;
   // kPhrases: say which frequencies are in force and why (--verbose).
   bool verbose = false;
   text::Message error;  // kUsageError: "unrecognized option '--foo'"

@@ -170,7 +170,7 @@ class Parser {
     const OptionRow* modeOption = nullptr;
     for (const Given& given : given_) {
       if (given.row->selects == Mode{}) continue;
-      if (modeOption != nullptr && modeOption != given.row) {
+      if (modeOption != nullptr && modeOption->selects != given.row->selects) {
         return usageError(exclusionMessage(*modeOption, *given.row));
       }
       modeOption = given.row;
@@ -306,8 +306,8 @@ class Parser {
   }
 
   Command readPhrases(Command command) const {
+    if (command.live || operands_.empty()) return readLive(std::move(command));
     command.action = Action::kPhrases;
-    if (operands_.empty()) return usageError("missing operand");
     if (operands_.size() > 1) {
       for (const std::string& operand : operands_) {
         if (operand == "-") {
@@ -315,6 +315,31 @@ class Parser {
         }
       }
     }
+    command.phrases.numbers = operands_;
+    return command;
+  }
+
+  // The live view: at most one number, typed already when it opens; none of the options of
+  // what the batch prints for each number.
+  Command readLive(Command command) const {
+    for (const Given& given : given_) {
+      const OptionId id = given.row->id;
+      if (id != OptionId::kTop && id != OptionId::kAll && id != OptionId::kCount &&
+          id != OptionId::kRank && id != OptionId::kScores) {
+        continue;
+      }
+      if (!command.live) return usageError("missing operand");
+      return usageError(exclusionMessage(optionRow(OptionId::kLive), *given.row));
+    }
+    if (operands_.size() > 1) {
+      return usageError(text::Message("extra operand ") << inQuotes(operands_[1]));
+    }
+    if (!operands_.empty() && operands_[0] == "-") {
+      return usageError(
+          "'-' reads the numbers from standard input, which --live reads the keys "
+          "from");
+    }
+    command.action = Action::kLive;
     command.phrases.numbers = operands_;
     return command;
   }
@@ -418,6 +443,17 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
       }
       case Action::kUsageError:
         reportUsageError(command, errors);
+        return words::kStatusError;
+      case Action::kLive:
+        if (!command.live) {  // --phrases without a number, and no terminal
+          Command missing;
+          missing.error = "missing operand";
+          reportUsageError(missing, errors);
+          return words::kStatusError;
+        }
+        words::reportError(
+            words::ModeError("--live", "needs a terminal on standard input and standard error"),
+            errors);
         return words::kStatusError;
       case Action::kInteractive:
         words::reportError(

@@ -93,6 +93,17 @@ constexpr std::string_view kKeysAndFiles =
     "  Ctrl+S         halt the program until another key\n"
     "  Ctrl+Z         suspend the program; fg brings it back\n"
     "\n"
+    "Keys of the live view (--live, or --phrases without a NUMBER on a terminal):\n"
+    "  0-9, a-z       type the number; a letter types its digit (ciao is 2426)\n"
+    "  Backspace, Delete, Ctrl+U, Left, Right, Home, End\n"
+    "                 edit the number\n"
+    "  Up, Down, Ctrl+P, Ctrl+N, PgUp, PgDn\n"
+    "                 select a phrase; the next best are found on demand\n"
+    "  Ctrl+F         the next frequencies: those in force, none, each one given\n"
+    "  Ctrl+D         the next digits rule: any, none, fallback\n"
+    "  Enter          print the selected line to standard output (status 0)\n"
+    "  ESC, Ctrl+C    end printing nothing (status 1; Ctrl+C 130)\n"
+    "\n"
     "The words file is c:\\digilex\\parole.txt, where drive C: is your home\n"
     "directory and each name is matched without regard to case:\n"
     "~/digilex/parole.txt (or ~/DIGILEX/PAROLE.TXT). It holds words in capitals,\n"
@@ -117,6 +128,7 @@ constexpr std::string_view kStatuses =
     "something was printed or found, 1 when --list, --number or --phrases found\n"
     "nothing, 2 on any error. In the terminal: 0 when the program ends, 1 when the\n"
     "terminal cannot be used, 2 for a wrong argument, 130 after the break key.\n"
+    "The live view: 0 after Enter, 1 after ESC, 2 on an error, 130 after Ctrl+C.\n"
     "See digilex(1) and digilex-words(1) for more.\n";
 
 }  // namespace
@@ -129,6 +141,7 @@ std::string synopsisLines() {
     if (!mode.operands.empty()) lines.append(" ").append(mode.operands);
     lines += "\n";
   }
+  lines += "digilex [--phrases] --live [OPTION]... [NUMBER]\n";
   return lines + "digilex -h|--help|--version\n";
 }
 

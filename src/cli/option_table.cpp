@@ -203,6 +203,17 @@ constexpr std::array kOptions = {
                 return {};
               },
               .help = "say on standard error which word frequencies are in force and why"},
+    OptionRow{.id = OptionId::kLive,
+              .longName = "live",
+              .modes = kPhrases,
+              .selects = kPhrases,
+              .effect = [](Command& command, const std::string&) -> text::Message {
+                command.live = true;
+                return {};
+              },
+              .help = "show the best phrases live as a number is typed, on the terminal of "
+                      "standard error; Enter prints the selected one (as --phrases with no "
+                      "NUMBER on a terminal)"},
 };
 
 constexpr std::array kModes = {

@@ -35,6 +35,7 @@ enum class OptionId {
   kRank,
   kScores,
   kFrequencies,
+  kLive,
   kListWordsOnly,
   kVerbose,
 };

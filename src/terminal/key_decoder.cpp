@@ -179,7 +179,10 @@ bool KeyDecoder::decodeText(unsigned char byte, std::vector<InputEvent>& events)
     default:
       break;
   }
-  if (isControl(byte)) return true;  // Ctrl with a letter: no key of the program's
+  if (isControl(byte)) {  // Ctrl with a letter: no key of the program's, unless asked for
+    if (passControlKeys_) emit(single(static_cast<char>(byte)), events);
+    return true;
+  }
   if (byte < 0x80) {
     emit(single(static_cast<char>(byte)), events);
     return true;

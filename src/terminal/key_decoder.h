@@ -52,6 +52,10 @@ class KeyDecoder {
   // first of two that are the same string is taken.
   explicit KeyDecoder(const std::vector<DescribedKey>& described = {});
 
+  // Ctrl with a letter (and the other control bytes without a key of their own) given as that
+  // byte, for a view that has uses for them; by default they are no keys and dropped.
+  void passControlKeys() { passControlKeys_ = true; }
+
   // The description's strings that are taken, by string.
   const std::vector<DescribedKey>& describedKeys() const { return described_; }
 
@@ -111,6 +115,7 @@ class KeyDecoder {
   unsigned char nextLow_ = 0x80, nextHigh_ = 0xBF;  // the range of its next byte
   bool altCharacter_ = false;  // the character came after an ESC: Alt with a key the PC lacks
   int reportLeft_ = 0;         // bytes of a mouse report still to come
+  bool passControlKeys_ = false;
 };
 
 }  // namespace digilex::terminal

@@ -19,7 +19,6 @@ namespace digilex::terminal {
 
 namespace {
 
-constexpr int kTerminalFd = STDOUT_FILENO;
 constexpr int kKeyboardFd = STDIN_FILENO;
 
 [[noreturn]] void throwSystemError(const char* what) {
@@ -34,15 +33,15 @@ bool coloursWanted() {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend() {
+TerminalBackend::TerminalBackend(int screenFd) {
   std::setlocale(LC_ALL, "");  // the glyphs follow the locale's character set
-  const TextEncoding encoding = encodingOfCharset(nl_langinfo(CODESET));
-  capabilities_ = loadTerminalCapabilities(kTerminalFd);
-  modes_ = terminalModes(kTerminalFd, kKeyboardFd, capabilities_);
+  encoding_ = encodingOfCharset(nl_langinfo(CODESET));
+  capabilities_ = loadTerminalCapabilities(screenFd);
+  modes_ = terminalModes(screenFd, kKeyboardFd, capabilities_);
   alternateScreen_ = !capabilities_.enterAlternate.empty();
   const int colours = capabilities_.setForeground.empty() ? 0 : capabilities_.colours;
-  writer_.emplace(capabilities_,
-                  colourDepthOf(colours, capabilities_.directColour, coloursWanted()), encoding);
+  depth_ = colourDepthOf(colours, capabilities_.directColour, coloursWanted());
+  writer_.emplace(capabilities_, depth_, encoding_);
   window_ = readWindowSize();
 
   steps_.take(
@@ -69,8 +68,13 @@ TerminalBackend::TerminalBackend() {
         send();
       },
       [this] {
-        writer_->append(modes_.giveBack);
-        writer_->leavePicture(readWindowSize(), alternateScreen_);
+        if (gridWriter_) {  // a view of grids leaves the shell's screen as it was
+          if (!alternateScreen_) writer_->append(capabilities_.clearScreen);
+          writer_->append(modes_.giveBack);
+        } else {
+          writer_->append(modes_.giveBack);
+          writer_->leavePicture(readWindowSize(), alternateScreen_);
+        }
         send();
       });
 }
@@ -109,8 +113,9 @@ void TerminalBackend::readInput(std::optional<Millis> timeout, const std::atomic
     if (timeout) left = std::max(deadline - now(), Millis(0));
     const TerminalInput::Outcome outcome = input_->read(left, events);
     if (outcome == TerminalInput::Outcome::Gone) throw TerminalGone();
-    answerSignals(events);
+    const bool windowChanged = answerSignals(events);
     if (outcome == TerminalInput::Outcome::Read || !events.empty()) return;
+    if (windowChanged && gridWriter_) return;
     if (timeout && now() >= deadline) return;
   }
 }
@@ -120,11 +125,13 @@ void TerminalBackend::wakeUp() {
 }
 
 // What the signals asked for, answered here, between two reads, where no output is half written.
-void TerminalBackend::answerSignals(std::vector<InputEvent>& events) {
+bool TerminalBackend::answerSignals(std::vector<InputEvent>& events) {
   const SignalRequests requests = signals_->take();
   if (requests.breakKey) events.push_back(InputEvent::breakEvent());
   if (requests.suspend) signals_->suspend();
-  if (requests.suspend || requests.resized || requests.resumed) redrawAll();
+  const bool windowChanged = requests.suspend || requests.resized || requests.resumed;
+  if (windowChanged) redrawAll();
+  return windowChanged;
 }
 
 void TerminalBackend::present(const TextScreen& screen) {
@@ -132,8 +139,20 @@ void TerminalBackend::present(const TextScreen& screen) {
   send();
 }
 
+void TerminalBackend::present(const screen::CellGrid& grid) {
+  if (!gridWriter_) gridWriter_.emplace(capabilities_, depth_);
+  gridWriter_->frame(grid, window_.rows, window_.columns);
+  writeToTerminal(modes_.screen.fd, gridWriter_->output().data(), gridWriter_->output().size());
+  gridWriter_->clearOutput();
+}
+
 void TerminalBackend::redrawAll() {
   window_ = readWindowSize();
+  ++windowChanges_;
+  if (gridWriter_) {
+    gridWriter_->forget();  // the view presents its grid, laid out for the window, at once
+    return;
+  }
   writer_->redraw(window_);
   send();
 }

@@ -36,6 +36,9 @@ class TerminalInput {
   TerminalInput(const TerminalInput&) = delete;
   TerminalInput& operator=(const TerminalInput&) = delete;
 
+  // See KeyDecoder::passControlKeys.
+  void passControlKeys() { decoder_.passControlKeys(); }
+
   // Where a signal handler writes a byte to end a wait.
   int wakeFd() const { return wakePipe_[1]; }
   // Async-signal-safe: ends a wait, or else makes the next read return at once.

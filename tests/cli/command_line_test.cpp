@@ -39,9 +39,12 @@ std::string described(const Command& command) {
       if (command.list.longest) text += " longest";
       return text;
     }
+    case Action::kLive:
     case Action::kPhrases: {
       const words::PhrasesRequest& request = command.phrases;
-      std::string text = "phrases";
+      std::string text = command.action == Action::kPhrases ? "phrases"
+                         : command.live                     ? "live"
+                                                            : "live (no number)";
       if (request.wordList) text += " word-list=" + request.wordList->native();
       text += " keymap=" + request.keymap;
       text += request.digits == words::DigitRule::kAny    ? " digits=any"
@@ -149,7 +152,7 @@ const Case kGnuConventions[] = {
      {"--list", "--", "2", "--help"},
      "list 2 file=--help"},
     {"./-x names a file", {"--list", "2", "./-x"}, "list 2 file=./-x"},
-    {"a unique abbreviation", {"--li", "--lo", "2"}, "list 2 longest"},
+    {"a unique abbreviation", {"--lis", "--lo", "2"}, "list 2 longest"},
     {"an abbreviation with its value",
      {"--ph", "--dig=none", "--max=4", "2"},
      "phrases keymap=e161 digits=none max-digits=4 top=10 [2]"},
@@ -181,7 +184,7 @@ const Case kUsageErrors[] = {
     {"an unknown short option", {"-x"}, "error: invalid option -- 'x'"},
     {"an ambiguous abbreviation",
      {"--l", "2"},
-     "error: option '--l' is ambiguous; possibilities: '--list' '--longest'"},
+     "error: option '--l' is ambiguous; possibilities: '--list' '--longest' '--live'"},
     {"a missing value", {"--phrases", "2", "--top"}, "error: option '--top' requires an argument"},
     {"a value for an option without one",
      {"--list=2"},
@@ -226,7 +229,33 @@ const Case kUsageErrors[] = {
      "error: the words file cannot be standard input; './-' names a file '-'"},
     {"number: no word", {"--number"}, "error: missing operand"},
     {"number: two words", {"--number", "a", "b"}, "error: extra operand 'b'"},
-    {"phrases: no number", {"--phrases"}, "error: missing operand"},
+    {"phrases: no number is the live view",
+     {"--phrases"},
+     "live (no number) keymap=e161 digits=any top=10"},
+    {"live alone", {"--live"}, "live keymap=e161 digits=any top=10"},
+    {"live with phrases and the batch's options",
+     {"--phrases", "--live", "--word-list", "w", "--keymap=phonecode", "--digits=none",
+      "--max-digits=2", "--frequencies=none"},
+     "live word-list=w keymap=phonecode digits=none max-digits=2 top=10 frequencies=none"},
+    {"live: a number typed already",
+     {"--live", "347 2426"},
+     "live keymap=e161 digits=any top=10 [347 2426]"},
+    {"live: two numbers", {"--live", "2", "3"}, "error: extra operand '3'"},
+    {"live: standard input",
+     {"--live", "-"},
+     "error: '-' reads the numbers from standard input, which --live reads the keys from"},
+    {"live: what the batch prints for each number",
+     {"--live", "--count"},
+     "error: options '--live' and '--count' cannot be used together"},
+    {"live: the scores",
+     {"--phrases", "--scores", "--live"},
+     "error: options '--live' and '--scores' cannot be used together"},
+    {"phrases: no number but a listing is the batch's error",
+     {"--phrases", "--top=3"},
+     "error: missing operand"},
+    {"live and list",
+     {"--live", "--list", "2"},
+     "error: options '--live' and '--list' cannot be used together"},
     {"phrases: standard input and a number",
      {"--phrases", "-", "2"},
      "error: '-' reads the numbers from standard input: no NUMBER goes with it"},
@@ -432,6 +461,16 @@ TEST(CommandLine, RunsHelpVersionAndUsageErrors) {
        2,
        "",
        "digilex: /nonexistent/words.txt: No such file or directory\n"},
+      // Without a terminal (runCommand has none): no number is the error it always was, and
+      // --live says what it needs.
+      {{"--phrases"},
+       2,
+       "",
+       "digilex: missing operand\nTry 'digilex --help' for more information.\n"},
+      {{"--live"},
+       2,
+       "",
+       "digilex: --live: needs a terminal on standard input and standard error\n"},
   };
   for (const Run& run : runs) {
     StringWriter out;

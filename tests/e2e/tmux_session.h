@@ -40,6 +40,8 @@ inline std::string quoted(const std::string& text) {
 // a home folder of its own. The program runs inside a shell that records the terminal modes
 // before and after it and its exit status, then stays open so the last picture can be read.
 // `shellSetUp` runs first in that shell (ulimit, trap), so the program inherits what it sets.
+// `arguments` follow the program's name as the shell reads them (redirections too); "{dir}" in
+// them is the session's folder, quoted.
 // Everything of a session is in its own folder, the tmux server's socket too, and goes with it
 // when the session ends; what a test process that died left behind, the next session clears.
 class TmuxSession {
@@ -49,7 +51,7 @@ class TmuxSession {
   static constexpr double kPatience = 30;
 
   explicit TmuxSession(int width = 80, int height = 25, std::string extraEnvironment = "",
-                       const std::string& shellSetUp = "") {
+                       const std::string& shellSetUp = "", std::string arguments = "") {
     clearSessionsOfEndedProcesses();
     std::string pattern = (std::filesystem::temp_directory_path() /
                            (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX"))
@@ -58,14 +60,17 @@ class TmuxSession {
     home_ = dir_ / "home";
     std::filesystem::create_directories(home_);
     socket_ = dir_ / "tmux.socket";
+    for (std::size_t at; (at = arguments.find("{dir}")) != std::string::npos;) {
+      arguments.replace(at, 5, quoted(dir_.string()));
+    }
     const std::string inner =
         "echo $$ > " + quoted((dir_ / "shell-pid").string()) + "; " + shellSetUp +
         (shellSetUp.empty() ? "" : "; ") + "stty -g > " + quoted((dir_ / "modes-before").string()) +
         "; (echo $BASHPID > " + quoted((dir_ / "pid").string()) + "; exec " +
-        quoted(DIGILEX_BINARY) + "); status=$?; " + resumeAfterStops() + "echo $status > " +
-        quoted((dir_ / "status").string()) + "; echo \"[exit $status]\"; stty -g > " +
-        quoted((dir_ / "modes-after.part").string()) + "; mv " +
-        quoted((dir_ / "modes-after.part").string()) + " " +
+        quoted(DIGILEX_BINARY) + (arguments.empty() ? "" : " ") + arguments + "); status=$?; " +
+        resumeAfterStops() + "echo $status > " + quoted((dir_ / "status").string()) +
+        "; echo \"[exit $status]\"; stty -g > " + quoted((dir_ / "modes-after.part").string()) +
+        "; mv " + quoted((dir_ / "modes-after.part").string()) + " " +
         quoted((dir_ / "modes-after").string()) + "; exec sleep 600";
     const std::string command =
         "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=" + quoted(home_.string()) +
@@ -265,6 +270,10 @@ class TmuxSession {
   }
   // The shell's `fg`: the stopped program continues in the foreground.
   void continueInForeground() { std::ofstream(dir_ / "resume") << "fg\n"; }
+
+  // A file of the session's folder (one the arguments wrote through "{dir}"); empty when there
+  // is none.
+  std::string fileText(const std::string& name) { return readFile(dir_ / name); }
 
   // The program's exit status as the shell saw it; empty until it has ended.
   std::string exitStatus() {

@@ -113,12 +113,12 @@ class FakeTerminal {
       }
       case 'J':
         for (auto& line : text_)
-          for (auto& cell : line) cell = " ";
+          for (auto& cell : line) cell.assign(1, ' ');  // not = " ": a false -Wrestrict of GCC 12
         break;
       case 'K':
         if (row_ >= 0 && row_ < rows_) {
           for (int column = std::max(column_, 0); column < columns_; ++column)
-            text_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column)] = " ";
+            text_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column)].assign(1, ' ');
         }
         break;
       case 'm':

@@ -622,3 +622,29 @@ TEST(KeyDecoderHolding, AnEscapeSettledByThePauseIsNotAlt) {
 
 }  // namespace
 }  // namespace digilex::terminal
+
+namespace digilex::terminal {
+namespace {
+
+// Ctrl with a letter is no key of the faithful screen's, but the live view's (Ctrl+N, Ctrl+U).
+TEST(KeyDecoderControlKeys, ArePassedOnlyWhenAskedFor) {
+  for (const bool passed : {false, true}) {
+    KeyDecoder decoder;
+    if (passed) decoder.passControlKeys();
+    std::vector<InputEvent> events;
+    decoder.feed(
+        "\x0e"
+        "a\x15\x03",
+        events);
+    decoder.flush(events);
+    std::vector<InputEvent> expected;
+    if (passed) expected.push_back(InputEvent::keyEvent("\x0e"));
+    expected.push_back(InputEvent::keyEvent("a"));
+    if (passed) expected.push_back(InputEvent::keyEvent("\x15"));
+    expected.push_back(InputEvent::breakEvent());  // Ctrl+C is the break key either way
+    EXPECT_EQ(events, expected) << passed;
+  }
+}
+
+}  // namespace
+}  // namespace digilex::terminal

@@ -31,7 +31,7 @@ while IFS='|' read -r line expected; do
   [[ "$line" == *" " ]] && words+=("")
   expect_eq "$(bash_completions "${words[@]}")" "$expected" "bash: [$line]"
 done <<'CASES'
-digilex --|--help --list --number --phrases --version 
+digilex --|--help --list --live --number --phrases --version 
 digilex --ph|--phrases 
 digilex --phrases --d|--digits 
 digilex --phrases --digits |any fallback none 
@@ -122,7 +122,7 @@ if command -v fish >/dev/null; then
       cut -f1 | sort | tr '\n' ' ')"
     expect_eq "$offered" "$expected" "fish: [$line]"
   done <<'CASES'
-digilex --|--help --list --number --phrases --version 
+digilex --|--help --list --live --number --phrases --version 
 digilex --phrases --digits |any fallback none 
 digilex --phrases --keymap p|phonecode 
 digilex --phrases --keymap m|maps/ 

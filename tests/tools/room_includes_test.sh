@@ -17,6 +17,7 @@ declare -A allowed=(
   [screen]="text"
   [terminal]="text screen"
   [core]="text words_file screen"
+  [live]="text words_file phrases modes batch screen"
 )
 
 # includedRoom SRC FILE INCLUDE: the room of src/ that the include line INCLUDE of FILE names, if

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -128,6 +129,37 @@ TEST(ReadmePicture, ShowsAFoundWordHighlighted) {
   EXPECT_EQ(picture.at(23, 5).background, "#00aa00");
   EXPECT_EQ(picture.at(23, 80).background, "#00aa00");
   EXPECT_EQ(picture.at(1, 9).glyph, "┌");  // the banner
+}
+
+TEST(ScreenSvg, AGridInTheColoursOfItsTones) {
+  screen::CellGrid grid(3, 10);
+  grid.put(0, 0, "a<\xc3\xa8", screen::Tone::kAccent);
+  grid.put(2, 0, "st", screen::Tone::kStatus);
+  const Picture picture(gridToSvg(grid));
+  EXPECT_EQ(picture.at(1, 1), (ShownCell{"a", "#ffff55", "#000000"}));
+  EXPECT_EQ(picture.at(1, 2), (ShownCell{"<", "#ffff55", "#000000"}));
+  EXPECT_EQ(picture.at(1, 3), (ShownCell{"\xc3\xa8", "#ffff55", "#000000"}));
+  EXPECT_EQ(picture.at(3, 1), (ShownCell{"s", "#000000", "#aaaaaa"}));
+  EXPECT_EQ(picture.at(3, 10).background, "#000000");  // only the cells put are in reverse
+}
+
+// The README's picture of the live view: the view itself over the Italian list, when it is there.
+TEST(ReadmePicture, ShowsTheLiveViewOfATypedNumber) {
+  if (!std::filesystem::exists("/usr/share/dict/italian")) GTEST_SKIP() << "no Italian list";
+  std::string svg;
+  if (FILE* pipe = ::popen(LIVE_PICTURE, "r")) {
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+      svg.append(buffer.data(), n);
+    EXPECT_EQ(::pclose(pipe), 0);
+  }
+  const Picture picture(svg);
+  EXPECT_EQ(picture.text(1, 1, 21), "Number: 347 7682 2426");
+  EXPECT_EQ(picture.text(2, 9, 3), "dgp");  // the letters of 3, 4 and 7 under them
+  EXPECT_EQ(picture.text(8, 1, 2), "> ");   // the second phrase selected
+  EXPECT_EQ(picture.at(8, 1).background, "#aaaaaa");
+  EXPECT_EQ(picture.at(20, 2).background, "#aaaaaa");  // the status line
+  EXPECT_EQ(picture.text(20, 2, 7), "italian");
 }
 
 }  // namespace
