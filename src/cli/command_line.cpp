@@ -358,30 +358,6 @@ Command parseCommandLine(std::span<const std::string> arguments) {
   return Parser(arguments).parse();
 }
 
-namespace {
-
-// What is wrong with the frequencies DIGILEX_FREQUENCIES names (its value `variable`), told
-// before anything is read so that the message can name the variable: no such model installed,
-// or no such file.
-std::optional<text::Message> variableError(const char* variable) {
-  if (variable == nullptr || *variable == '\0') return std::nullopt;
-  try {
-    const std::filesystem::path file = words::frequencySourceFile(variable);
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-      return text::systemWording(ENOENT)
-             << "; unset " << text::Message::own(kFrequenciesVariable)
-             << " for the default, or name an installed model or a file";
-    }
-  } catch (const words::FrequencyError& error) {
-    return text::Message(error.message())
-           << "; unset " << text::Message::own(kFrequenciesVariable) << " for the default";
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 void reportUsageError(const Command& command, std::ostream& errors) {
   words::reportError(words::ModeError(command.error), errors);
   errors << "Try 'digilex --help' for more information.\n";
@@ -421,7 +397,7 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
         const bool ranked = request.rank || request.listing == words::PhraseListing::kBest;
         const bool read = ranked || !request.listWordsOnly;
         if (read && command.frequencies.empty() && !request.frequencies.empty()) {
-          if (std::optional<text::Message> error = variableError(variable)) {
+          if (std::optional<text::Message> error = frequenciesVariableError(variable)) {
             words::reportError(words::ModeError(text::Message::own(kFrequenciesVariable)
                                                 << "=" << text::shown(variable) << ": " << *error),
                                errors);

@@ -1,8 +1,11 @@
 #include "cli/frequencies_in_force.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #include "phrases/model_languages.h"
+#include "text/message.h"
 #include "words_file/dos_path.h"
 #include "words_file/words_file.h"
 
@@ -65,16 +68,47 @@ std::vector<std::string> listSample(const std::optional<std::filesystem::path>& 
   return words::sampleListWords(file.path, true);
 }
 
+// What is wrong with the frequencies DIGILEX_FREQUENCIES names (its value `variable`), told
+// before anything is read so that the message can name the variable: no such model installed,
+// or no such file.
+std::optional<text::Message> frequenciesVariableError(const char* variable) {
+  if (variable == nullptr || *variable == '\0') return std::nullopt;
+  try {
+    const std::filesystem::path file = words::frequencySourceFile(variable);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+      return text::systemWording(ENOENT)
+             << "; unset " << text::Message::own(kFrequenciesVariable)
+             << " for the default, or name an installed model or a file";
+    }
+  } catch (const words::FrequencyError& error) {
+    return text::Message(error.message())
+           << "; unset " << text::Message::own(kFrequenciesVariable) << " for the default";
+  }
+  return std::nullopt;
+}
+
 std::string defaultFrequenciesShown(const char* environment, const std::filesystem::path& driveC) {
   const bool byDefault = environment == nullptr || *environment == '\0';
+  if (std::optional<text::Message> error = frequenciesVariableError(environment)) {
+    // A value that names nothing usable is not in force: the listings refuse it.
+    return (text::Message::own(words::kNoFrequencies)
+            << " (" << text::Message::own(kFrequenciesVariable) << "=" << text::shown(environment)
+            << ": " << *error << ")")
+        .text();
+  }
   try {
     const FrequenciesChoice choice = frequenciesInForce(
         {}, environment, byDefault ? listSample(std::nullopt, driveC) : std::vector<std::string>(),
         defaultPlaces());
-    return choice.shown + " (" + choice.why + ")";
+    // (The variable's value and the cache's folder come from outside.)
+    return (text::Message() << text::shown(choice.shown) << " (" << text::shown(choice.why) << ")")
+        .text();
   } catch (const words::FrequencyError& error) {
     // The help is shown all the same, and says why the default is not known.
-    return std::string(words::kNoFrequencies) + " (" + error.what() + ")";
+    return (text::Message::own(words::kNoFrequencies)
+            << " (" << text::Message(error.message()) << ")")
+        .text();
   }
 }
 

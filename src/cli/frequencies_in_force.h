@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "phrases/frequency_sources.h"
+#include "text/message.h"
 
 namespace digilex::cli {
 
@@ -41,6 +42,11 @@ std::vector<std::string> frequenciesInForce(const std::vector<std::string>& give
 // words file of "A" (drive C: being `driveC`); none when it cannot be read.
 std::vector<std::string> listSample(const std::optional<std::filesystem::path>& wordList,
                                     const std::filesystem::path& driveC);
+
+// What is wrong with the frequencies DIGILEX_FREQUENCIES names (its value `variable`, null when
+// unset), told before anything is read so that the message can name the variable: no such model
+// installed, or no such file. None when it is unset or names something that is there.
+std::optional<text::Message> frequenciesVariableError(const char* variable);
 
 // The default sources for the words file of "A" (drive C: being `driveC`) as --help says them,
 // after where they come from: "./mine.lm (DIGILEX_FREQUENCIES)", "it_IT + the texts of

@@ -123,15 +123,46 @@ TEST(FrequenciesInForce, AWrongVariableIsNamedInItsError) {
   }
 }
 
-// --help says which frequencies are in force without --frequencies.
+// --help says which frequencies are in force without --frequencies: what the variable names
+// when that is there, and none, with the reason, when it names nothing usable (the listings
+// refuse such a value), its value shown escaped.
 TEST(FrequenciesInForce, HelpSaysTheDefault) {
-  const testing_support::ScopedVariable variable(kFrequenciesVariable, "./mine.lm");
-  const Command help = parseCommandLine(std::vector<std::string>{"--help"});
-  testing_support::StringWriter out;
-  std::ostringstream errors;
-  ASSERT_EQ(runCommand(help, "/nonexistent", -1, out, errors), 0);
-  EXPECT_NE(out.text().find("in force now: ./mine.lm (DIGILEX_FREQUENCIES)\n"), std::string::npos)
-      << out.text();
+  const testing_support::TemporaryHome home;
+  const std::string mine = (home.path() / "mine.lm").string();
+  std::ofstream(mine) << "casa 3\n";
+  const struct {
+    std::string variable;
+    std::string shown;
+  } cases[] = {
+      {mine, "in force now: " + mine + " (DIGILEX_FREQUENCIES)\n"},
+      {"bogus",
+       "in force now: none (DIGILEX_FREQUENCIES=bogus: no frequencies named bogus are installed"},
+      {home.path().string() + "/missing.lm",
+       "in force now: none (DIGILEX_FREQUENCIES=" + home.path().string() +
+           "/missing.lm: No such file or directory"},
+      {"bo\x1b[7mgus", "in force now: none (DIGILEX_FREQUENCIES=bo\\x1B[7mgus: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    const testing_support::ScopedVariable variable(kFrequenciesVariable, c.variable.c_str());
+    const Command help = parseCommandLine(std::vector<std::string>{"--help"});
+    testing_support::StringWriter out;
+    std::ostringstream errors;
+    ASSERT_EQ(runCommand(help, "/nonexistent", -1, out, errors), 0);
+    // The help's lines are wrapped at 79 columns: compare with the blanks of the wrap undone.
+    std::string unwrapped;
+    for (std::size_t at = 0; at < out.text().size(); ++at) {
+      const char c2 = out.text()[at];
+      if (c2 == '\n' && at + 1 < out.text().size() && out.text()[at + 1] == ' ') {
+        unwrapped += ' ';
+        while (at + 1 < out.text().size() && out.text()[at + 1] == ' ') ++at;
+      } else {
+        unwrapped += c2;
+      }
+    }
+    EXPECT_NE(unwrapped.find(c.shown), std::string::npos) << out.text();
+    EXPECT_EQ(out.text().find('\x1b'), std::string::npos);
+  }
 }
 
 }  // namespace
