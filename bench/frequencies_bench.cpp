@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "phrases/frequency_model.h"
-#include "phrases/frequency_sources.h"
-#include "phrases/installed_texts.h"
-#include "phrases/model_languages.h"
+#include "frequencies/frequency_model.h"
+#include "frequencies/frequency_sources.h"
+#include "frequencies/installed_texts.h"
+#include "frequencies/model_languages.h"
+#include "frequencies/word_frequencies.h"
 #include "phrases/phrase_words.h"
-#include "phrases/word_frequencies.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "frequencies/frequency_sources.h"
 #include "live/live_phrases.h"
 #include "live/live_search.h"
 #include "live/live_view.h"
-#include "phrases/frequency_sources.h"
 #include "terminal/grid_writer.h"
 
 namespace {

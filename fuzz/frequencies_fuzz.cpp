@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "phrases/frequency_model.h"
+#include "frequencies/frequency_model.h"
+#include "frequencies/text_word_counter.h"
+#include "frequencies/word_frequencies.h"
 #include "phrases/phrase_words.h"
-#include "phrases/text_word_counter.h"
-#include "phrases/word_frequencies.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "phrases/word_frequencies.h"
+#include "frequencies/word_frequencies.h"
 
 namespace {
 

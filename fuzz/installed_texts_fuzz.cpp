@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "phrases/installed_texts.h"
-#include "phrases/model_languages.h"
+#include "frequencies/installed_texts.h"
+#include "frequencies/model_languages.h"
 #include "text/code_page_437.h"
 
 namespace {

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "../tests/phrases/phrase_score_reference.h"
+#include "frequencies/frequency_model.h"
+#include "frequencies/word_frequencies.h"
 #include "phrases/digit_index.h"
-#include "phrases/frequency_model.h"
 #include "phrases/keymap.h"
 #include "phrases/phrase_search.h"
 #include "phrases/phrase_words.h"
-#include "phrases/word_frequencies.h"
 
 namespace {
 

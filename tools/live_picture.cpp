@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "frequencies/frequency_sources.h"
 #include "live/live_phrases.h"
 #include "live/live_session.h"
 #include "live/live_view.h"
-#include "phrases/frequency_sources.h"
 #include "screen/grid_backend.h"
 #include "screen/pc_keys.h"
 #include "screen_svg.h"

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "cli/help_text.h"
+#include "frequencies/text_word_counter.h"
+#include "frequencies/word_frequencies.h"
 #include "phrases/phrase_words.h"
-#include "phrases/text_word_counter.h"
-#include "phrases/word_frequencies.h"
 #include "text/code_page_437.h"
 #include "text/message.h"
 #include "words_file/file_descriptor.h"

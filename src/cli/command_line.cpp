@@ -17,9 +17,9 @@
 #include "cli/frequencies_in_force.h"
 #include "cli/help_text.h"
 #include "cli/option_table.h"
+#include "frequencies/frequency_sources.h"
 #include "modes/exit_status.h"
 #include "modes/mode_error.h"
-#include "phrases/frequency_sources.h"
 #include "text/message.h"
 #include "words_file/keypad_letters.h"
 

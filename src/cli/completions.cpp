@@ -9,7 +9,7 @@
 
 #include "cli/bash_completion_template.h"
 #include "cli/option_table.h"
-#include "phrases/frequency_sources.h"
+#include "frequencies/frequency_sources.h"
 
 namespace digilex::cli {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "phrases/model_languages.h"
+#include "frequencies/model_languages.h"
 #include "text/message.h"
 #include "words_file/dos_path.h"
 #include "words_file/words_file.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "phrases/frequency_sources.h"
+#include "frequencies/frequency_sources.h"
 #include "text/message.h"
 
 namespace digilex::cli {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "phrases/frequency_sources.h"
+#include "frequencies/frequency_sources.h"
 
 namespace digilex::cli {
 

@@ -5,10 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "frequencies/frequency_sources.h"
+#include "frequencies/word_frequencies.h"
 #include "modes/heap_policy.h"
 #include "modes/worker_count.h"
-#include "phrases/frequency_sources.h"
-#include "phrases/word_frequencies.h"
 
 namespace digilex::words {
 

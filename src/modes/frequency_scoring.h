@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "phrases/frequency_model.h"
+#include "frequencies/frequency_model.h"
 #include "phrases/phrase_scores.h"
 #include "phrases/phrase_words.h"
 

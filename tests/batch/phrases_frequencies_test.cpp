@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch/phrases_command.h"
-#include "phrases/word_frequencies.h"
+#include "frequencies/word_frequencies.h"
 #include "support/case_names.h"
 #include "support/string_writer.h"
 #include "support/temporary_home.h"

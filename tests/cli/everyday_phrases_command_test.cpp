@@ -15,8 +15,8 @@
 
 #include "cli/command_line.h"
 #include "cli/frequencies_in_force.h"
+#include "frequencies/frequency_sources.h"
 #include "phrases/digit_index.h"
-#include "phrases/frequency_sources.h"
 #include "phrases/keymap.h"
 #include "support/case_names.h"
 #include "support/everyday_phrases.h"

@@ -14,7 +14,7 @@
 
 #include "cli/command_line.h"
 #include "cli/frequencies_in_force.h"
-#include "phrases/frequency_sources.h"
+#include "frequencies/frequency_sources.h"
 #include "support/case_names.h"
 #include "support/scoped_variable.h"
 #include "support/string_writer.h"

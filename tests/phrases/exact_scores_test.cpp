@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "frequencies/frequency_model.h"
+#include "frequencies/word_frequencies.h"
 #include "phrases/digit_index.h"
 #include "phrases/fixed_score.h"
-#include "phrases/frequency_model.h"
 #include "phrases/keymap.h"
 #include "phrases/phrase_score_reference.h"
 #include "phrases/phrase_search.h"
-#include "phrases/word_frequencies.h"
 #include "support/case_names.h"
 
 namespace digilex::words {

@@ -1,4 +1,4 @@
-#include "phrases/frequency_sources.h"
+#include "frequencies/frequency_sources.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "phrases/word_frequencies.h"
+#include "frequencies/word_frequencies.h"
 #include "support/temporary_home.h"
 
 namespace digilex::words {

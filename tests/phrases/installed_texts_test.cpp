@@ -1,4 +1,4 @@
-#include "phrases/installed_texts.h"
+#include "frequencies/installed_texts.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "phrases/model_languages.h"
+#include "frequencies/model_languages.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frequencies/frequency_model.h"
+#include "frequencies/frequency_sources.h"
 #include "phrases/digit_index.h"
-#include "phrases/frequency_model.h"
-#include "phrases/frequency_sources.h"
 #include "phrases/keymap.h"
 #include "phrases/phrase_search.h"
 #include "phrases/phrase_words.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "frequencies/frequency_model.h"
+#include "frequencies/frequency_sources.h"
+#include "frequencies/word_frequencies.h"
 #include "phrases/big_count.h"
 #include "phrases/digit_index.h"
-#include "phrases/frequency_model.h"
-#include "phrases/frequency_sources.h"
 #include "phrases/keymap.h"
 #include "phrases/phrase_score_reference.h"
 #include "phrases/phrase_search.h"
 #include "phrases/phrase_words.h"
-#include "phrases/word_frequencies.h"
 #include "support/case_names.h"
 #include "support/everyday_phrases.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "phrases/frequency_model.h"
+#include "frequencies/frequency_model.h"
+#include "frequencies/word_frequencies.h"
 #include "phrases/phrase_words.h"
-#include "phrases/word_frequencies.h"
 #include "support/case_names.h"
 
 namespace digilex::words {

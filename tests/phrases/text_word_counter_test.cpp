@@ -1,4 +1,4 @@
-#include "phrases/text_word_counter.h"
+#include "frequencies/text_word_counter.h"
 
 #include <gtest/gtest.h>
 

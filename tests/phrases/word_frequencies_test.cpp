@@ -1,4 +1,4 @@
-#include "phrases/word_frequencies.h"
+#include "frequencies/word_frequencies.h"
 
 #include <gtest/gtest.h>
 

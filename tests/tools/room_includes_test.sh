@@ -11,13 +11,14 @@ declare -A allowed=(
   [text]=""
   [words_file]="text"
   [phrases]="text words_file"
-  [modes]="text words_file phrases"
-  [batch]="text words_file phrases modes"
-  [cli]="text words_file phrases modes batch"
+  [frequencies]="text words_file phrases"
+  [modes]="text words_file phrases frequencies"
+  [batch]="text words_file phrases frequencies modes"
+  [cli]="text words_file phrases frequencies modes batch"
   [screen]="text"
   [terminal]="text screen"
   [core]="text words_file screen"
-  [live]="text words_file phrases modes batch screen"
+  [live]="text words_file phrases frequencies modes batch screen"
 )
 
 # includedRoom SRC FILE INCLUDE: the room of src/ that the include line INCLUDE of FILE names, if

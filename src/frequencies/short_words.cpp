@@ -1,4 +1,4 @@
-#include "phrases/short_words.h"
+#include "frequencies/short_words.h"
 
 #include <array>
 #include <cmath>

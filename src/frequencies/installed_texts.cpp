@@ -1,4 +1,4 @@
-#include "phrases/installed_texts.h"
+#include "frequencies/installed_texts.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "phrases/text_word_counter.h"
+#include "frequencies/text_word_counter.h"
 #include "text/word_characters.h"
 
 namespace digilex::words {

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "phrases/word_frequencies.h"
+#include "frequencies/word_frequencies.h"
 
 namespace digilex::words {
 

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frequencies/word_frequencies.h"
 #include "phrases/phrase_scores.h"
 #include "phrases/phrase_words.h"
-#include "phrases/word_frequencies.h"
 
 namespace digilex::words {
 

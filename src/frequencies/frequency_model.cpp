@@ -1,4 +1,4 @@
-#include "phrases/frequency_model.h"
+#include "frequencies/frequency_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "phrases/word_frequencies.h"
+#include "frequencies/word_frequencies.h"
 
 namespace digilex::words {
 

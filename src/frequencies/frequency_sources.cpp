@@ -1,11 +1,11 @@
-#include "phrases/frequency_sources.h"
+#include "frequencies/frequency_sources.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "phrases/model_languages.h"
-#include "phrases/short_words.h"
-#include "phrases/word_frequencies.h"
+#include "frequencies/model_languages.h"
+#include "frequencies/short_words.h"
+#include "frequencies/word_frequencies.h"
 #include "text/message.h"
 
 namespace digilex::words {

@@ -1,4 +1,4 @@
-#include "phrases/model_languages.h"
+#include "frequencies/model_languages.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "phrases/frequency_sources.h"
-#include "phrases/word_frequencies.h"
+#include "frequencies/frequency_sources.h"
+#include "frequencies/word_frequencies.h"
 #include "text/code_page_437.h"
 #include "text/word_characters.h"
 #include "words_file/file_descriptor.h"

@@ -1,4 +1,4 @@
-#include "phrases/text_word_counter.h"
+#include "frequencies/text_word_counter.h"
 
 #include "text/code_page_437.h"
 #include "text/word_characters.h"

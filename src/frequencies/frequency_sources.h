@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "phrases/installed_texts.h"
-#include "phrases/word_frequencies.h"
+#include "frequencies/installed_texts.h"
+#include "frequencies/word_frequencies.h"
 
 namespace digilex::words {
 
