@@ -100,23 +100,28 @@ void OrderedOutput::endTurn(const BatchEnd& end) {
   linesBefore_ += end.lines;
 }
 
+void OrderedOutput::writeAsWriter(std::unique_lock<std::mutex>& lock, const std::string& text,
+                                  const Notes& notes, bool flush) {
+  writing_ = true;
+  lock.unlock();
+  try {
+    writeOut(text, notes, flush);
+  } catch (...) {
+    lock.lock();
+    writing_ = false;
+    wakeWhoCanGoOn();
+    throw;
+  }
+  lock.lock();
+  writing_ = false;
+}
+
 void OrderedOutput::writeKept(std::unique_lock<std::mutex>& lock) {
   while (!writing_ && !stopped()) {
     const auto next = kept_.find(turn_);
     if (next == kept_.end()) break;
     Kept& kept = next->second;
-    writing_ = true;
-    lock.unlock();
-    try {
-      writeOut(kept.text, kept.notes, kept.end.flush);
-    } catch (...) {
-      lock.lock();
-      writing_ = false;
-      wakeWhoCanGoOn();
-      throw;
-    }
-    lock.lock();
-    writing_ = false;
+    writeAsWriter(lock, kept.text, kept.notes, kept.end.flush);
     keptBytes_ -= kept.held;
     const BatchEnd end = kept.end;
     kept_.erase(next);
@@ -138,20 +143,9 @@ bool OrderedOutput::write(Turn turn, std::string& text, Notes& notes) {
     if (handedBack_ != 0) return true;
     waitAs(lock, turn, false);
   }
-  writing_ = true;
-  lock.unlock();
-  try {
-    writeOut(text, notes, false);
-  } catch (...) {
-    lock.lock();
-    writing_ = false;
-    wakeWhoCanGoOn();
-    throw;
-  }
+  writeAsWriter(lock, text, notes, false);
   text.clear();
   notes.clear();
-  lock.lock();
-  writing_ = false;
   wakeWhoCanGoOn();
   return !stopped();
 }
@@ -167,18 +161,7 @@ bool OrderedOutput::finish(const BatchEnd& end, std::string& text, Notes& notes)
   }
   if (turn_ == end.turn && !writing_) {
     // Written from the worker's own buffers, which it keeps for its next batch.
-    writing_ = true;
-    lock.unlock();
-    try {
-      writeOut(text, notes, end.flush);
-    } catch (...) {
-      lock.lock();
-      writing_ = false;
-      wakeWhoCanGoOn();
-      throw;
-    }
-    lock.lock();
-    writing_ = false;
+    writeAsWriter(lock, text, notes, end.flush);
     endTurn(end);
   } else {
     // Kept in texts of their own size: the worker's buffers, with their room, stay its own.

@@ -112,6 +112,10 @@ class OrderedOutput {
   // Writes `text`, then `notes`, then flushes when `flush`: by the writer of the turn, without
   // the lock. A write that throws has taken nothing of the text.
   void writeOut(const std::string& text, const Notes& notes, bool flush);
+  // writeOut as the writer of the turn: writing_ set and the lock let go while it writes, both
+  // as they were when it returns or throws (the others woken then, so that one goes on).
+  void writeAsWriter(std::unique_lock<std::mutex>& lock, const std::string& text,
+                     const Notes& notes, bool flush);
   // Runs a write or a flush of the writer: nobody reading any more, or a failure (said once),
   // stops the output.
   template <typename Write>

@@ -23,10 +23,10 @@ std::string optionColumn(const OptionRow& row) {
 
 constexpr std::size_t kEnvironmentColumn = 17;  // where the text of a variable starts
 
-// `text` wrapped at kWidth, each line indented to `column`.
-std::string wrappedFrom(std::size_t column, std::string_view text) {
+// `text` wrapped at kWidth onto `line` (begun, padded to `column`), each further line indented
+// to `column`.
+std::string wrappedOnto(std::string line, std::size_t column, std::string_view text) {
   std::string out;
-  std::string line(column, ' ');
   bool lineHasWords = false;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -46,6 +46,11 @@ std::string wrappedFrom(std::size_t column, std::string_view text) {
   return out + line + "\n";
 }
 
+// `text` wrapped at kWidth, each line indented to `column`.
+std::string wrappedFrom(std::size_t column, std::string_view text) {
+  return wrappedOnto(std::string(column, ' '), column, text);
+}
+
 // `text` wrapped at kWidth, each line after `first` indented to kHelpColumn.
 std::string wrapped(std::string first, std::string_view text) {
   std::string out;
@@ -55,23 +60,7 @@ std::string wrapped(std::string first, std::string_view text) {
     line.clear();
   }
   line.resize(kHelpColumn, ' ');
-  std::size_t at = 0;
-  bool lineHasWords = false;
-  while (at < text.size()) {
-    std::size_t end = text.find(' ', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(at, end - at);
-    if (lineHasWords && line.size() + 1 + word.size() > kWidth) {
-      out += line + "\n";
-      line.assign(kHelpColumn, ' ');
-      lineHasWords = false;
-    }
-    if (lineHasWords) line += ' ';
-    line += word;
-    lineHasWords = true;
-    at = end + 1;
-  }
-  return out + line + "\n";
+  return out + wrappedOnto(std::move(line), kHelpColumn, text);
 }
 
 constexpr std::string_view kIntroduction =
