@@ -1,11 +1,13 @@
 #include "batch/phrase_words_reading.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "batch/number_pieces.h"
 #include "modes/mode_error.h"
+#include "modes/worker_count.h"
 #include "phrases/digit_index.h"
 #include "words_file/dos_path.h"
 #include "words_file/words_file.h"
@@ -48,7 +50,7 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
     if (wordsFile != nullptr)
       wordsFile->emplace(WordsFileRead{where.path, sampled.sample(), items});
   }
-  if (join) addWordsTheListLacks(words, join(), keep);
+  if (join) addWordsTheListLacks(words, join(), keep, std::max(workersToUse(), 1u));
   return words;
 }
 

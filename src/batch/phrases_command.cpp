@@ -16,6 +16,7 @@
 #include "modes/heap_policy.h"
 #include "modes/mode_error.h"
 #include "modes/words_file_hints.h"
+#include "modes/worker_count.h"
 #include "phrases/digit_index.h"
 #include "phrases/keymap.h"
 
@@ -103,8 +104,10 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     std::optional<WordsFileRead> wordsFile;
     PhraseWords listed = readWords(request, keymap, driveC, errors, join, &wordsFile);
     if (!ranked) frequencies.release();
-    const DigitIndex index(std::move(listed), keymap,
-                           [&](const PhraseWords& words) { frequencies.beginScores(words); });
+    const DigitIndex index(
+        std::move(listed), keymap,
+        [&](const PhraseWords& words) { frequencies.beginScores(words); },
+        IndexMaking{std::max(workersToUse(), 1u)});
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "phrases/phrase_words_passes.h"
 #include "text/code_page_437.h"
 #include "text/word_characters.h"
 #include "words_file/file_descriptor.h"
@@ -318,10 +319,48 @@ bool hasCapitalLetter(std::string_view word) {
 
 }  // namespace
 
+namespace {
+
+// What a pass over a stretch of a list's words found for the words that would join it.
+struct LetterFinds {
+  std::unordered_set<std::string> had;  // the wanted letters that words of the list have
+  bool small = false;                   // a word has small letters
+  bool capital = false;                 // a word has capitals
+};
+
+// The words of `words` from `begin` to `end` whose letters are `wanted` (of lengths that are
+// bits of `lengths`), and whether they have small letters and capitals.
+void findLetters(const PhraseWords& words, std::size_t begin, std::size_t end,
+                 const std::unordered_set<std::string>& wanted, std::uint64_t lengths,
+                 LetterFinds& finds) {
+  std::string folded;
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::string_view word = words[i];
+    if (!finds.small) {
+      finds.small = hasSmallLetter(word);
+      finds.capital = finds.capital || hasCapitalLetter(word);
+    }
+    if (isAsciiText(word)) {
+      // The common case folded in place, without making a string for each word.
+      folded.clear();
+      for (const char c : word) {
+        if (c >= 'a' && c <= 'z') folded += c;
+        if (c >= 'A' && c <= 'Z') folded += static_cast<char>(c + ('a' - 'A'));
+      }
+    } else {
+      folded = text::foldedLetters(word);
+    }
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(folded.size(), 63);
+    if ((lengths & length) != 0 && wanted.count(folded) != 0) finds.had.insert(folded);
+  }
+}
+
+}  // namespace
+
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
-                                 const WordFilter& keep) {
+                                 const WordFilter& keep, unsigned threads) {
   // The letters of the candidates, and which lengths they have, so that a word of the list of
-  // another length is passed over without folding it.
+  // another length is passed over without looking it up.
   std::unordered_set<std::string> wanted;
   std::uint64_t lengths = 0;
   for (const std::string& candidate : candidates) {
@@ -332,20 +371,24 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
     wanted.insert(std::move(folded));
   }
   if (wanted.empty()) return 0;
-  std::unordered_set<std::string> had;
+  // The list's words are looked through side by side, in stretches, when it is long.
+  constexpr std::size_t kLeast = 1 << 16;
+  SideBySide side(words.size() / 2 >= kLeast ? threads : 1);
+  constexpr std::size_t kPerThread = 4;
+  std::vector<LetterFinds> finds(side.threads() * kPerThread);
+  side.run(finds.size(), [&](std::size_t piece) {
+    findLetters(words, words.size() * piece / finds.size(),
+                words.size() * (piece + 1) / finds.size(), wanted, lengths, finds[piece]);
+  });
   // A list without small letters (the words file of "A") writes its words in capitals: so do the
   // words that join it. (A list with no capital either tells nothing: it is taken as written.)
   bool small = false;
   bool capital = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string_view word = words[i];
-    if (!small) {
-      small = hasSmallLetter(word);
-      capital = capital || hasCapitalLetter(word);
-    }
-    std::string folded = text::foldedLetters(word);
-    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(folded.size(), 63);
-    if ((lengths & length) != 0 && wanted.count(folded) != 0) had.insert(std::move(folded));
+  std::unordered_set<std::string> had;
+  for (LetterFinds& found : finds) {
+    small = small || found.small;
+    capital = capital || found.capital;
+    had.merge(found.had);
   }
   std::size_t added = 0;
   for (const std::string& candidate : candidates) {

@@ -135,9 +135,9 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
 // case, accents and apostrophes aside (see text::foldedLetters: CITTA, città and CITTA' have the
 // same letters), and that `keep`, when given, keeps; written in capitals when the list has
 // capitals and no small letters (the words file of "A"), else as given. Gives how many were
-// added.
+// added. A long list is looked through on `threads` threads in all, the caller's among them.
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
-                                 const WordFilter& keep = {});
+                                 const WordFilter& keep = {}, unsigned threads = 1);
 
 // The same from a file; throws std::system_error when it cannot be read.
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
