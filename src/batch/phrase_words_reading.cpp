@@ -40,7 +40,8 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
   PhraseWords words;
   if (request.wordList) {
     NotUtf8Lines notUtf8;
-    addListFileWords(*request.wordList, words, notUtf8, keep);
+    addListFileWords(*request.wordList, words, notUtf8, keep,
+                     ListReading{std::max(workersToUse(), 1u)});
     if (notUtf8.count != 0) reportNotUtf8(*request.wordList, notUtf8, errors);
   } else {
     const HostPath where = resolveDosPath(kWordsFileDosPath, driveC);

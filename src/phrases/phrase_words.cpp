@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
@@ -234,6 +236,184 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A word of a list's lines made ready to be added: its kept form (in the lines, or kept aside),
+// its hash, and the slot it took when it was new (else kNotNew).
+struct PreparedWord {
+  const char* text;
+  std::uint32_t size;
+  std::uint32_t hash;
+  std::uint64_t slot;
+  std::string_view view() const { return std::string_view(text, size); }
+};
+constexpr std::uint64_t kNotNew = ~std::uint64_t{0};
+
+// The words are shared out among the threads by the top bits of their hashes.
+constexpr unsigned kPartBits = 6;
+constexpr std::size_t kParts = std::size_t{1} << kPartBits;
+
+// What a stretch of the lines gave.
+struct LinesStretch {
+  std::string_view lines;
+  std::vector<PreparedWord> words;
+  std::deque<std::string> composed;  // the kept forms that are not as in the lines
+  std::array<std::vector<std::uint32_t>, kParts> byPart;  // its words, by part, in order
+  std::size_t lineCount = 0;
+  NotUtf8Lines notUtf8;  // the first counted from the stretch's first line, as 1
+  std::size_t newWords = 0;
+  std::size_t newBytes = 0;
+};
+
+}  // namespace
+
+void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNumber,
+                                     NotUtf8Lines& notUtf8, const WordFilter& keep,
+                                     SideBySide& side) {
+  // The stretches: about as long each, each ending after a LF (or at the end).
+  const std::size_t count = std::max<std::size_t>(
+      1, std::min<std::size_t>(std::size_t{side.threads()} * 4, lines.size() / 4096));
+  std::vector<LinesStretch> stretches(count);
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::size_t to = k + 1 == count ? lines.size() : std::max(from, lines.size() * (k + 1) / count);
+    if (to < lines.size()) {
+      const std::size_t lf = lines.find('\n', to == 0 ? 0 : to - 1);
+      to = lf == std::string_view::npos ? lines.size() : lf + 1;
+    }
+    stretches[k].lines = lines.substr(from, to - from);
+    from = to;
+  }
+  const bool first = lineNumber == 1;
+  side.run(count, [&](std::size_t k) {
+    LinesStretch& stretch = stretches[k];
+    std::string_view rest = stretch.lines;
+    std::string composed;
+    while (!rest.empty()) {
+      const std::size_t lf = rest.find('\n');
+      std::string_view text = rest.substr(0, lf);
+      rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+      ++stretch.lineCount;
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (text.size() > kLongestListLine) continue;
+      if (first && k == 0 && stretch.lineCount == 1 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+      }
+      const std::string_view line = trimmed(text);
+      if (line.empty()) continue;
+      if (!wellFormedUtf8(line)) {
+        if (stretch.notUtf8.count++ == 0) stretch.notUtf8.first = stretch.lineCount;
+        continue;
+      }
+      if (keep && !keep(line)) continue;
+      std::optional<std::string_view> kept = keptForm(line, composed);
+      if (!kept) continue;
+      if (kept->data() == composed.data()) kept = stretch.composed.emplace_back(composed);
+      const std::uint32_t hash = hashOf(*kept);
+      stretch.byPart[hash >> (32 - kPartBits)].push_back(
+          static_cast<std::uint32_t>(stretch.words.size()));
+      stretch.words.push_back(
+          PreparedWord{kept->data(), static_cast<std::uint32_t>(kept->size()), hash, kNotNew});
+    }
+  });
+  std::vector<std::size_t> firstWord(count + 1, 0);  // each stretch's, numbered in order
+  for (std::size_t k = 0; k < count; ++k) {
+    const LinesStretch& stretch = stretches[k];
+    if (stretch.notUtf8.count != 0) {
+      if (notUtf8.count == 0) notUtf8.first = lineNumber + stretch.notUtf8.first - 1;
+      notUtf8.count += stretch.notUtf8.count;
+    }
+    lineNumber += stretch.lineCount;
+    firstWord[k + 1] = firstWord[k] + stretch.words.size();
+  }
+  const std::size_t prepared = firstWord[count];
+  const std::size_t base = size();
+  // The offsets are 32 bits: where so many words could take the texts or their count past
+  // them, the words are added one by one, each checked as add() checks it.
+  if (side.threads() == 1 || text_.size() + lines.size() > UINT32_MAX ||
+      base + prepared >= UINT32_MAX - 1) {
+    for (const LinesStretch& stretch : stretches) {
+      for (const PreparedWord& word : stretch.words) addKept(word.view(), word.hash);
+    }
+    return;
+  }
+  if (slots_.size() < 2 * (base + prepared + 1)) growSlots(slotsFor(base + prepared));
+  // The lookup's pages are taken from the system as they are first written to: a page at a
+  // time by each thread in a stretch of its own, rather than by all in all of them, which has
+  // them wait on each other for the system's map of them (and a page read first is taken
+  // twice).
+  constexpr std::size_t kPageSlots = 4096 / sizeof(std::uint64_t);
+  side.inStretches(
+      (slots_.size() + kPageSlots - 1) / kPageSlots, 512, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t page = begin; page < end; ++page) {
+          std::atomic_ref(slots_[page * kPageSlots]).fetch_or(0, std::memory_order_relaxed);
+        }
+      });
+  // A word new here takes a slot for its number among the prepared ones (after the words
+  // before), put right once every word's number is known.
+  const auto textOf = [&](std::uint32_t index) {
+    if (index < base) return (*this)[index];
+    const std::size_t number = index - base;
+    const std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(firstWord.begin(), firstWord.end(), number) - firstWord.begin() - 1);
+    return stretches[k].words[number - firstWord[k]].view();
+  };
+  side.run(kParts, [&](std::size_t part) {
+    for (std::size_t k = 0; k < count; ++k) {
+      LinesStretch& stretch = stretches[k];
+      for (const std::uint32_t at : stretch.byPart[part]) {
+        PreparedWord& word = stretch.words[at];
+        const std::uint64_t mine =
+            (std::uint64_t{word.hash} << 32) | (base + firstWord[k] + at + 1);
+        std::size_t slot = slotOf(word.hash);
+        for (;;) {
+          std::atomic_ref<std::uint64_t> entry(slots_[slot]);
+          std::uint64_t held = entry.load(std::memory_order_acquire);
+          if (held == 0) {
+            if (!entry.compare_exchange_strong(held, mine, std::memory_order_acq_rel)) continue;
+            word.slot = slot;
+            break;
+          }
+          if (static_cast<std::uint32_t>(held >> 32) == word.hash &&
+              textOf(static_cast<std::uint32_t>(held) - 1) == word.view()) {
+            break;
+          }
+          slot = slot + 1 == slots_.size() ? 0 : slot + 1;
+        }
+      }
+    }
+  });
+  // The new words numbered in order, their texts and offsets put in place side by side.
+  std::vector<std::size_t> newBefore(count + 1, 0);
+  std::vector<std::size_t> bytesBefore(count + 1, text_.size());
+  side.run(count, [&](std::size_t k) {
+    LinesStretch& stretch = stretches[k];
+    for (const PreparedWord& word : stretch.words) {
+      if (word.slot == kNotNew) continue;
+      ++stretch.newWords;
+      stretch.newBytes += word.size;
+    }
+  });
+  for (std::size_t k = 0; k < count; ++k) {
+    newBefore[k + 1] = newBefore[k] + stretches[k].newWords;
+    bytesBefore[k + 1] = bytesBefore[k] + stretches[k].newBytes;
+  }
+  offsets_.resize(base + 1 + newBefore[count]);
+  text_.resize(bytesBefore[count]);
+  side.run(count, [&](std::size_t k) {
+    std::size_t index = base + newBefore[k];
+    std::size_t at = bytesBefore[k];
+    for (const PreparedWord& word : stretches[k].words) {
+      if (word.slot == kNotNew) continue;
+      std::memcpy(text_.data() + at, word.text, word.size);
+      at += word.size;
+      offsets_[index + 1] = static_cast<std::uint32_t>(at);
+      slots_[word.slot] = (std::uint64_t{word.hash} << 32) | (index + 1);
+      ++index;
+    }
+  });
+}
+
+namespace {
+
 // The words of a list's lines, in blocks of whole lines whatever the list is (a device that
 // never ends, a line without end), so that memory holds the words and one block.
 void addLines(LineReader& lines, PhraseWords& words, NotUtf8Lines& notUtf8,
@@ -402,10 +582,76 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
   return added;
 }
 
+namespace {
+
+// The size of `fd` when it is a regular file.
+std::optional<std::size_t> regularFileSize(int fd) {
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+  return static_cast<std::size_t>(file.st_size);
+}
+
+// The words of a list file's lines, added side by side a block of whole lines at a time. A
+// line longer than the block holds is longer than a word may be: it is passed to its LF.
+void addLinesSideBySide(int fd, const std::string& name, PhraseWords& words, NotUtf8Lines& notUtf8,
+                        const WordFilter& keep, const ListReading& reading, SideBySide& side) {
+  const std::size_t size = std::max(reading.block, kLongestListLine + 2);
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  std::size_t held = 0;
+  std::size_t lineNumber = 1;
+  bool passing = false;  // the rest of a line too long is still to be passed
+  bool atEnd = false;
+  bool reserve = !keep;  // room for the words as the first block promises them
+  while (!atEnd) {
+    const ReadResult read = readSome(fd, buffer.get() + held, size - held);
+    if (read.error != 0) throw std::system_error(read.error, std::generic_category(), name);
+    atEnd = read.count == 0;
+    held += read.count;
+    std::string_view text(buffer.get(), held);
+    if (reserve) {
+      reserveForFile(fd, text, words);
+      reserve = false;
+    }
+    if (passing) {
+      const std::size_t lf = text.find('\n');
+      if (lf == std::string_view::npos && !atEnd) {
+        held = 0;
+        continue;
+      }
+      passing = false;
+      text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    }
+    // Whole lines, or all at the end.
+    std::size_t whole = atEnd ? text.size() : text.rfind('\n') + 1;
+    if (!atEnd && whole == 0 && text.size() == size) {
+      // A line of the whole block, too long: counted as a line and passed.
+      ++lineNumber;
+      passing = true;
+      held = 0;
+      continue;
+    }
+    if (whole != 0)
+      words.addLinesSideBySide(text.substr(0, whole), lineNumber, notUtf8, keep, side);
+    const std::size_t rest = text.size() - whole;
+    std::memmove(buffer.get(), text.data() + whole, rest);
+    held = rest;
+  }
+}
+
+}  // namespace
+
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
-                      const WordFilter& keep) {
+                      const WordFilter& keep, ListReading reading) {
   const FileDescriptor fd = FileDescriptor::openForReading(file);
   if (!fd.open()) throw std::system_error(errno, std::generic_category(), file.string());
+  if (const std::optional<std::size_t> bytes = regularFileSize(fd.get());
+      bytes && reading.threads > 1 && *bytes >= reading.least) {
+    SideBySide side(reading.threads);
+    if (side.threads() > 1) {
+      addLinesSideBySide(fd.get(), file.string(), words, notUtf8, keep, reading, side);
+      return;
+    }
+  }
   LineReader lines(fd.get(), kLongestListLine, file.string());
   if (!keep) reserveForFile(fd.get(), lines.ahead(), words);
   addLines(lines, words, notUtf8, keep);

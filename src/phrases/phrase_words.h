@@ -15,6 +15,12 @@
 
 namespace digilex::words {
 
+class SideBySide;
+struct NotUtf8Lines;
+
+// What a WordFilter is (see addListWords).
+using WordFilter = std::function<bool(std::string_view word)>;
+
 // Slots of 8 bytes, each 0 when made, taken from the system as zeroed memory: of a large
 // table, only the pages that a slot is written to take room in memory.
 class ZeroedSlots {
@@ -67,6 +73,13 @@ class PhraseWords {
 
   // The index of `word` (in NFC already), if it was added.
   std::optional<std::uint32_t> find(std::string_view word) const;
+
+  // The words of `lines`, whole lines of a plain list (see addListWords), the first of them
+  // line `lineNumber` (moved past them), added as add() would add each in turn, on the threads
+  // of `side` side by side: the lines are prepared in stretches, and their words added by their
+  // hashes, each thread the words of some hashes, in order (a word met twice has one hash).
+  void addLinesSideBySide(std::string_view lines, std::size_t& lineNumber, NotUtf8Lines& notUtf8,
+                          const WordFilter& keep, SideBySide& side);
 
   // Frees the lookup of the texts, for a list that takes no more words and whose words are
   // found by index only: it is as large as the texts' offsets and more. find() then looks
@@ -127,7 +140,6 @@ struct NotUtf8Lines {
 // are left out and counted in `notUtf8`.
 // `keep`, when given, tells which words are wanted (the others are left out before anything is
 // done with them).
-using WordFilter = std::function<bool(std::string_view word)>;
 void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
                   const WordFilter& keep = {});
 
@@ -139,9 +151,19 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
                                  const WordFilter& keep = {}, unsigned threads = 1);
 
+// How a list file is read: side by side (see PhraseWords::addLinesSideBySide) on `threads`
+// threads in all, the caller's among them, when it is a regular file of at least `least`
+// bytes, in blocks of `block` bytes of whole lines or more (a line is read whole up to the
+// longest a word may be); else a block at a time on the calling thread.
+struct ListReading {
+  unsigned threads = 1;
+  std::size_t least = 256 * 1024;
+  std::size_t block = 4 * 1024 * 1024;
+};
+
 // The same from a file; throws std::system_error when it cannot be read.
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
-                      const WordFilter& keep = {});
+                      const WordFilter& keep = {}, ListReading reading = {});
 
 // The words of the words file of "A", read by its item rules, each converted from code page 437
 // to UTF-8. The reader keeps only the first WordsFileReader::kKeptLength characters of an item,
