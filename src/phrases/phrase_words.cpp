@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <new>
@@ -60,6 +59,14 @@ std::string_view trimmed(std::string_view text) {
   }
   return text;
 }
+
+}  // namespace
+
+namespace {
+
+// A lookup smaller than this has its pages taken by one thread before threads write to it side
+// by side (see PhraseWords::addLinesSideBySide).
+constexpr std::size_t kSmallLookup = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -255,8 +262,13 @@ constexpr std::size_t kParts = std::size_t{1} << kPartBits;
 struct LinesStretch {
   std::string_view lines;
   std::vector<PreparedWord> words;
-  std::deque<std::string> composed;  // the kept forms that are not as in the lines
-  std::array<std::vector<std::uint32_t>, kParts> byPart;  // its words, by part, in order
+  // The kept forms that are not as in the lines, one after another (a word's text is null
+  // and its slot where its form begins here until they are all made).
+  std::string composed;
+  // Its words by part, each part's in order: part p's from byPart[partStart[p]] to
+  // byPart[partStart[p + 1]].
+  std::vector<std::uint32_t> byPart;
+  std::array<std::uint32_t, kParts + 1> partStart{};
   std::size_t lineCount = 0;
   NotUtf8Lines notUtf8;  // the first counted from the stretch's first line, as 1
   std::size_t newWords = 0;
@@ -283,6 +295,18 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     from = to;
   }
   const bool first = lineNumber == 1;
+  // Their room is made here, so that the memory the threads use is this thread's, used again
+  // for the next block: at most a word a line.
+  side.run(count, [&](std::size_t k) {
+    stretches[k].lineCount = static_cast<std::size_t>(
+        std::count(stretches[k].lines.begin(), stretches[k].lines.end(), '\n'));
+  });
+  for (LinesStretch& stretch : stretches) {
+    stretch.words.reserve(stretch.lineCount + 1);
+    stretch.byPart.reserve(stretch.lineCount + 1);
+    stretch.composed.reserve(stretch.lines.size());
+    stretch.lineCount = 0;
+  }
   side.run(count, [&](std::size_t k) {
     LinesStretch& stretch = stretches[k];
     std::string_view rest = stretch.lines;
@@ -306,12 +330,30 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
       if (keep && !keep(line)) continue;
       std::optional<std::string_view> kept = keptForm(line, composed);
       if (!kept) continue;
-      if (kept->data() == composed.data()) kept = stretch.composed.emplace_back(composed);
       const std::uint32_t hash = hashOf(*kept);
-      stretch.byPart[hash >> (32 - kPartBits)].push_back(
-          static_cast<std::uint32_t>(stretch.words.size()));
-      stretch.words.push_back(
-          PreparedWord{kept->data(), static_cast<std::uint32_t>(kept->size()), hash, kNotNew});
+      ++stretch.partStart[(hash >> (32 - kPartBits)) + 1];
+      if (kept->data() == composed.data()) {
+        stretch.words.push_back(PreparedWord{nullptr, static_cast<std::uint32_t>(kept->size()),
+                                             hash, stretch.composed.size()});
+        stretch.composed += composed;
+      } else {
+        stretch.words.push_back(
+            PreparedWord{kept->data(), static_cast<std::uint32_t>(kept->size()), hash, kNotNew});
+      }
+    }
+    for (PreparedWord& word : stretch.words) {
+      if (word.text != nullptr) continue;
+      word.text = stretch.composed.data() + word.slot;
+      word.slot = kNotNew;
+    }
+    for (std::size_t part = 0; part < kParts; ++part) {
+      stretch.partStart[part + 1] += stretch.partStart[part];
+    }
+    std::array<std::uint32_t, kParts> next{};
+    std::copy_n(stretch.partStart.begin(), kParts, next.begin());
+    stretch.byPart.resize(stretch.words.size());
+    for (std::uint32_t at = 0; at < stretch.words.size(); ++at) {
+      stretch.byPart[next[stretch.words[at].hash >> (32 - kPartBits)]++] = at;
     }
   });
   std::vector<std::size_t> firstWord(count + 1, 0);  // each stretch's, numbered in order
@@ -336,17 +378,15 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     return;
   }
   if (slots_.size() < 2 * (base + prepared + 1)) growSlots(slotsFor(base + prepared));
-  // The lookup's pages are taken from the system as they are first written to: a page at a
-  // time by each thread in a stretch of its own, rather than by all in all of them, which has
-  // them wait on each other for the system's map of them (and a page read first is taken
-  // twice).
-  constexpr std::size_t kPageSlots = 4096 / sizeof(std::uint64_t);
-  side.inStretches(
-      (slots_.size() + kPageSlots - 1) / kPageSlots, 512, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t page = begin; page < end; ++page) {
-          std::atomic_ref(slots_[page * kPageSlots]).fetch_or(0, std::memory_order_relaxed);
-        }
-      });
+  // The lookup's pages are taken from the system as they are first written to. Those of a
+  // small lookup are taken here, by this thread: taken by all the threads at once, each would
+  // wait on the others for the system's map of them (those of a large one are far apart).
+  if (slots_.size() * sizeof(std::uint64_t) < kSmallLookup) {
+    constexpr std::size_t kPageSlots = 4096 / sizeof(std::uint64_t);
+    for (std::size_t slot = 0; slot < slots_.size(); slot += kPageSlots) {
+      std::atomic_ref(slots_[slot]).fetch_or(0, std::memory_order_relaxed);
+    }
+  }
   // A word new here takes a slot for its number among the prepared ones (after the words
   // before), put right once every word's number is known.
   const auto textOf = [&](std::uint32_t index) {
@@ -359,7 +399,8 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
   side.run(kParts, [&](std::size_t part) {
     for (std::size_t k = 0; k < count; ++k) {
       LinesStretch& stretch = stretches[k];
-      for (const std::uint32_t at : stretch.byPart[part]) {
+      for (std::uint32_t i = stretch.partStart[part]; i < stretch.partStart[part + 1]; ++i) {
+        const std::uint32_t at = stretch.byPart[i];
         PreparedWord& word = stretch.words[at];
         const std::uint64_t mine =
             (std::uint64_t{word.hash} << 32) | (base + firstWord[k] + at + 1);

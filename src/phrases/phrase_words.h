@@ -158,7 +158,7 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
 struct ListReading {
   unsigned threads = 1;
   std::size_t least = 256 * 1024;
-  std::size_t block = 4 * 1024 * 1024;
+  std::size_t block = 512 * 1024;
 };
 
 // The same from a file; throws std::system_error when it cannot be read.
