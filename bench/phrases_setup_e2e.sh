@@ -3,10 +3,13 @@
 # frequencies read and the scores made), timed from start to exit against a yardstick that reads
 # the same list in the same run (RUNS runs each, taking turns, min and median):
 # - the first answer for one number of the command line over the Italian list with the word
-#   frequencies in force (it_IT), against `LC_ALL=C sort -u` of the list;
+#   frequencies in force (it_IT), and its list side alone (--frequencies none: the list read,
+#   its index made), against `LC_ALL=C sort -u` of the list;
 # - one number from standard input (so that no word is left out) over a generated list of WORDS
 #   words (bench/generate_word_list.py), the default and --count, against a Python set() of its
 #   lines.
+# The set-up is made side by side on every processor the process may use: first, the phrases of
+# a few numbers over each list, on all of them and pinned to one, must be the same bytes.
 #
 # usage: bench/phrases_setup_e2e.sh [BUILD]
 #   BUILD     the build folder (default: build)
@@ -45,23 +48,43 @@ report() {
     "median $(echo "scale=2; $mine_median / $ref_median" | bc)"
 }
 
+python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
+echo 2426 >"$work/number"
+printf '%s\n' 2426 "7682 22" 8378 22 >"$work/numbers"
+one=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
+for list in "$italian" "$work/generated"; do
+  [[ -f $list ]] || continue
+  for listing in --all --top=3; do
+    env -u DIGILEX_FREQUENCIES "${pin[@]}" "$digilex" --phrases "$listing" --word-list "$list" - \
+      <"$work/numbers" >"$work/all.out"
+    env -u DIGILEX_FREQUENCIES taskset -c "$one" "$digilex" --phrases "$listing" \
+      --word-list "$list" - <"$work/numbers" >"$work/one.out"
+    if ! cmp -s "$work/all.out" "$work/one.out"; then
+      echo "phrases_setup_e2e: $listing over $list: one processor printed other bytes than all" >&2
+      exit 1
+    fi
+  done
+done
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [[ -f $italian ]]; then
-  mine=() reference=()
+  mine=() list=() reference=()
   for ((run = 1; run <= runs; run++)); do
     reference+=("$(LC_ALL=C timed sort -u "$italian")")
     mine+=("$(timed env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$italian" \
+      "347 7682 2426")")
+    list+=("$(timed "$digilex" --phrases --frequencies none --word-list "$italian" \
       "347 7682 2426")")
   done
   read -r ref_min ref_median < <(stats "${reference[@]}")
   echo "one number over the Italian list${CPUS:+, processors $CPUS}, $runs runs;" \
     "LC_ALL=C sort -u of the list: min $ref_min ms  median $ref_median ms"
   report "the first answer (it_IT)" "${mine[@]}" -- "${reference[@]}"
+  report "its list side (--frequencies none)" "${list[@]}" -- "${reference[@]}"
 else
   echo "phrases_setup_e2e: no $italian: the first answer is not measured"
 fi
 
-python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
-echo 2426 >"$work/number"
 declare -A times=()
 reference=()
 for ((run = 1; run <= runs; run++)); do
