@@ -1,13 +1,11 @@
 #include "batch/phrase_words_reading.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "batch/number_pieces.h"
 #include "modes/mode_error.h"
-#include "modes/worker_count.h"
 #include "phrases/digit_index.h"
 #include "words_file/dos_path.h"
 #include "words_file/words_file.h"
@@ -32,7 +30,8 @@ void reportNotUtf8(const std::filesystem::path& list, const NotUtf8Lines& notUtf
 
 PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
                       const std::filesystem::path& driveC, std::ostream& errors,
-                      const WordsToJoin& join, std::optional<WordsFileRead>* wordsFile) {
+                      const WordsToJoin& join, std::optional<WordsFileRead>* wordsFile,
+                      SideBySide* side) {
   const std::optional<NumberPieces> pieces = NumberPieces::of(request);
   const WordSpeller speller(keymap);
   WordFilter keep;
@@ -40,8 +39,9 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
   PhraseWords words;
   if (request.wordList) {
     NotUtf8Lines notUtf8;
-    addListFileWords(*request.wordList, words, notUtf8, keep,
-                     ListReading{std::max(workersToUse(), 1u)});
+    ListReading reading;
+    reading.side = side;
+    addListFileWords(*request.wordList, words, notUtf8, keep, reading);
     if (notUtf8.count != 0) reportNotUtf8(*request.wordList, notUtf8, errors);
   } else {
     const HostPath where = resolveDosPath(kWordsFileDosPath, driveC);
@@ -51,7 +51,7 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
     if (wordsFile != nullptr)
       wordsFile->emplace(WordsFileRead{where.path, sampled.sample(), items});
   }
-  if (join) addWordsTheListLacks(words, join(), keep, std::max(workersToUse(), 1u));
+  if (join) addWordsTheListLacks(words, join(), keep, side);
   return words;
 }
 

@@ -123,7 +123,9 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap,
   // made of the groups, and the part below each path of two digits by one thread on its own
   // entries; then the nodes are numbered breadth first, side by side again. A list too short
   // to share out is made on this thread alone.
-  SideBySide side(words_.size() / 2 >= making.least ? making.threads : 1);
+  const bool shared = words_.size() / 2 >= making.least;
+  SideBySide own(shared && making.side == nullptr ? making.threads : 1);
+  SideBySide& side = shared && making.side != nullptr ? *making.side : own;
   std::vector<Key> keys;
   keyWords(keys, speller, side, making.least);
   const std::array<std::uint32_t, kGroups> ends = groupByFirstDigits(keys, side, making.least);

@@ -52,11 +52,13 @@ class WordSpeller {
   std::array<std::int8_t, 128> ascii_;
 };
 
-// How a DigitIndex is made: on `threads` threads in all, the caller's among them, each taking
-// stretches of at least `least` words at a time (the index is the same however it is made).
+// How a DigitIndex is made: on the threads of `side`, or on `threads` threads in all (the
+// caller's among them) when none is given, each taking stretches of at least `least` words at a
+// time (the index is the same however it is made).
 struct IndexMaking {
   unsigned threads = 1;
   std::size_t least = 8192;
+  SideBySide* side = nullptr;
 };
 
 // The words of a list by the digits they spell: a trie over the digits, each node with the

@@ -62,19 +62,24 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-namespace {
-
-// A lookup smaller than this has its pages taken by one thread before threads write to it side
-// by side (see PhraseWords::addLinesSideBySide).
-constexpr std::size_t kSmallLookup = 2 * 1024 * 1024;
-
-}  // namespace
-
 ZeroedSlots::ZeroedSlots(std::size_t count) {
   if (count == 0) return;
   data_ = static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)));
   if (data_ == nullptr) throw std::bad_alloc();
   size_ = count;
+}
+
+void ZeroedSlots::touch(SideBySide& side) {
+  if (touched_) return;
+  touched_ = true;
+  // A thread at a time in each stretch of the map of pages (2 MB of them).
+  constexpr std::size_t kPageSlots = 4096 / sizeof(std::uint64_t);
+  side.inStretches(
+      (size_ + kPageSlots - 1) / kPageSlots, 512, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t page = begin; page < end; ++page) {
+          std::atomic_ref(data_[page * kPageSlots]).fetch_or(0, std::memory_order_relaxed);
+        }
+      });
 }
 
 ZeroedSlots::ZeroedSlots(const ZeroedSlots& other) : ZeroedSlots(other.size_) {
@@ -378,15 +383,12 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     return;
   }
   if (slots_.size() < 2 * (base + prepared + 1)) growSlots(slotsFor(base + prepared));
-  // The lookup's pages are taken from the system as they are first written to. Those of a
-  // small lookup are taken here, by this thread: taken by all the threads at once, each would
-  // wait on the others for the system's map of them (those of a large one are far apart).
-  if (slots_.size() * sizeof(std::uint64_t) < kSmallLookup) {
-    constexpr std::size_t kPageSlots = 4096 / sizeof(std::uint64_t);
-    for (std::size_t slot = 0; slot < slots_.size(); slot += kPageSlots) {
-      std::atomic_ref(slots_[slot]).fetch_or(0, std::memory_order_relaxed);
-    }
-  }
+  // The lookup's pages are taken from the system as they are first written to: taken by all
+  // the threads at once, each would wait on the others for the system's map of them. Once the
+  // words met fill a good part of the lookup (so that its pages are not taken for a lookup that
+  // a list of a few words many times leaves nearly empty), they are taken first, each thread
+  // those of a stretch of its own.
+  if (slots_.size() <= 8 * (base + prepared)) slots_.touch(side);
   // A word new here takes a slot for its number among the prepared ones (after the words
   // before), put right once every word's number is known.
   const auto textOf = [&](std::uint32_t index) {
@@ -579,7 +581,7 @@ void findLetters(const PhraseWords& words, std::size_t begin, std::size_t end,
 }  // namespace
 
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
-                                 const WordFilter& keep, unsigned threads) {
+                                 const WordFilter& keep, SideBySide* side) {
   // The letters of the candidates, and which lengths they have, so that a word of the list of
   // another length is passed over without looking it up.
   std::unordered_set<std::string> wanted;
@@ -594,10 +596,11 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
   if (wanted.empty()) return 0;
   // The list's words are looked through side by side, in stretches, when it is long.
   constexpr std::size_t kLeast = 1 << 16;
-  SideBySide side(words.size() / 2 >= kLeast ? threads : 1);
   constexpr std::size_t kPerThread = 4;
-  std::vector<LetterFinds> finds(side.threads() * kPerThread);
-  side.run(finds.size(), [&](std::size_t piece) {
+  std::vector<LetterFinds> finds(
+      side != nullptr && words.size() / 2 >= kLeast ? side->threads() * kPerThread : 1);
+  SideBySide alone(1);
+  (finds.size() > 1 ? *side : alone).run(finds.size(), [&](std::size_t piece) {
     findLetters(words, words.size() * piece / finds.size(),
                 words.size() * (piece + 1) / finds.size(), wanted, lengths, finds[piece]);
   });
@@ -686,8 +689,9 @@ void addListFileWords(const std::filesystem::path& file, PhraseWords& words, Not
   const FileDescriptor fd = FileDescriptor::openForReading(file);
   if (!fd.open()) throw std::system_error(errno, std::generic_category(), file.string());
   if (const std::optional<std::size_t> bytes = regularFileSize(fd.get());
-      bytes && reading.threads > 1 && *bytes >= reading.least) {
-    SideBySide side(reading.threads);
+      bytes && *bytes >= reading.least) {
+    SideBySide own(reading.threads);
+    SideBySide& side = reading.side != nullptr ? *reading.side : own;
     if (side.threads() > 1) {
       addLinesSideBySide(fd.get(), file.string(), words, notUtf8, keep, reading, side);
       return;

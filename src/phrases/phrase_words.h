@@ -39,7 +39,13 @@ class ZeroedSlots {
   void swap(ZeroedSlots& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
+    std::swap(touched_, other.touched_);
   }
+
+  // Takes every page of the slots from the system now (once), on the threads of `side`, each
+  // those of a stretch of its own, so that threads that write to them later wait on no one
+  // for the system's map of them. Their values stay as they are.
+  void touch(SideBySide& side);
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -51,6 +57,7 @@ class ZeroedSlots {
  private:
   std::uint64_t* data_ = nullptr;
   std::size_t size_ = 0;
+  bool touched_ = false;
 };
 
 // The words a phrase may use, as written (UTF-8), each text once, in the order first met.
@@ -147,18 +154,20 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
 // case, accents and apostrophes aside (see text::foldedLetters: CITTA, città and CITTA' have the
 // same letters), and that `keep`, when given, keeps; written in capitals when the list has
 // capitals and no small letters (the words file of "A"), else as given. Gives how many were
-// added. A long list is looked through on `threads` threads in all, the caller's among them.
+// added. A long list is looked through on the threads of `side`, when given.
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
-                                 const WordFilter& keep = {}, unsigned threads = 1);
+                                 const WordFilter& keep = {}, SideBySide* side = nullptr);
 
-// How a list file is read: side by side (see PhraseWords::addLinesSideBySide) on `threads`
-// threads in all, the caller's among them, when it is a regular file of at least `least`
-// bytes, in blocks of `block` bytes of whole lines or more (a line is read whole up to the
-// longest a word may be); else a block at a time on the calling thread.
+// How a list file is read: side by side (see PhraseWords::addLinesSideBySide) on the threads of
+// `side`, or on `threads` threads in all (the caller's among them) when none is given, when it
+// is a regular file of at least `least` bytes, in blocks of `block` bytes of whole lines or more
+// (a line is read whole up to the longest a word may be); else a block at a time on the calling
+// thread.
 struct ListReading {
   unsigned threads = 1;
   std::size_t least = 256 * 1024;
   std::size_t block = 512 * 1024;
+  SideBySide* side = nullptr;
 };
 
 // The same from a file; throws std::system_error when it cannot be read.

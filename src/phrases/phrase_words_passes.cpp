@@ -6,16 +6,6 @@
 
 namespace digilex::words {
 
-SideBySide::SideBySide(unsigned threads) {
-  for (unsigned i = 1; i < threads; ++i) {
-    try {
-      threads_.emplace_back([this] { serve(); });
-    } catch (const std::system_error&) {
-      break;  // the passes run on the threads started
-    }
-  }
-}
-
 SideBySide::~SideBySide() {
   {
     const std::lock_guard lock(mutex_);
@@ -59,6 +49,16 @@ void SideBySide::serve() {
 }
 
 void SideBySide::run(std::size_t pieces, const std::function<void(std::size_t piece)>& each) {
+  if (!started_ && pieces > 1) {
+    started_ = true;
+    for (unsigned i = 1; i < wanted_; ++i) {
+      try {
+        threads_.emplace_back([this] { serve(); });
+      } catch (const std::system_error&) {
+        break;  // the passes run on the threads started
+      }
+    }
+  }
   if (threads_.empty() || pieces <= 1) {
     for (std::size_t piece = 0; piece < pieces; ++piece) each(piece);
     return;

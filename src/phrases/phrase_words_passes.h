@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -15,15 +16,18 @@ namespace digilex::words {
 // list (its index's levels, the words that join it) is many such passes.
 class SideBySide {
  public:
-  // `threads` in all, the caller's among them: `threads` - 1 are started, fewer when the system
-  // starts no more (then the passes run on those there are, down to the caller alone).
-  explicit SideBySide(unsigned threads);
+  // `threads` in all, the caller's among them: `threads` - 1 are started when a pass first has
+  // more than one piece, fewer when the system starts no more (then the passes run on those
+  // there are, down to the caller alone).
+  explicit SideBySide(unsigned threads) : wanted_(std::max(threads, 1u)) {}
   SideBySide(const SideBySide&) = delete;
   SideBySide& operator=(const SideBySide&) = delete;
   ~SideBySide();
 
   // The threads a pass runs on, the caller's among them.
-  unsigned threads() const { return static_cast<unsigned>(threads_.size()) + 1; }
+  unsigned threads() const {
+    return started_ ? static_cast<unsigned>(threads_.size()) + 1 : wanted_;
+  }
 
   // Calls each(piece) once for every piece from 0 to `pieces` - 1, each on one of the threads
   // in no order, and returns once all have returned. The first exception one of them throws is
@@ -52,6 +56,8 @@ class SideBySide {
   std::size_t pass_ = 0;     // counts the passes, so that a thread takes part in each once
   bool ending_ = false;
   std::exception_ptr failure_;
+  unsigned wanted_;
+  bool started_ = false;
   std::vector<std::thread> threads_;
 };
 

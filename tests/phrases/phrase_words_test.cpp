@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phrases/digit_index.h"
+#include "phrases/phrase_words_passes.h"
 #include "support/case_names.h"
 #include "support/temporary_home.h"
 
@@ -318,6 +319,22 @@ TEST(PhraseWordsLookup, FreeingItGivesItsMemoryBack) {
   const std::size_t held = words.bytesHeld();
   words.freeLookup();
   EXPECT_LE(words.bytesHeld(), held - 2 * kWords * 5);
+}
+
+// Slots whose pages are taken ahead, on several threads, keep what they hold, whatever their
+// size (less than a page, pages and more of them than the threads take at once).
+TEST(ZeroedSlots, KeepTheirValuesWhenTheirPagesAreTakenAhead) {
+  SideBySide side(3);
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{511}, std::size_t{513}, std::size_t{3 * 512 * 512 + 7}}) {
+    ZeroedSlots slots(size);
+    for (std::size_t i = 0; i < size; i += 97) slots[i] = i * 2 + 1;
+    slots.touch(side);
+    slots.touch(side);
+    for (std::size_t i = 0; i < size; ++i) {
+      ASSERT_EQ(slots[i], i % 97 == 0 ? i * 2 + 1 : 0) << size << " slots, slot " << i;
+    }
+  }
 }
 
 // The words of the counts that join a list: those whose letters no word of the list has.
