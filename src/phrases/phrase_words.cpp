@@ -684,12 +684,16 @@ void addLinesSideBySide(int fd, const std::string& name, PhraseWords& words, Not
 
 }  // namespace
 
+// A filter leaves most lines out at their first letters, so that each is little work: a file
+// is shared out when it is this many times longer than one without.
+constexpr std::size_t kFilteredLeast = 16;
+
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
                       const WordFilter& keep, ListReading reading) {
   const FileDescriptor fd = FileDescriptor::openForReading(file);
   if (!fd.open()) throw std::system_error(errno, std::generic_category(), file.string());
   if (const std::optional<std::size_t> bytes = regularFileSize(fd.get());
-      bytes && *bytes >= reading.least) {
+      bytes && *bytes >= (keep ? kFilteredLeast * reading.least : reading.least)) {
     SideBySide own(reading.threads);
     SideBySide& side = reading.side != nullptr ? *reading.side : own;
     if (side.threads() > 1) {
