@@ -300,16 +300,20 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     from = to;
   }
   const bool first = lineNumber == 1;
-  // Their room is made here, so that the memory the threads use is this thread's, used again
-  // for the next block: at most a word a line.
+  // Their room is made here, at most a word a line, so that the memory the threads use is this
+  // thread's, used again for the next block, and its pages are taken by this thread (taken by
+  // all the threads at once, each would wait on the others for the system's map of them).
   side.run(count, [&](std::size_t k) {
     stretches[k].lineCount = static_cast<std::size_t>(
         std::count(stretches[k].lines.begin(), stretches[k].lines.end(), '\n'));
   });
   for (LinesStretch& stretch : stretches) {
-    stretch.words.reserve(stretch.lineCount + 1);
-    stretch.byPart.reserve(stretch.lineCount + 1);
-    stretch.composed.reserve(stretch.lines.size());
+    stretch.words.resize(stretch.lineCount + 1);
+    stretch.words.clear();
+    stretch.byPart.resize(stretch.lineCount + 1);
+    stretch.byPart.clear();
+    stretch.composed.resize(stretch.lines.size());
+    stretch.composed.clear();
     stretch.lineCount = 0;
   }
   side.run(count, [&](std::size_t k) {
