@@ -64,7 +64,8 @@ inline const EverydayPhrases kItalianShortWordPhrases{
 
 // Written as held out before the work on the default's evidence and measured once at its end
 // (2027-01-04: 5 of 10 Italian first, 2 of 4 English vanity, 6 and 2 of 10 with digits); tuned
-// on since, so no longer held out. The floors are those first figures.
+// on since, so no longer held out. The floors are those first figures, or higher where the
+// digit-run rule of the second round raised them (with digits: 7 of 10 Italian, 5 of 10 English).
 inline const EverydayPhrases kItalianOnceHeldOut{
     "Italian once held out",
     "/usr/share/dict/italian",
@@ -87,7 +88,7 @@ inline const EverydayPhrases kItalianDigitsOnceHeldOut{
     "Italian with digits once held out",
     "/usr/share/dict/italian",
     "it_IT",
-    6,
+    7,
     {"bar 365", "hotel 24", "radio 105", "pizza 2000", "auto 77", "gelato 99", "studio 44",
      "cinema 3", "farmacia 24", "pane 365"},
     9};
@@ -96,10 +97,10 @@ inline const EverydayPhrases kEnglishDigitsOnceHeldOut{
     "English with digits once held out",
     "/usr/share/dict/american-english",
     "en_US",
-    2,
+    5,
     {"pizza 24", "taxi 247", "gym 365", "dial 411", "shop 24", "hotel 55", "radio 99", "club 77",
      "cafe 33", "movie 365"},
-    5};
+    7};
 
 // Held out: written before the second round of work on the evidence, the short words and the
 // digit runs, and measured only at its end, never tuned on. Until then the floors are the goals:
