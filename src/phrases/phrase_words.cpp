@@ -248,16 +248,17 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// A word of a list's lines made ready to be added: its kept form (in the lines, or kept aside),
-// its hash, and the slot it took when it was new (else kNotNew).
+// A word of a list's lines made ready to be added, in 16 bytes: where its kept form is in its
+// stretch's lines, or in the forms kept aside (kAside), its hash, and the slot it took when it
+// was new (else kNotNew).
 struct PreparedWord {
-  const char* text;
+  std::uint32_t at;
   std::uint32_t size;
   std::uint32_t hash;
-  std::uint64_t slot;
-  std::string_view view() const { return std::string_view(text, size); }
+  std::uint32_t slot;
 };
-constexpr std::uint64_t kNotNew = ~std::uint64_t{0};
+constexpr std::uint32_t kAside = std::uint32_t{1} << 31;
+constexpr std::uint32_t kNotNew = UINT32_MAX;
 
 // The words are shared out among the threads by the top bits of their hashes.
 constexpr unsigned kPartBits = 6;
@@ -278,6 +279,12 @@ struct LinesStretch {
   NotUtf8Lines notUtf8;  // the first counted from the stretch's first line, as 1
   std::size_t newWords = 0;
   std::size_t newBytes = 0;
+
+  std::string_view textOf(const PreparedWord& word) const {
+    if ((word.size & kAside) != 0)
+      return std::string_view(composed).substr(word.at, word.size & ~kAside);
+    return lines.substr(word.at, word.size);
+  }
 };
 
 }  // namespace
@@ -312,8 +319,7 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     stretch.words.clear();
     stretch.byPart.resize(stretch.lineCount + 1);
     stretch.byPart.clear();
-    stretch.composed.resize(stretch.lines.size());
-    stretch.composed.clear();
+    stretch.composed.reserve(stretch.lines.size());  // taken as words need it: few do
     stretch.lineCount = 0;
   }
   side.run(count, [&](std::size_t k) {
@@ -342,18 +348,15 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
       const std::uint32_t hash = hashOf(*kept);
       ++stretch.partStart[(hash >> (32 - kPartBits)) + 1];
       if (kept->data() == composed.data()) {
-        stretch.words.push_back(PreparedWord{nullptr, static_cast<std::uint32_t>(kept->size()),
-                                             hash, stretch.composed.size()});
+        stretch.words.push_back(PreparedWord{static_cast<std::uint32_t>(stretch.composed.size()),
+                                             static_cast<std::uint32_t>(kept->size()) | kAside,
+                                             hash, kNotNew});
         stretch.composed += composed;
       } else {
         stretch.words.push_back(
-            PreparedWord{kept->data(), static_cast<std::uint32_t>(kept->size()), hash, kNotNew});
+            PreparedWord{static_cast<std::uint32_t>(kept->data() - stretch.lines.data()),
+                         static_cast<std::uint32_t>(kept->size()), hash, kNotNew});
       }
-    }
-    for (PreparedWord& word : stretch.words) {
-      if (word.text != nullptr) continue;
-      word.text = stretch.composed.data() + word.slot;
-      word.slot = kNotNew;
     }
     for (std::size_t part = 0; part < kParts; ++part) {
       stretch.partStart[part + 1] += stretch.partStart[part];
@@ -380,9 +383,9 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
   // The offsets are 32 bits: where so many words could take the texts or their count past
   // them, the words are added one by one, each checked as add() checks it.
   if (side.threads() == 1 || text_.size() + lines.size() > UINT32_MAX ||
-      base + prepared >= UINT32_MAX - 1) {
+      2 * (base + prepared + 1) >= UINT32_MAX || slots_.size() >= UINT32_MAX) {
     for (const LinesStretch& stretch : stretches) {
-      for (const PreparedWord& word : stretch.words) addKept(word.view(), word.hash);
+      for (const PreparedWord& word : stretch.words) addKept(stretch.textOf(word), word.hash);
     }
     return;
   }
@@ -400,7 +403,7 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     const std::size_t number = index - base;
     const std::size_t k = static_cast<std::size_t>(
         std::upper_bound(firstWord.begin(), firstWord.end(), number) - firstWord.begin() - 1);
-    return stretches[k].words[number - firstWord[k]].view();
+    return stretches[k].textOf(stretches[k].words[number - firstWord[k]]);
   };
   side.run(kParts, [&](std::size_t part) {
     for (std::size_t k = 0; k < count; ++k) {
@@ -416,11 +419,11 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
           std::uint64_t held = entry.load(std::memory_order_acquire);
           if (held == 0) {
             if (!entry.compare_exchange_strong(held, mine, std::memory_order_acq_rel)) continue;
-            word.slot = slot;
+            word.slot = static_cast<std::uint32_t>(slot);
             break;
           }
           if (static_cast<std::uint32_t>(held >> 32) == word.hash &&
-              textOf(static_cast<std::uint32_t>(held) - 1) == word.view()) {
+              textOf(static_cast<std::uint32_t>(held) - 1) == stretch.textOf(word)) {
             break;
           }
           slot = slot + 1 == slots_.size() ? 0 : slot + 1;
@@ -436,7 +439,7 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     for (const PreparedWord& word : stretch.words) {
       if (word.slot == kNotNew) continue;
       ++stretch.newWords;
-      stretch.newBytes += word.size;
+      stretch.newBytes += word.size & ~kAside;
     }
   });
   for (std::size_t k = 0; k < count; ++k) {
@@ -450,8 +453,9 @@ void PhraseWords::addLinesSideBySide(std::string_view lines, std::size_t& lineNu
     std::size_t at = bytesBefore[k];
     for (const PreparedWord& word : stretches[k].words) {
       if (word.slot == kNotNew) continue;
-      std::memcpy(text_.data() + at, word.text, word.size);
-      at += word.size;
+      const std::string_view text = stretches[k].textOf(word);
+      std::memcpy(text_.data() + at, text.data(), text.size());
+      at += text.size();
       offsets_[index + 1] = static_cast<std::uint32_t>(at);
       slots_[word.slot] = (std::uint64_t{word.hash} << 32) | (index + 1);
       ++index;

@@ -166,7 +166,7 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
 struct ListReading {
   unsigned threads = 1;
   std::size_t least = 256 * 1024;
-  std::size_t block = 512 * 1024;
+  std::size_t block = 384 * 1024;
   SideBySide* side = nullptr;
 };
 
