@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <limits>
 #include <span>
 
@@ -41,6 +43,13 @@ bool isWholeWord(std::string_view spelling) {
 
 }  // namespace
 
+// The groups as they are made, source by source, before they are kept in one block each.
+struct FrequencyModel::Making {
+  PhraseWords bySmall;
+  std::vector<std::vector<std::pair<std::string, double>>> spellings;
+  std::vector<std::vector<Follower>> followers;
+};
+
 FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
                                const ModelSettings& settings)
     : settings_(settings) {
@@ -50,11 +59,12 @@ FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
     common = std::max(common, totalOf(source.words));
     words += source.words.size();
   }
+  Making making;
   entries_.reserve(words);
-  bySmall_.reserve(words, 0);
+  making.bySmall.reserve(words, 0);
   for (const WordFrequencies& source : sources) {
     const double total = totalOf(source.words);
-    if (total > 0) addSource(source, common / total);
+    if (total > 0) addSource(source, common / total, making);
   }
   double smallest = std::numeric_limits<double>::infinity();
   for (const Entry& entry : entries_) {
@@ -63,34 +73,70 @@ FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
   }
   if (smallest == std::numeric_limits<double>::infinity()) smallest = 1;
   unknownCount_ = settings_.unknownShare * smallest;
+  keep(making);
+}
+
+void FrequencyModel::keep(Making& making) {
+  for (std::uint32_t entry = 0; entry < making.bySmall.size(); ++entry) {
+    bySmall_.add(making.bySmall[entry]);
+  }
+  making.bySmall = PhraseWords();
+  spellingBegin_.reserve(making.spellings.size() + 1);
+  for (const auto& group : making.spellings) {
+    spellingBegin_.push_back(static_cast<std::uint32_t>(spellings_.size()));
+    for (const auto& [text, count] : group) {
+      const auto begin = static_cast<std::uint32_t>(spellingText_.size());
+      spellingText_ += text;
+      spellings_.push_back({begin, static_cast<std::uint32_t>(spellingText_.size()), count});
+    }
+  }
+  spellingBegin_.push_back(static_cast<std::uint32_t>(spellings_.size()));
+  followerBegin_.reserve(making.followers.size() + 1);
+  for (const auto& group : making.followers) {
+    followerBegin_.push_back(static_cast<std::uint32_t>(followers_.size()));
+    followers_.insert(followers_.end(), group.begin(), group.end());
+  }
+  followerBegin_.push_back(static_cast<std::uint32_t>(followers_.size()));
+  // The entries that fold to each folded text, in the order of the entries.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> folds;  // folded text, entry
   for (std::uint32_t entry = 0; entry < bySmall_.size(); ++entry) {
     const std::string_view small = bySmall_[entry];
-    std::string folded = text::foldedLetters(small);
-    if (folded != small) byFolded_[std::move(folded)].push_back(entry);
+    const std::string folded = text::foldedLetters(small);
+    if (folded != small) folds.emplace_back(byFolded_.add(folded), entry);
   }
+  byFoldedBegin_.assign(byFolded_.size() + 1, 0);
+  for (const auto& [folded, entry] : folds) ++byFoldedBegin_[folded + 1];
+  for (std::size_t f = 1; f < byFoldedBegin_.size(); ++f) byFoldedBegin_[f] += byFoldedBegin_[f - 1];
+  byFoldedEntries_.resize(folds.size());
+  std::vector<std::uint32_t> filled(byFoldedBegin_.begin(), byFoldedBegin_.end() - 1);
+  for (const auto& [folded, entry] : folds) byFoldedEntries_[filled[folded]++] = entry;
 }
 
-const FrequencyModel::Spellings& FrequencyModel::spellingsOf(const Entry& entry) const {
-  static const Spellings kNoSpellings;
-  return entry.spellings == kNone ? kNoSpellings : spellings_[entry.spellings];
+std::span<const FrequencyModel::SpellingCount> FrequencyModel::spellingsOf(
+    const Entry& entry) const {
+  if (entry.spellings == kNone) return {};
+  return std::span(spellings_).subspan(spellingBegin_[entry.spellings],
+                                       spellingBegin_[entry.spellings + 1] -
+                                           spellingBegin_[entry.spellings]);
 }
 
-const FrequencyModel::Followers& FrequencyModel::followersOf(const Entry& entry) const {
-  static const Followers kNoFollowers;
-  return entry.next == kNone ? kNoFollowers : next_[entry.next];
+std::span<const FrequencyModel::Follower> FrequencyModel::followersOf(const Entry& entry) const {
+  if (entry.next == kNone) return {};
+  return std::span(followers_).subspan(followerBegin_[entry.next],
+                                       followerBegin_[entry.next + 1] - followerBegin_[entry.next]);
 }
 
-std::optional<std::uint32_t> FrequencyModel::entryOf(const std::string& small) {
-  const auto index = bySmall_.add(small);
+std::optional<std::uint32_t> FrequencyModel::entryOf(const std::string& small, Making& making) {
+  const auto index = making.bySmall.add(small);
   if (index && *index == entries_.size()) entries_.emplace_back();
   return index;
 }
 
-void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
+void FrequencyModel::addSource(const WordFrequencies& source, double scale, Making& making) {
   for (const auto& [word, count] : source.words) {
     const double scaled = static_cast<double>(count) * scale;
     const std::string small = text::smallLetters(word);
-    const auto index = entryOf(small);
+    const auto index = entryOf(small, making);
     if (!index) continue;
     Entry& entry = entries_[*index];
     entry.count += scaled;
@@ -100,10 +146,10 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
       continue;
     }
     if (entry.spellings == kNone) {
-      entry.spellings = static_cast<std::uint32_t>(spellings_.size());
-      spellings_.emplace_back();
+      entry.spellings = static_cast<std::uint32_t>(making.spellings.size());
+      making.spellings.emplace_back();
     }
-    Spellings& spellings = spellings_[entry.spellings];
+    auto& spellings = making.spellings[entry.spellings];
     const auto other = std::find_if(spellings.begin(), spellings.end(),
                                     [&](const auto& known) { return known.first == spelling; });
     if (other != spellings.end()) {
@@ -118,8 +164,10 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
   pairs.reserve(source.pairs.size());
   for (const auto& [key, count] : source.pairs) {
     const std::size_t blank = key.find(' ');
-    const auto first = entryOf(text::smallLetters(std::string_view(key).substr(0, blank)));
-    const auto second = entryOf(text::smallLetters(std::string_view(key).substr(blank + 1)));
+    const auto first =
+        entryOf(text::smallLetters(std::string_view(key).substr(0, blank)), making);
+    const auto second =
+        entryOf(text::smallLetters(std::string_view(key).substr(blank + 1)), making);
     if (!first || !second) continue;
     pairs[std::uint64_t{*first} << 32 | *second] += static_cast<double>(count);
   }
@@ -143,10 +191,10 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale) {
     // (Not the total less what is kept: of a count near 2^64 the discount is lost in rounding.)
     from.pairRemoved += std::min(count, discount) * scale;
     if (from.next == kNone) {
-      from.next = static_cast<std::uint32_t>(next_.size());
-      next_.emplace_back();
+      from.next = static_cast<std::uint32_t>(making.followers.size());
+      making.followers.emplace_back();
     }
-    next_[from.next].emplace_back(second, kept);
+    making.followers[from.next].push_back({second, kept});
   }
 }
 
@@ -170,10 +218,10 @@ std::vector<std::string> FrequencyModel::wellKnownWords() const {
     const Entry& entry = entries_[at];
     std::string_view written = bySmall_[at];
     double most = entry.asSmall;
-    for (const auto& [spelling, counted] : spellingsOf(entry)) {
-      if (counted > most) {
-        most = counted;
-        written = spelling;
+    for (const SpellingCount& spelling : spellingsOf(entry)) {
+      if (spelling.count > most) {
+        most = spelling.count;
+        written = textOf(spelling);
       }
     }
     if (!isWholeWord(written)) continue;
@@ -220,8 +268,8 @@ FrequencyModel::Share FrequencyModel::addEntriesFor(std::string_view word,
     if (spelling == small) {
       written = entry.asSmall;
     } else {
-      for (const auto& [other, count] : spellingsOf(entry)) {
-        if (other == spelling) written = count;
+      for (const SpellingCount& other : spellingsOf(entry)) {
+        if (textOf(other) == spelling) written = other.count;
       }
     }
     // A name, an acronym or a letter: what its own spelling was counted, but no less than a
@@ -238,9 +286,9 @@ FrequencyModel::Share FrequencyModel::addEntriesFor(std::string_view word,
   if (folded != small) {
     if (const auto same = bySmall_.find(folded); same && !claimed[*same]) entries.push_back(*same);
   }
-  if (const auto others = byFolded_.find(folded); others != byFolded_.end()) {
-    for (const std::uint32_t other : others->second) {
-      if (!claimed[other]) entries.push_back(other);
+  if (const auto others = byFolded_.find(folded)) {
+    for (std::uint32_t at = byFoldedBegin_[*others]; at < byFoldedBegin_[*others + 1]; ++at) {
+      if (!claimed[byFoldedEntries_[at]]) entries.push_back(byFoldedEntries_[at]);
     }
   }
   // A word the counts lack is no spelling of another; one found by folding is not the
@@ -315,7 +363,7 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
   // The known words of the list that take their counts from each entry a pair ends in.
   std::vector<bool> ends(entries_.size(), false);
   for (const Entry& entry : entries_) {
-    for (const auto& [after, share] : followersOf(entry)) ends[after] = true;
+    for (const Follower& follower : followersOf(entry)) ends[follower.entry] = true;
   }
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> users;
   for (std::uint32_t k = 0; k < known; ++k) {
@@ -327,10 +375,12 @@ void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) cons
   std::unordered_map<std::uint64_t, double> kept;
   for (std::uint32_t k = 0; k < known; ++k) {
     for (std::size_t at = words.begin[k]; at < words.begin[k + 1]; ++at) {
-      for (const auto& [after, share] : followersOf(entries_[words.entries[at]])) {
-        const auto following = users.find(after);
+      for (const Follower& follower : followersOf(entries_[words.entries[at]])) {
+        const auto following = users.find(follower.entry);
         if (following == users.end()) continue;
-        for (const std::uint32_t l : following->second) kept[PhraseScores::pairKey(k, l)] += share;
+        for (const std::uint32_t l : following->second) {
+          kept[PhraseScores::pairKey(k, l)] += follower.kept;
+        }
       }
     }
   }
@@ -361,9 +411,13 @@ PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list) {
 
 void FrequencyModel::dropLookups() {
   // Moved over or swapped out, not cleared: that would keep their room.
-  bySmall_ = PhraseWords();
-  std::unordered_map<std::string, std::vector<std::uint32_t>>().swap(byFolded_);
-  std::vector<Spellings>().swap(spellings_);
+  bySmall_ = FlatWords();
+  byFolded_ = FlatWords();
+  std::vector<std::uint32_t>().swap(byFoldedBegin_);
+  std::vector<std::uint32_t>().swap(byFoldedEntries_);
+  std::string().swap(spellingText_);
+  std::vector<SpellingCount>().swap(spellings_);
+  std::vector<std::uint32_t>().swap(spellingBegin_);
   for (Entry& entry : entries_) entry.spellings = kNone;
 }
 
@@ -392,6 +446,224 @@ PhraseScores FrequencyModel::scoresOf(std::size_t count, const ListWords& words)
   addPairs(words, scores);
   scores.finish();
   return scores;
+}
+
+namespace {
+
+// The numbers and texts of the model's bytes, one after another.
+class ByteWriter {
+ public:
+  template <typename T>
+  void put(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  // A count, then the values.
+  template <typename T>
+  void putAll(const std::vector<T>& values) {
+    put(std::uint64_t{values.size()});
+    for (const T& value : values) put(value);
+  }
+  void putText(std::string_view text) {
+    put(std::uint64_t{text.size()});
+    bytes_ += text;
+  }
+  std::string take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
+class ByteReader {
+ public:
+  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+  template <typename T>
+  bool get(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (bytes_.size() < sizeof value) return false;
+    std::memcpy(&value, bytes_.data(), sizeof value);
+    bytes_.remove_prefix(sizeof value);
+    return true;
+  }
+  // A count, then that many values (refused before any room is taken when the bytes are fewer).
+  template <typename T>
+  bool getAll(std::vector<T>& values) {
+    std::uint64_t count = 0;
+    if (!get(count) || count > bytes_.size() / sizeof(T)) return false;
+    values.resize(static_cast<std::size_t>(count));
+    if (count > 0) std::memcpy(values.data(), bytes_.data(), count * sizeof(T));
+    bytes_.remove_prefix(count * sizeof(T));
+    return true;
+  }
+  bool getText(std::string& text) {
+    std::uint64_t size = 0;
+    if (!get(size) || size > bytes_.size()) return false;
+    text.assign(bytes_.substr(0, static_cast<std::size_t>(size)));
+    bytes_.remove_prefix(static_cast<std::size_t>(size));
+    return true;
+  }
+  bool atEnd() const { return bytes_.empty(); }
+
+ private:
+  std::string_view bytes_;
+};
+
+// Whether `begin` is where the groups of `items` items begin and end: 0 first, never going back,
+// `items` last.
+bool areGroups(const std::vector<std::uint32_t>& begin, std::size_t items) {
+  if (begin.empty() || begin.front() != 0 || begin.back() != items) return false;
+  return std::is_sorted(begin.begin(), begin.end());
+}
+
+// Whether every text of `words` is UTF-8 without a control character or a blank: what a word
+// of a list may be.
+bool areWordTexts(const FlatWords& words) {
+  const std::string_view text = words.text();
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte > 0x20 && byte < 0x7F) {
+      ++at;
+      continue;
+    }
+    const auto c = text::nextUtf8(text, at);
+    if (!c || *c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || text::isBlank(*c)) return false;
+  }
+  return true;
+}
+
+bool sameSettings(const ModelSettings& a, const ModelSettings& b) {
+  const double first[] = {a.unknownShare,   a.leastSpellingShare, a.numberLog10,
+                          a.digitLog10,     a.tokenCostLog10,     a.defaultDiscount};
+  const double second[] = {b.unknownShare,   b.leastSpellingShare, b.numberLog10,
+                           b.digitLog10,     b.tokenCostLog10,     b.defaultDiscount};
+  return std::memcmp(first, second, sizeof first) == 0;
+}
+
+}  // namespace
+
+std::string FrequencyModel::bytes() const {
+  ByteWriter out;
+  out.put(settings_);
+  out.put(total_);
+  out.put(unknownCount_);
+  out.put(std::uint64_t{entries_.size()});
+  for (const Entry& entry : entries_) {
+    out.put(entry.count);
+    out.put(entry.asSmall);
+    out.put(entry.pairTotal);
+    out.put(entry.pairRemoved);
+    out.put(entry.spellings);
+    out.put(entry.next);
+  }
+  out.putText(bySmall_.text());
+  out.putAll(bySmall_.offsets());
+  out.putText(spellingText_);
+  out.put(std::uint64_t{spellings_.size()});
+  for (const SpellingCount& spelling : spellings_) {
+    out.put(spelling.begin);
+    out.put(spelling.end);
+    out.put(spelling.count);
+  }
+  out.putAll(spellingBegin_);
+  out.put(std::uint64_t{followers_.size()});
+  for (const Follower& follower : followers_) {
+    out.put(follower.entry);
+    out.put(std::uint32_t{0});
+    out.put(follower.kept);
+  }
+  out.putAll(followerBegin_);
+  out.putText(byFolded_.text());
+  out.putAll(byFolded_.offsets());
+  out.putAll(byFoldedBegin_);
+  out.putAll(byFoldedEntries_);
+  return out.take();
+}
+
+std::optional<FrequencyModel> FrequencyModel::fromBytes(std::string_view bytes,
+                                                        const ModelSettings& settings) {
+  ByteReader in(bytes);
+  FrequencyModel model;
+  const auto finite = [](double value) { return std::isfinite(value); };
+  if (!in.get(model.settings_) || !sameSettings(model.settings_, settings)) return std::nullopt;
+  if (!in.get(model.total_) || !in.get(model.unknownCount_) || !finite(model.total_) ||
+      !finite(model.unknownCount_)) {
+    return std::nullopt;
+  }
+  // Each record as it is written: 4 doubles and 2 indices, 2 indices and a double, an index, a
+  // filler and a double.
+  constexpr std::size_t kEntryBytes = 40;
+  constexpr std::size_t kPairBytes = 16;
+  std::uint64_t count = 0;
+  if (!in.get(count) || count > bytes.size() / kEntryBytes) return std::nullopt;
+  model.entries_.resize(static_cast<std::size_t>(count));
+  for (Entry& entry : model.entries_) {
+    if (!in.get(entry.count) || !in.get(entry.asSmall) || !in.get(entry.pairTotal) ||
+        !in.get(entry.pairRemoved) || !in.get(entry.spellings) || !in.get(entry.next)) {
+      return std::nullopt;
+    }
+    if (!finite(entry.count) || !finite(entry.asSmall) || !finite(entry.pairTotal) ||
+        !finite(entry.pairRemoved)) {
+      return std::nullopt;
+    }
+  }
+  std::string text;
+  std::vector<std::uint32_t> offsets;
+  if (!in.getText(text) || !in.getAll(offsets)) return std::nullopt;
+  auto bySmall = FlatWords::of(std::move(text), std::move(offsets));
+  if (!bySmall || bySmall->size() != model.entries_.size() || !areWordTexts(*bySmall)) {
+    return std::nullopt;
+  }
+  model.bySmall_ = std::move(*bySmall);
+  if (!in.getText(model.spellingText_) || !in.get(count) || count > bytes.size() / kPairBytes) {
+    return std::nullopt;
+  }
+  model.spellings_.resize(static_cast<std::size_t>(count));
+  for (SpellingCount& spelling : model.spellings_) {
+    if (!in.get(spelling.begin) || !in.get(spelling.end) || !in.get(spelling.count)) {
+      return std::nullopt;
+    }
+    if (spelling.begin > spelling.end || spelling.end > model.spellingText_.size() ||
+        !finite(spelling.count)) {
+      return std::nullopt;
+    }
+  }
+  if (!in.getAll(model.spellingBegin_) || !areGroups(model.spellingBegin_, count)) {
+    return std::nullopt;
+  }
+  if (!in.get(count) || count > bytes.size() / kPairBytes) return std::nullopt;
+  model.followers_.resize(static_cast<std::size_t>(count));
+  for (Follower& follower : model.followers_) {
+    std::uint32_t filler = 0;
+    if (!in.get(follower.entry) || !in.get(filler) || !in.get(follower.kept)) return std::nullopt;
+    if (follower.entry >= model.entries_.size() || filler != 0 || !finite(follower.kept)) {
+      return std::nullopt;
+    }
+  }
+  if (!in.getAll(model.followerBegin_) || !areGroups(model.followerBegin_, count)) {
+    return std::nullopt;
+  }
+  for (const Entry& entry : model.entries_) {
+    if (entry.spellings != kNone && entry.spellings + std::size_t{1} >= model.spellingBegin_.size()) {
+      return std::nullopt;
+    }
+    if (entry.next != kNone && entry.next + std::size_t{1} >= model.followerBegin_.size()) {
+      return std::nullopt;
+    }
+  }
+  if (!in.getText(text) || !in.getAll(offsets)) return std::nullopt;
+  auto byFolded = FlatWords::of(std::move(text), std::move(offsets));
+  if (!byFolded || !areWordTexts(*byFolded)) return std::nullopt;
+  model.byFolded_ = std::move(*byFolded);
+  if (!in.getAll(model.byFoldedBegin_) || !in.getAll(model.byFoldedEntries_) ||
+      model.byFoldedBegin_.size() != model.byFolded_.size() + 1 ||
+      !areGroups(model.byFoldedBegin_, model.byFoldedEntries_.size())) {
+    return std::nullopt;
+  }
+  for (const std::uint32_t entry : model.byFoldedEntries_) {
+    if (entry >= model.entries_.size()) return std::nullopt;
+  }
+  if (!in.atEnd()) return std::nullopt;
+  return model;
 }
 
 }  // namespace digilex::words

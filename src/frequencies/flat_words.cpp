@@ -1,0 +1,87 @@
+#include "frequencies/flat_words.h"
+
+#include <cstring>
+#include <utility>
+
+namespace digilex::words {
+
+std::uint64_t FlatWords::hashOf(std::string_view text) {
+  // Eight bytes at a time, each mixed by a multiplication and a shift.
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = text.size() * kMultiplier;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  std::uint64_t rest = 0;
+  if (at < text.size()) std::memcpy(&rest, text.data() + at, text.size() - at);
+  hash = (hash ^ rest) * kMultiplier;
+  hash ^= hash >> 32;
+  hash *= 0xD6E8FEB86659FD93ull;
+  return hash ^ (hash >> 32);
+}
+
+std::size_t FlatWords::slotFor(std::string_view text, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t taken = slots_[slot];
+    if (taken == 0 || (*this)[taken - 1] == text) return slot;
+  }
+}
+
+void FlatWords::grow() {
+  std::vector<std::uint32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, 0);
+  slots_.swap(slots);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t index = 0; index < size(); ++index) {
+    std::size_t slot = hashOf((*this)[index]) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = index + 1;
+  }
+}
+
+std::uint32_t FlatWords::add(std::string_view text) {
+  if ((size() + 1) * 2 > slots_.size()) grow();
+  const std::size_t slot = slotFor(text, hashOf(text));
+  if (slots_[slot] != 0) return slots_[slot] - 1;
+  const auto index = static_cast<std::uint32_t>(size());
+  text_ += text;
+  offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
+  slots_[slot] = index + 1;
+  return index;
+}
+
+std::optional<std::uint32_t> FlatWords::find(std::string_view text) const {
+  if (slots_.empty()) return std::nullopt;
+  const std::uint32_t taken = slots_[slotFor(text, hashOf(text))];
+  if (taken == 0) return std::nullopt;
+  return taken - 1;
+}
+
+std::optional<FlatWords> FlatWords::of(std::string text, std::vector<std::uint32_t> offsets) {
+  if (offsets.empty() || offsets.front() != 0 || offsets.back() != text.size()) return std::nullopt;
+  for (std::size_t i = 1; i < offsets.size(); ++i) {
+    if (offsets[i] < offsets[i - 1]) return std::nullopt;
+  }
+  FlatWords words;
+  words.text_ = std::move(text);
+  words.offsets_ = std::move(offsets);
+  std::size_t slots = 16;
+  while (slots < words.size() * 2) slots *= 2;
+  words.slots_.assign(slots, 0);
+  const std::size_t mask = slots - 1;
+  for (std::uint32_t index = 0; index < words.size(); ++index) {
+    const std::string_view word = words[index];
+    std::size_t slot = hashOf(word) & mask;
+    for (; words.slots_[slot] != 0; slot = (slot + 1) & mask) {
+      if (words[words.slots_[slot] - 1] == word) return std::nullopt;
+    }
+    words.slots_[slot] = index + 1;
+  }
+  return words;
+}
+
+}  // namespace digilex::words
