@@ -5,7 +5,13 @@
 
 namespace digilex::words {
 
-std::uint64_t FlatWords::hashOf(std::string_view text) {
+namespace {
+
+constexpr std::size_t kFewestSlots = 16;
+
+}  // namespace
+
+std::uint64_t FlatWordsView::hashOf(std::string_view text) {
   // Eight bytes at a time, each mixed by a multiplication and a shift.
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   std::uint64_t hash = text.size() * kMultiplier;
@@ -24,7 +30,7 @@ std::uint64_t FlatWords::hashOf(std::string_view text) {
   return hash ^ (hash >> 32);
 }
 
-std::size_t FlatWords::slotFor(std::string_view text, std::uint64_t hash) const {
+std::size_t FlatWordsView::slotFor(std::string_view text, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t taken = slots_[slot];
@@ -32,12 +38,47 @@ std::size_t FlatWords::slotFor(std::string_view text, std::uint64_t hash) const 
   }
 }
 
+std::optional<std::uint32_t> FlatWordsView::find(std::string_view text) const {
+  if (slots_.empty()) return std::nullopt;
+  const std::uint32_t taken = slots_[slotFor(text, hashOf(text))];
+  if (taken == 0) return std::nullopt;
+  return taken - 1;
+}
+
+std::optional<FlatWordsView> FlatWordsView::of(std::string_view text,
+                                               std::span<const std::uint32_t> offsets,
+                                               std::span<const std::uint32_t> slots) {
+  if (offsets.empty() || offsets.front() != 0 || offsets.back() != text.size()) return std::nullopt;
+  for (std::size_t i = 1; i < offsets.size(); ++i) {
+    if (offsets[i] < offsets[i - 1]) return std::nullopt;
+  }
+  const std::size_t size = offsets.size() - 1;
+  if (slots.size() < kFewestSlots || (slots.size() & (slots.size() - 1)) != 0 ||
+      size * 2 > slots.size()) {
+    return std::nullopt;
+  }
+  std::vector<bool> held(size, false);
+  std::size_t taken = 0;
+  for (const std::uint32_t slot : slots) {
+    if (slot == 0) continue;
+    if (slot > size || held[slot - 1]) return std::nullopt;
+    held[slot - 1] = true;
+    ++taken;
+  }
+  if (taken != size) return std::nullopt;
+  return FlatWordsView(text, offsets, slots);
+}
+
+FlatWordsView FlatWords::view() const {
+  return FlatWordsView(std::string_view(text_.data(), text_.size()), offsets_, slots_);
+}
+
 void FlatWords::grow() {
-  std::vector<std::uint32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, 0);
+  std::vector<std::uint32_t> slots(slots_.empty() ? kFewestSlots : slots_.size() * 2, 0);
   slots_.swap(slots);
   const std::size_t mask = slots_.size() - 1;
   for (std::uint32_t index = 0; index < size(); ++index) {
-    std::size_t slot = hashOf((*this)[index]) & mask;
+    std::size_t slot = FlatWordsView::hashOf((*this)[index]) & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = index + 1;
   }
@@ -45,43 +86,13 @@ void FlatWords::grow() {
 
 std::uint32_t FlatWords::add(std::string_view text) {
   if ((size() + 1) * 2 > slots_.size()) grow();
-  const std::size_t slot = slotFor(text, hashOf(text));
+  const std::size_t slot = view().slotFor(text, FlatWordsView::hashOf(text));
   if (slots_[slot] != 0) return slots_[slot] - 1;
   const auto index = static_cast<std::uint32_t>(size());
-  text_ += text;
+  text_.insert(text_.end(), text.begin(), text.end());
   offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
   slots_[slot] = index + 1;
   return index;
-}
-
-std::optional<std::uint32_t> FlatWords::find(std::string_view text) const {
-  if (slots_.empty()) return std::nullopt;
-  const std::uint32_t taken = slots_[slotFor(text, hashOf(text))];
-  if (taken == 0) return std::nullopt;
-  return taken - 1;
-}
-
-std::optional<FlatWords> FlatWords::of(std::string text, std::vector<std::uint32_t> offsets) {
-  if (offsets.empty() || offsets.front() != 0 || offsets.back() != text.size()) return std::nullopt;
-  for (std::size_t i = 1; i < offsets.size(); ++i) {
-    if (offsets[i] < offsets[i - 1]) return std::nullopt;
-  }
-  FlatWords words;
-  words.text_ = std::move(text);
-  words.offsets_ = std::move(offsets);
-  std::size_t slots = 16;
-  while (slots < words.size() * 2) slots *= 2;
-  words.slots_.assign(slots, 0);
-  const std::size_t mask = slots - 1;
-  for (std::uint32_t index = 0; index < words.size(); ++index) {
-    const std::string_view word = words[index];
-    std::size_t slot = hashOf(word) & mask;
-    for (; words.slots_[slot] != 0; slot = (slot + 1) & mask) {
-      if (words[words.slots_[slot] - 1] == word) return std::nullopt;
-    }
-    words.slots_[slot] = index + 1;
-  }
-  return words;
 }
 
 }  // namespace digilex::words

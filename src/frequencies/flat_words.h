@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,38 +11,71 @@
 namespace digilex::words {
 
 // Texts one after another in one block, each once, found by open addressing over their hashes:
-// no allocation a text, and a form that is kept and read back as it is (its texts and their
-// offsets), the lookup made anew from them.
+// no allocation a text. The block, the texts' offsets and the lookup's slots are three arrays,
+// kept in a file as they are and looked up where they lie (see FlatWordsView).
+class FlatWordsView {
+ public:
+  FlatWordsView() = default;
+
+  // The texts of `text` at `offsets` (text i from offsets[i] to offsets[i + 1]) with the lookup
+  // `slots` (a text's index + 1, 0: free): none when the offsets do not start at 0, go back, or
+  // end elsewhere than at the end of the text, or the slots are not a power of two, at least 16
+  // and at most half taken, holding each index once. (Slots that hold each index once but not
+  // where its hash leads only fail to find a text: no lookup leads outside the texts.) The
+  // arrays stay where they are while the view is used.
+  static std::optional<FlatWordsView> of(std::string_view text,
+                                         std::span<const std::uint32_t> offsets,
+                                         std::span<const std::uint32_t> slots);
+
+  std::optional<std::uint32_t> find(std::string_view text) const;
+  std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
+  std::string_view operator[](std::size_t i) const {
+    return text_.substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
+  }
+  std::string_view text() const { return text_; }
+  std::span<const std::uint32_t> offsets() const { return offsets_; }
+  std::span<const std::uint32_t> slots() const { return slots_; }
+
+  static std::uint64_t hashOf(std::string_view text);
+
+ private:
+  friend class FlatWords;
+  FlatWordsView(std::string_view text, std::span<const std::uint32_t> offsets,
+                std::span<const std::uint32_t> slots)
+      : text_(text), offsets_(offsets), slots_(slots) {}
+  // The slot of `text` of hash `hash`, or the free slot where it belongs.
+  std::size_t slotFor(std::string_view text, std::uint64_t hash) const;
+
+  std::string_view text_;
+  std::span<const std::uint32_t> offsets_;
+  std::span<const std::uint32_t> slots_;
+};
+
+// The texts of a FlatWordsView held, as they are added.
 class FlatWords {
  public:
   FlatWords() = default;
+  // (The view points into the arrays, which a copy would not share.)
+  FlatWords(const FlatWords&) = delete;
+  FlatWords& operator=(const FlatWords&) = delete;
+  FlatWords(FlatWords&&) = default;
+  FlatWords& operator=(FlatWords&&) = default;
 
   // The index of `text`, added when it is new.
   std::uint32_t add(std::string_view text);
-  std::optional<std::uint32_t> find(std::string_view text) const;
-
+  std::optional<std::uint32_t> find(std::string_view text) const { return view().find(text); }
   std::size_t size() const { return offsets_.size() - 1; }
   std::string_view operator[](std::size_t i) const {
-    return std::string_view(text_).substr(offsets_[i], offsets_[i + 1] - offsets_[i]);
+    return std::string_view(text_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]);
   }
-
-  // The texts one after another, and where each begins (and the last ends: size() + 1 offsets).
-  const std::string& text() const { return text_; }
-  const std::vector<std::uint32_t>& offsets() const { return offsets_; }
-  // The texts of `text` at `offsets` (as text() and offsets() give them): none when the offsets
-  // do not start at 0, go back, or end elsewhere than at the end of the text, or a text is
-  // there twice.
-  static std::optional<FlatWords> of(std::string text, std::vector<std::uint32_t> offsets);
+  // The view of the texts, valid while they are held and no text is added (a move keeps it).
+  FlatWordsView view() const;
 
  private:
-  static std::uint64_t hashOf(std::string_view text);
-  // The index of `text` of hash `hash`, or the free slot where it belongs.
-  std::size_t slotFor(std::string_view text, std::uint64_t hash) const;
   void grow();
 
-  std::string text_;
+  std::vector<char> text_;  // (not a string, whose short texts a move would not keep in place)
   std::vector<std::uint32_t> offsets_{0};
-  // A text's index + 1 (0: free), a power of two of them, at most half taken.
   std::vector<std::uint32_t> slots_;
 };
 

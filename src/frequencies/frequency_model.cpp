@@ -43,11 +43,26 @@ bool isWholeWord(std::string_view spelling) {
 
 }  // namespace
 
-// The groups as they are made, source by source, before they are kept in one block each.
+// The entries and groups as they are made, source by source, before they are kept in one array
+// each.
 struct FrequencyModel::Making {
+  std::vector<Entry> entries;
   PhraseWords bySmall;
   std::vector<std::vector<std::pair<std::string, double>>> spellings;
   std::vector<std::vector<Follower>> followers;
+};
+
+struct FrequencyModel::Held {
+  std::vector<Entry> entries;
+  FlatWords bySmall;
+  std::vector<char> spellingText;
+  std::vector<SpellingCount> spellings;
+  std::vector<std::uint32_t> spellingBegin;
+  std::vector<Follower> followers;
+  std::vector<std::uint32_t> followerBegin;
+  FlatWords byFolded;
+  std::vector<std::uint32_t> byFoldedBegin;
+  std::vector<std::uint32_t> byFoldedEntries;
 };
 
 FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
@@ -60,14 +75,14 @@ FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
     words += source.words.size();
   }
   Making making;
-  entries_.reserve(words);
+  making.entries.reserve(words);
   making.bySmall.reserve(words, 0);
   for (const WordFrequencies& source : sources) {
     const double total = totalOf(source.words);
     if (total > 0) addSource(source, common / total, making);
   }
   double smallest = std::numeric_limits<double>::infinity();
-  for (const Entry& entry : entries_) {
+  for (const Entry& entry : making.entries) {
     total_ += entry.count;
     if (entry.count > 0) smallest = std::min(smallest, entry.count);
   }
@@ -76,59 +91,80 @@ FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
   keep(making);
 }
 
+FrequencyModel::FrequencyModel() = default;
+FrequencyModel::~FrequencyModel() = default;
+FrequencyModel::FrequencyModel(FrequencyModel&&) noexcept = default;
+FrequencyModel& FrequencyModel::operator=(FrequencyModel&&) noexcept = default;
+
 void FrequencyModel::keep(Making& making) {
+  held_ = std::make_unique<Held>();
+  Held& held = *held_;
+  held.entries = std::move(making.entries);
   for (std::uint32_t entry = 0; entry < making.bySmall.size(); ++entry) {
-    bySmall_.add(making.bySmall[entry]);
+    held.bySmall.add(making.bySmall[entry]);
   }
   making.bySmall = PhraseWords();
-  spellingBegin_.reserve(making.spellings.size() + 1);
+  held.spellingBegin.reserve(making.spellings.size() + 1);
   for (const auto& group : making.spellings) {
-    spellingBegin_.push_back(static_cast<std::uint32_t>(spellings_.size()));
+    held.spellingBegin.push_back(static_cast<std::uint32_t>(held.spellings.size()));
     for (const auto& [text, count] : group) {
-      const auto begin = static_cast<std::uint32_t>(spellingText_.size());
-      spellingText_ += text;
-      spellings_.push_back({begin, static_cast<std::uint32_t>(spellingText_.size()), count});
+      const auto begin = static_cast<std::uint32_t>(held.spellingText.size());
+      held.spellingText.insert(held.spellingText.end(), text.begin(), text.end());
+      held.spellings.push_back(
+          {begin, static_cast<std::uint32_t>(held.spellingText.size()), count});
     }
   }
-  spellingBegin_.push_back(static_cast<std::uint32_t>(spellings_.size()));
-  followerBegin_.reserve(making.followers.size() + 1);
+  held.spellingBegin.push_back(static_cast<std::uint32_t>(held.spellings.size()));
+  held.followerBegin.reserve(making.followers.size() + 1);
   for (const auto& group : making.followers) {
-    followerBegin_.push_back(static_cast<std::uint32_t>(followers_.size()));
-    followers_.insert(followers_.end(), group.begin(), group.end());
+    held.followerBegin.push_back(static_cast<std::uint32_t>(held.followers.size()));
+    held.followers.insert(held.followers.end(), group.begin(), group.end());
   }
-  followerBegin_.push_back(static_cast<std::uint32_t>(followers_.size()));
+  held.followerBegin.push_back(static_cast<std::uint32_t>(held.followers.size()));
   // The entries that fold to each folded text, in the order of the entries.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> folds;  // folded text, entry
-  for (std::uint32_t entry = 0; entry < bySmall_.size(); ++entry) {
-    const std::string_view small = bySmall_[entry];
+  for (std::uint32_t entry = 0; entry < held.bySmall.size(); ++entry) {
+    const std::string_view small = held.bySmall[entry];
     const std::string folded = text::foldedLetters(small);
-    if (folded != small) folds.emplace_back(byFolded_.add(folded), entry);
+    if (folded != small) folds.emplace_back(held.byFolded.add(folded), entry);
   }
-  byFoldedBegin_.assign(byFolded_.size() + 1, 0);
-  for (const auto& [folded, entry] : folds) ++byFoldedBegin_[folded + 1];
-  for (std::size_t f = 1; f < byFoldedBegin_.size(); ++f) byFoldedBegin_[f] += byFoldedBegin_[f - 1];
-  byFoldedEntries_.resize(folds.size());
-  std::vector<std::uint32_t> filled(byFoldedBegin_.begin(), byFoldedBegin_.end() - 1);
-  for (const auto& [folded, entry] : folds) byFoldedEntries_[filled[folded]++] = entry;
+  held.byFoldedBegin.assign(held.byFolded.size() + 1, 0);
+  for (const auto& [folded, entry] : folds) ++held.byFoldedBegin[folded + 1];
+  for (std::size_t f = 1; f < held.byFoldedBegin.size(); ++f) {
+    held.byFoldedBegin[f] += held.byFoldedBegin[f - 1];
+  }
+  held.byFoldedEntries.resize(folds.size());
+  std::vector<std::uint32_t> filled(held.byFoldedBegin.begin(), held.byFoldedBegin.end() - 1);
+  for (const auto& [folded, entry] : folds) held.byFoldedEntries[filled[folded]++] = entry;
+  entries_ = held.entries;
+  bySmall_ = held.bySmall.view();
+  spellingText_ = std::string_view(held.spellingText.data(), held.spellingText.size());
+  spellings_ = held.spellings;
+  spellingBegin_ = held.spellingBegin;
+  followers_ = held.followers;
+  followerBegin_ = held.followerBegin;
+  byFolded_ = held.byFolded.view();
+  byFoldedBegin_ = held.byFoldedBegin;
+  byFoldedEntries_ = held.byFoldedEntries;
 }
 
 std::span<const FrequencyModel::SpellingCount> FrequencyModel::spellingsOf(
     const Entry& entry) const {
-  if (entry.spellings == kNone) return {};
-  return std::span(spellings_).subspan(spellingBegin_[entry.spellings],
+  if (entry.spellings == kNone || spellingBegin_.empty()) return {};
+  return spellings_.subspan(spellingBegin_[entry.spellings],
                                        spellingBegin_[entry.spellings + 1] -
                                            spellingBegin_[entry.spellings]);
 }
 
 std::span<const FrequencyModel::Follower> FrequencyModel::followersOf(const Entry& entry) const {
   if (entry.next == kNone) return {};
-  return std::span(followers_).subspan(followerBegin_[entry.next],
+  return followers_.subspan(followerBegin_[entry.next],
                                        followerBegin_[entry.next + 1] - followerBegin_[entry.next]);
 }
 
 std::optional<std::uint32_t> FrequencyModel::entryOf(const std::string& small, Making& making) {
   const auto index = making.bySmall.add(small);
-  if (index && *index == entries_.size()) entries_.emplace_back();
+  if (index && *index == making.entries.size()) making.entries.emplace_back();
   return index;
 }
 
@@ -138,7 +174,7 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale, Maki
     const std::string small = text::smallLetters(word);
     const auto index = entryOf(small, making);
     if (!index) continue;
-    Entry& entry = entries_[*index];
+    Entry& entry = making.entries[*index];
     entry.count += scaled;
     const std::string spelling = text::composed(word);
     if (spelling == small) {
@@ -185,7 +221,7 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale, Maki
   for (const auto& [key, count] : pairs) {
     const auto first = static_cast<std::uint32_t>(key >> 32);
     const auto second = static_cast<std::uint32_t>(key & 0xffffffffu);
-    Entry& from = entries_[first];
+    Entry& from = making.entries[first];
     const double kept = std::max(count - discount, 0.0) * scale;
     from.pairTotal += count * scale;
     // (Not the total less what is kept: of a count near 2^64 the discount is lost in rounding.)
@@ -194,7 +230,7 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale, Maki
       from.next = static_cast<std::uint32_t>(making.followers.size());
       making.followers.emplace_back();
     }
-    making.followers[from.next].push_back({second, kept});
+    making.followers[from.next].push_back({second, 0, kept});
   }
 }
 
@@ -410,15 +446,22 @@ PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list) {
 }
 
 void FrequencyModel::dropLookups() {
+  bySmall_ = FlatWordsView();
+  byFolded_ = FlatWordsView();
+  byFoldedBegin_ = {};
+  byFoldedEntries_ = {};
+  spellingText_ = {};
+  spellings_ = {};
+  spellingBegin_ = {};
+  if (!held_) return;
   // Moved over or swapped out, not cleared: that would keep their room.
-  bySmall_ = FlatWords();
-  byFolded_ = FlatWords();
-  std::vector<std::uint32_t>().swap(byFoldedBegin_);
-  std::vector<std::uint32_t>().swap(byFoldedEntries_);
-  std::string().swap(spellingText_);
-  std::vector<SpellingCount>().swap(spellings_);
-  std::vector<std::uint32_t>().swap(spellingBegin_);
-  for (Entry& entry : entries_) entry.spellings = kNone;
+  held_->bySmall = FlatWords();
+  held_->byFolded = FlatWords();
+  std::vector<std::uint32_t>().swap(held_->byFoldedBegin);
+  std::vector<std::uint32_t>().swap(held_->byFoldedEntries);
+  std::vector<char>().swap(held_->spellingText);
+  std::vector<SpellingCount>().swap(held_->spellings);
+  std::vector<std::uint32_t>().swap(held_->spellingBegin);
 }
 
 PhraseScores FrequencyModel::scoresOf(std::size_t count, const ListWords& words) const {
@@ -450,23 +493,21 @@ PhraseScores FrequencyModel::scoresOf(std::size_t count, const ListWords& words)
 
 namespace {
 
-// The numbers and texts of the model's bytes, one after another.
+// The numbers and arrays of the model's bytes, one after another, each array's count (a 64-bit
+// number) then its items, the next number or count starting at a multiple of 8 bytes.
 class ByteWriter {
  public:
   template <typename T>
   void put(const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 8 == 0);
     bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  // A count, then the values.
   template <typename T>
-  void putAll(const std::vector<T>& values) {
+  void putAll(std::span<const T> values) {
+    static_assert(std::is_trivially_copyable_v<T>);
     put(std::uint64_t{values.size()});
-    for (const T& value : values) put(value);
-  }
-  void putText(std::string_view text) {
-    put(std::uint64_t{text.size()});
-    bytes_ += text;
+    bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    bytes_.append((8 - bytes_.size() % 8) % 8, '\0');
   }
   std::string take() { return std::move(bytes_); }
 
@@ -474,32 +515,35 @@ class ByteWriter {
   std::string bytes_;
 };
 
+// Reads them back where they lie: the start of the bytes must be aligned to 8 bytes.
 class ByteReader {
  public:
   explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
   template <typename T>
   bool get(T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 8 == 0);
     if (bytes_.size() < sizeof value) return false;
     std::memcpy(&value, bytes_.data(), sizeof value);
     bytes_.remove_prefix(sizeof value);
     return true;
   }
-  // A count, then that many values (refused before any room is taken when the bytes are fewer).
+  // A count, then that many items: none when the bytes are fewer or not aligned for them.
   template <typename T>
-  bool getAll(std::vector<T>& values) {
+  bool getAll(std::span<const T>& values) {
+    static_assert(std::is_trivially_copyable_v<T>);
     std::uint64_t count = 0;
     if (!get(count) || count > bytes_.size() / sizeof(T)) return false;
-    values.resize(static_cast<std::size_t>(count));
-    if (count > 0) std::memcpy(values.data(), bytes_.data(), count * sizeof(T));
-    bytes_.remove_prefix(count * sizeof(T));
+    if (reinterpret_cast<std::uintptr_t>(bytes_.data()) % alignof(T) != 0) return false;
+    const std::size_t size = static_cast<std::size_t>(count) * sizeof(T);
+    values = std::span(reinterpret_cast<const T*>(bytes_.data()), static_cast<std::size_t>(count));
+    const std::size_t padded = std::min(bytes_.size(), size + (8 - size % 8) % 8);
+    bytes_.remove_prefix(padded);
     return true;
   }
-  bool getText(std::string& text) {
-    std::uint64_t size = 0;
-    if (!get(size) || size > bytes_.size()) return false;
-    text.assign(bytes_.substr(0, static_cast<std::size_t>(size)));
-    bytes_.remove_prefix(static_cast<std::size_t>(size));
+  bool getText(std::string_view& text) {
+    std::span<const char> chars;
+    if (!getAll(chars)) return false;
+    text = std::string_view(chars.data(), chars.size());
     return true;
   }
   bool atEnd() const { return bytes_.empty(); }
@@ -510,15 +554,14 @@ class ByteReader {
 
 // Whether `begin` is where the groups of `items` items begin and end: 0 first, never going back,
 // `items` last.
-bool areGroups(const std::vector<std::uint32_t>& begin, std::size_t items) {
+bool areGroups(std::span<const std::uint32_t> begin, std::size_t items) {
   if (begin.empty() || begin.front() != 0 || begin.back() != items) return false;
   return std::is_sorted(begin.begin(), begin.end());
 }
 
 // Whether every text of `words` is UTF-8 without a control character or a blank: what a word
 // of a list may be.
-bool areWordTexts(const FlatWords& words) {
-  const std::string_view text = words.text();
+bool areWordTexts(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte > 0x20 && byte < 0x7F) {
@@ -542,44 +585,31 @@ bool sameSettings(const ModelSettings& a, const ModelSettings& b) {
 }  // namespace
 
 std::string FrequencyModel::bytes() const {
+  static_assert(sizeof(Entry) == 40 && sizeof(SpellingCount) == 16 && sizeof(Follower) == 16,
+                "records without padding, kept as they are held");
   ByteWriter out;
   out.put(settings_);
   out.put(total_);
   out.put(unknownCount_);
-  out.put(std::uint64_t{entries_.size()});
-  for (const Entry& entry : entries_) {
-    out.put(entry.count);
-    out.put(entry.asSmall);
-    out.put(entry.pairTotal);
-    out.put(entry.pairRemoved);
-    out.put(entry.spellings);
-    out.put(entry.next);
-  }
-  out.putText(bySmall_.text());
+  out.putAll(entries_);
+  out.putAll(std::span(bySmall_.text()));
   out.putAll(bySmall_.offsets());
-  out.putText(spellingText_);
-  out.put(std::uint64_t{spellings_.size()});
-  for (const SpellingCount& spelling : spellings_) {
-    out.put(spelling.begin);
-    out.put(spelling.end);
-    out.put(spelling.count);
-  }
+  out.putAll(bySmall_.slots());
+  out.putAll(std::span(spellingText_));
+  out.putAll(spellings_);
   out.putAll(spellingBegin_);
-  out.put(std::uint64_t{followers_.size()});
-  for (const Follower& follower : followers_) {
-    out.put(follower.entry);
-    out.put(std::uint32_t{0});
-    out.put(follower.kept);
-  }
+  out.putAll(followers_);
   out.putAll(followerBegin_);
-  out.putText(byFolded_.text());
+  out.putAll(std::span(byFolded_.text()));
   out.putAll(byFolded_.offsets());
+  out.putAll(byFolded_.slots());
   out.putAll(byFoldedBegin_);
   out.putAll(byFoldedEntries_);
   return out.take();
 }
 
 std::optional<FrequencyModel> FrequencyModel::fromBytes(std::string_view bytes,
+                                                        std::shared_ptr<const void> owner,
                                                         const ModelSettings& settings) {
   ByteReader in(bytes);
   FrequencyModel model;
@@ -589,80 +619,53 @@ std::optional<FrequencyModel> FrequencyModel::fromBytes(std::string_view bytes,
       !finite(model.unknownCount_)) {
     return std::nullopt;
   }
-  // Each record as it is written: 4 doubles and 2 indices, 2 indices and a double, an index, a
-  // filler and a double.
-  constexpr std::size_t kEntryBytes = 40;
-  constexpr std::size_t kPairBytes = 16;
-  std::uint64_t count = 0;
-  if (!in.get(count) || count > bytes.size() / kEntryBytes) return std::nullopt;
-  model.entries_.resize(static_cast<std::size_t>(count));
-  for (Entry& entry : model.entries_) {
-    if (!in.get(entry.count) || !in.get(entry.asSmall) || !in.get(entry.pairTotal) ||
-        !in.get(entry.pairRemoved) || !in.get(entry.spellings) || !in.get(entry.next)) {
-      return std::nullopt;
-    }
+  const auto lookup = [&](FlatWordsView& words) {
+    std::string_view text;
+    std::span<const std::uint32_t> offsets;
+    std::span<const std::uint32_t> slots;
+    if (!in.getText(text) || !in.getAll(offsets) || !in.getAll(slots)) return false;
+    auto read = FlatWordsView::of(text, offsets, slots);
+    if (!read || !areWordTexts(read->text())) return false;
+    words = *read;
+    return true;
+  };
+  if (!in.getAll(model.entries_) || !lookup(model.bySmall_) ||
+      model.bySmall_.size() != model.entries_.size() || !in.getText(model.spellingText_) ||
+      !in.getAll(model.spellings_) || !in.getAll(model.spellingBegin_) ||
+      !areGroups(model.spellingBegin_, model.spellings_.size()) || !in.getAll(model.followers_) ||
+      !in.getAll(model.followerBegin_) ||
+      !areGroups(model.followerBegin_, model.followers_.size()) || !lookup(model.byFolded_) ||
+      !in.getAll(model.byFoldedBegin_) || !in.getAll(model.byFoldedEntries_) ||
+      model.byFoldedBegin_.size() != model.byFolded_.size() + 1 ||
+      !areGroups(model.byFoldedBegin_, model.byFoldedEntries_.size()) || !in.atEnd()) {
+    return std::nullopt;
+  }
+  const std::size_t entries = model.entries_.size();
+  const auto inGroups = [](std::uint32_t group, std::span<const std::uint32_t> begin) {
+    return group == kNone || group + std::size_t{1} < begin.size();
+  };
+  for (const Entry& entry : model.entries_) {
     if (!finite(entry.count) || !finite(entry.asSmall) || !finite(entry.pairTotal) ||
-        !finite(entry.pairRemoved)) {
+        !finite(entry.pairRemoved) || !inGroups(entry.spellings, model.spellingBegin_) ||
+        !inGroups(entry.next, model.followerBegin_)) {
       return std::nullopt;
     }
   }
-  std::string text;
-  std::vector<std::uint32_t> offsets;
-  if (!in.getText(text) || !in.getAll(offsets)) return std::nullopt;
-  auto bySmall = FlatWords::of(std::move(text), std::move(offsets));
-  if (!bySmall || bySmall->size() != model.entries_.size() || !areWordTexts(*bySmall)) {
-    return std::nullopt;
-  }
-  model.bySmall_ = std::move(*bySmall);
-  if (!in.getText(model.spellingText_) || !in.get(count) || count > bytes.size() / kPairBytes) {
-    return std::nullopt;
-  }
-  model.spellings_.resize(static_cast<std::size_t>(count));
-  for (SpellingCount& spelling : model.spellings_) {
-    if (!in.get(spelling.begin) || !in.get(spelling.end) || !in.get(spelling.count)) {
-      return std::nullopt;
-    }
+  for (const SpellingCount& spelling : model.spellings_) {
     if (spelling.begin > spelling.end || spelling.end > model.spellingText_.size() ||
         !finite(spelling.count)) {
       return std::nullopt;
     }
   }
-  if (!in.getAll(model.spellingBegin_) || !areGroups(model.spellingBegin_, count)) {
-    return std::nullopt;
-  }
-  if (!in.get(count) || count > bytes.size() / kPairBytes) return std::nullopt;
-  model.followers_.resize(static_cast<std::size_t>(count));
-  for (Follower& follower : model.followers_) {
-    std::uint32_t filler = 0;
-    if (!in.get(follower.entry) || !in.get(filler) || !in.get(follower.kept)) return std::nullopt;
-    if (follower.entry >= model.entries_.size() || filler != 0 || !finite(follower.kept)) {
+  for (const Follower& follower : model.followers_) {
+    if (follower.entry >= entries || follower.filler != 0 || !finite(follower.kept)) {
       return std::nullopt;
     }
-  }
-  if (!in.getAll(model.followerBegin_) || !areGroups(model.followerBegin_, count)) {
-    return std::nullopt;
-  }
-  for (const Entry& entry : model.entries_) {
-    if (entry.spellings != kNone && entry.spellings + std::size_t{1} >= model.spellingBegin_.size()) {
-      return std::nullopt;
-    }
-    if (entry.next != kNone && entry.next + std::size_t{1} >= model.followerBegin_.size()) {
-      return std::nullopt;
-    }
-  }
-  if (!in.getText(text) || !in.getAll(offsets)) return std::nullopt;
-  auto byFolded = FlatWords::of(std::move(text), std::move(offsets));
-  if (!byFolded || !areWordTexts(*byFolded)) return std::nullopt;
-  model.byFolded_ = std::move(*byFolded);
-  if (!in.getAll(model.byFoldedBegin_) || !in.getAll(model.byFoldedEntries_) ||
-      model.byFoldedBegin_.size() != model.byFolded_.size() + 1 ||
-      !areGroups(model.byFoldedBegin_, model.byFoldedEntries_.size())) {
-    return std::nullopt;
   }
   for (const std::uint32_t entry : model.byFoldedEntries_) {
-    if (entry >= model.entries_.size()) return std::nullopt;
+    if (entry >= entries) return std::nullopt;
   }
-  if (!in.atEnd()) return std::nullopt;
+  model.owner_ = std::move(owner);
   return model;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,6 +64,9 @@ class FrequencyModel {
   // the discount of its own source.
   explicit FrequencyModel(const std::vector<WordFrequencies>& sources,
                           const ModelSettings& settings = {});
+  ~FrequencyModel();
+  FrequencyModel(FrequencyModel&&) noexcept;
+  FrequencyModel& operator=(FrequencyModel&&) noexcept;
 
   // The scores of the tokens of phrases over `words`, by their indices, with finish() done.
   PhraseScores scoresFor(const PhraseWords& words) const;
@@ -99,11 +103,14 @@ class FrequencyModel {
   // The model of `bytes` (as bytes() gives them), made with `settings`: none when they are not
   // such a model, or one made with other settings. Every index and offset is checked and every
   // count must be finite, so that what it gives is safe to use whatever the bytes.
+  // The model's arrays are read where they lie in `bytes`, which `owner` keeps (a file mapped,
+  // a string), their numbers aligned as bytes() aligns them from a start aligned to 8 bytes.
   static std::optional<FrequencyModel> fromBytes(std::string_view bytes,
+                                                 std::shared_ptr<const void> owner,
                                                  const ModelSettings& settings = {});
 
  private:
-  FrequencyModel() = default;
+  FrequencyModel();
   static constexpr std::uint32_t kNone = UINT32_MAX;
   // What most entries lack (other spellings, pairs from them) is kept apart, for those that
   // have it: 40 bytes an entry.
@@ -123,6 +130,7 @@ class FrequencyModel {
   };
   struct Follower {
     std::uint32_t entry = 0;
+    std::uint32_t filler = 0;  // (0: the bytes kept of a follower are all set)
     double kept = 0;
   };
   std::span<const SpellingCount> spellingsOf(const Entry& entry) const;
@@ -134,9 +142,11 @@ class FrequencyModel {
   struct Making;
   // The entry of a spelling in small letters, added when new; none for a text that can be no
   // word of a list (it holds a blank or a control character).
-  std::optional<std::uint32_t> entryOf(const std::string& small, Making& making);
+  static std::optional<std::uint32_t> entryOf(const std::string& small, Making& making);
   void addSource(const WordFrequencies& source, double scale, Making& making);
-  // The groups of the making kept as they are read: one block each.
+  // The arrays of a model made here, which the views below show.
+  struct Held;
+  // The groups of the making kept in one array each, and the views set on them.
   void keep(Making& making);
   // A word's share of the counts of its entries: written / of.
   struct Share {
@@ -186,21 +196,24 @@ class FrequencyModel {
   Score tokenCost() const { return Score::of(settings_.tokenCostLog10); }
 
   ModelSettings settings_;
-  std::vector<Entry> entries_;
-  FlatWords bySmall_;  // the entries' small letters, by the entries' indices
+  // What the arrays below lie in: those of a model made here, or the bytes it was read from.
+  std::unique_ptr<Held> held_;
+  std::shared_ptr<const void> owner_;
+  std::span<const Entry> entries_;
+  FlatWordsView bySmall_;  // the entries' small letters, by the entries' indices
   // Group g of spellings: spellings_[spellingBegin_[g]] to spellings_[spellingBegin_[g + 1]].
-  std::string spellingText_;
-  std::vector<SpellingCount> spellings_;
-  std::vector<std::uint32_t> spellingBegin_;
+  std::string_view spellingText_;
+  std::span<const SpellingCount> spellings_;
+  std::span<const std::uint32_t> spellingBegin_;
   // Group g of followers, the same way.
-  std::vector<Follower> followers_;
-  std::vector<std::uint32_t> followerBegin_;
+  std::span<const Follower> followers_;
+  std::span<const std::uint32_t> followerBegin_;
   // Folded letters -> the entries that fold so (byFoldedEntries_ from byFoldedBegin_[f] to
   // byFoldedBegin_[f + 1]), but for the entry whose small letters are the folded letters
   // themselves (that one is found in bySmall_).
-  FlatWords byFolded_;
-  std::vector<std::uint32_t> byFoldedBegin_;
-  std::vector<std::uint32_t> byFoldedEntries_;
+  FlatWordsView byFolded_;
+  std::span<const std::uint32_t> byFoldedBegin_;
+  std::span<const std::uint32_t> byFoldedEntries_;
   double total_ = 0;
   double unknownCount_ = 0.5;
 };
