@@ -53,6 +53,7 @@ std::optional<FlatWordsView> FlatWordsView::of(std::string_view text,
     if (offsets[i] < offsets[i - 1]) return std::nullopt;
   }
   const std::size_t size = offsets.size() - 1;
+  if (size == 0 && slots.empty()) return FlatWordsView(text, offsets, slots);  // none added
   if (slots.size() < kFewestSlots || (slots.size() & (slots.size() - 1)) != 0 ||
       size * 2 > slots.size()) {
     return std::nullopt;

@@ -20,7 +20,7 @@ class FlatWordsView {
   // The texts of `text` at `offsets` (text i from offsets[i] to offsets[i + 1]) with the lookup
   // `slots` (a text's index + 1, 0: free): none when the offsets do not start at 0, go back, or
   // end elsewhere than at the end of the text, or the slots are not a power of two, at least 16
-  // and at most half taken, holding each index once. (Slots that hold each index once but not
+  // and at most half taken, holding each index once (or none at all, for no text). (Slots that hold each index once but not
   // where its hash leads only fail to find a text: no lookup leads outside the texts.) The
   // arrays stay where they are while the view is used.
   static std::optional<FlatWordsView> of(std::string_view text,

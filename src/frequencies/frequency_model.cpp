@@ -613,7 +613,8 @@ std::optional<FrequencyModel> FrequencyModel::fromBytes(std::string_view bytes,
                                                         const ModelSettings& settings) {
   ByteReader in(bytes);
   FrequencyModel model;
-  const auto finite = [](double value) { return std::isfinite(value); };
+  // Every count and share the model holds is a finite number, never below 0.
+  const auto finite = [](double value) { return std::isfinite(value) && value >= 0; };
   if (!in.get(model.settings_) || !sameSettings(model.settings_, settings)) return std::nullopt;
   if (!in.get(model.total_) || !in.get(model.unknownCount_) || !finite(model.total_) ||
       !finite(model.unknownCount_)) {

@@ -102,7 +102,7 @@ class FrequencyModel {
   std::string bytes() const;
   // The model of `bytes` (as bytes() gives them), made with `settings`: none when they are not
   // such a model, or one made with other settings. Every index and offset is checked and every
-  // count must be finite, so that what it gives is safe to use whatever the bytes.
+  // count must be finite and not below 0, so that what it gives is safe to use whatever the bytes.
   // The model's arrays are read where they lie in `bytes`, which `owner` keeps (a file mapped,
   // a string), their numbers aligned as bytes() aligns them from a start aligned to 8 bytes.
   static std::optional<FrequencyModel> fromBytes(std::string_view bytes,
