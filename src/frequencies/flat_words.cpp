@@ -8,6 +8,8 @@ namespace digilex::words {
 namespace {
 
 constexpr std::size_t kFewestSlots = 16;
+constexpr std::uint64_t kTag = 0xFFFFFFFF00000000u;
+constexpr std::uint64_t kIndex = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -32,22 +34,24 @@ std::uint64_t FlatWordsView::hashOf(std::string_view text) {
 
 std::size_t FlatWordsView::slotFor(std::string_view text, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t tag = hash & kTag;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t taken = slots_[slot];
-    if (taken == 0 || (*this)[taken - 1] == text) return slot;
+    const std::uint64_t taken = slots_[slot];
+    if (taken == 0) return slot;
+    if ((taken & kTag) == tag && (*this)[(taken & kIndex) - 1] == text) return slot;
   }
 }
 
 std::optional<std::uint32_t> FlatWordsView::find(std::string_view text) const {
   if (slots_.empty()) return std::nullopt;
-  const std::uint32_t taken = slots_[slotFor(text, hashOf(text))];
+  const std::uint64_t taken = slots_[slotFor(text, hashOf(text))];
   if (taken == 0) return std::nullopt;
-  return taken - 1;
+  return static_cast<std::uint32_t>((taken & kIndex) - 1);
 }
 
 std::optional<FlatWordsView> FlatWordsView::of(std::string_view text,
                                                std::span<const std::uint32_t> offsets,
-                                               std::span<const std::uint32_t> slots) {
+                                               std::span<const std::uint64_t> slots) {
   if (offsets.empty() || offsets.front() != 0 || offsets.back() != text.size()) return std::nullopt;
   for (std::size_t i = 1; i < offsets.size(); ++i) {
     if (offsets[i] < offsets[i - 1]) return std::nullopt;
@@ -60,10 +64,11 @@ std::optional<FlatWordsView> FlatWordsView::of(std::string_view text,
   }
   std::vector<bool> held(size, false);
   std::size_t taken = 0;
-  for (const std::uint32_t slot : slots) {
+  for (const std::uint64_t slot : slots) {
     if (slot == 0) continue;
-    if (slot > size || held[slot - 1]) return std::nullopt;
-    held[slot - 1] = true;
+    const std::uint64_t index = slot & kIndex;
+    if (index == 0 || index > size || held[index - 1]) return std::nullopt;
+    held[index - 1] = true;
     ++taken;
   }
   if (taken != size) return std::nullopt;
@@ -74,25 +79,38 @@ FlatWordsView FlatWords::view() const {
   return FlatWordsView(std::string_view(text_.data(), text_.size()), offsets_, slots_);
 }
 
+void FlatWords::reserve(std::size_t count, std::size_t bytes) {
+  text_.reserve(bytes);
+  offsets_.reserve(count + 1);
+  std::size_t slots = kFewestSlots;
+  while (slots < count * 2) slots *= 2;
+  if (slots > slots_.size()) {
+    slots_.assign(slots / 2, 0);  // grown to `slots` and filled again below
+    grow();
+  }
+}
+
 void FlatWords::grow() {
-  std::vector<std::uint32_t> slots(slots_.empty() ? kFewestSlots : slots_.size() * 2, 0);
+  std::vector<std::uint64_t> slots(slots_.empty() ? kFewestSlots : slots_.size() * 2, 0);
   slots_.swap(slots);
   const std::size_t mask = slots_.size() - 1;
   for (std::uint32_t index = 0; index < size(); ++index) {
-    std::size_t slot = FlatWordsView::hashOf((*this)[index]) & mask;
+    const std::uint64_t hash = FlatWordsView::hashOf((*this)[index]);
+    std::size_t slot = hash & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = index + 1;
+    slots_[slot] = (hash & kTag) | (index + 1);
   }
 }
 
 std::uint32_t FlatWords::add(std::string_view text) {
   if ((size() + 1) * 2 > slots_.size()) grow();
-  const std::size_t slot = view().slotFor(text, FlatWordsView::hashOf(text));
-  if (slots_[slot] != 0) return slots_[slot] - 1;
+  const std::uint64_t hash = FlatWordsView::hashOf(text);
+  const std::size_t slot = view().slotFor(text, hash);
+  if (slots_[slot] != 0) return static_cast<std::uint32_t>((slots_[slot] & kIndex) - 1);
   const auto index = static_cast<std::uint32_t>(size());
   text_.insert(text_.end(), text.begin(), text.end());
   offsets_.push_back(static_cast<std::uint32_t>(text_.size()));
-  slots_[slot] = index + 1;
+  slots_[slot] = (hash & kTag) | (index + 1);
   return index;
 }
 

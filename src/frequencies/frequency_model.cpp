@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 #include "text/code_page_437.h"
 #include "text/word_characters.h"
@@ -41,6 +41,73 @@ bool isWholeWord(std::string_view spelling) {
   return afterLetter && !joinerHeld;
 }
 
+// The sums of the counts of pairs of entries, in the order first met, found by open addressing.
+class EntryPairs {
+ public:
+  // Room for `room` pairs, `looked` of them added by add().
+  EntryPairs(std::size_t room, std::size_t looked) {
+    std::size_t slots = 16;
+    while (slots < looked * 2) slots *= 2;
+    slots_.assign(slots, 0);
+    sums_.reserve(room);
+  }
+  void add(std::uint64_t key, double count) {
+    if ((looked_ + 1) * 2 > slots_.size()) grow();
+    ++looked_;
+    std::uint32_t& slot = slots_[slotFor(key)];
+    if (slot != 0) {
+      sums_[slot - 1].second += count;
+      return;
+    }
+    sums_.emplace_back(key, count);
+    slot = static_cast<std::uint32_t>(sums_.size());
+  }
+  // A key that no other pair has (none is added after it either).
+  void append(std::uint64_t key, double count) { sums_.emplace_back(key, count); }
+  const std::vector<std::pair<std::uint64_t, double>>& sums() const { return sums_; }
+
+ private:
+  std::size_t slotFor(std::uint64_t key) const {
+    std::uint64_t hash = (key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = (hash ^ (hash >> 29)) & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot] == 0 || sums_[slots_[slot] - 1].first == key) return slot;
+    }
+  }
+  // (Every pair is placed again, those appended too: the room is at least twice them all.)
+  void grow() {
+    std::size_t slots = slots_.size() * 2;
+    while (slots < (sums_.size() + 1) * 2) slots *= 2;
+    slots_.assign(slots, 0);
+    for (std::size_t i = 0; i < sums_.size(); ++i) {
+      slots_[slotFor(sums_[i].first)] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  std::vector<std::pair<std::uint64_t, double>> sums_;
+  std::vector<std::uint32_t> slots_;
+  std::size_t looked_ = 0;  // the pairs added by add()
+};
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// text::smallLetters and text::composed, at once for the text of ASCII that most words are.
+std::string smallLettersOf(std::string_view word) {
+  if (!isAscii(word)) return text::smallLetters(word);
+  std::string small(word);
+  for (char& c : small) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return small;
+}
+
+std::string composedOf(std::string_view word) {
+  return isAscii(word) ? std::string(word) : text::composed(word);
+}
+
 }  // namespace
 
 // The entries and groups as they are made, source by source, before they are kept in one array
@@ -68,6 +135,17 @@ struct FrequencyModel::Held {
 FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
                                const ModelSettings& settings)
     : settings_(settings) {
+  // (Only the pairs are let go, and only when asked: the sources are not changed here.)
+  make(std::span(const_cast<WordFrequencies*>(sources.data()), sources.size()), false);
+}
+
+FrequencyModel::FrequencyModel(std::vector<WordFrequencies>&& sources,
+                               const ModelSettings& settings)
+    : settings_(settings) {
+  make(sources, true);
+}
+
+void FrequencyModel::make(std::span<WordFrequencies> sources, bool release) {
   double common = 0;
   std::size_t words = 0;
   for (const WordFrequencies& source : sources) {
@@ -77,9 +155,9 @@ FrequencyModel::FrequencyModel(const std::vector<WordFrequencies>& sources,
   Making making;
   making.entries.reserve(words);
   making.bySmall.reserve(words, 0);
-  for (const WordFrequencies& source : sources) {
+  for (WordFrequencies& source : sources) {
     const double total = totalOf(source.words);
-    if (total > 0) addSource(source, common / total, making);
+    if (total > 0) addSource(source, common / total, making, release ? &source.pairs : nullptr);
   }
   double smallest = std::numeric_limits<double>::infinity();
   for (const Entry& entry : making.entries) {
@@ -116,9 +194,13 @@ void FrequencyModel::keep(Making& making) {
   }
   held.spellingBegin.push_back(static_cast<std::uint32_t>(held.spellings.size()));
   held.followerBegin.reserve(making.followers.size() + 1);
-  for (const auto& group : making.followers) {
+  std::size_t followers = 0;
+  for (const auto& group : making.followers) followers += group.size();
+  held.followers.reserve(followers);
+  for (auto& group : making.followers) {
     held.followerBegin.push_back(static_cast<std::uint32_t>(held.followers.size()));
     held.followers.insert(held.followers.end(), group.begin(), group.end());
+    std::vector<Follower>().swap(group);  // (so that the pairs are not held twice)
   }
   held.followerBegin.push_back(static_cast<std::uint32_t>(held.followers.size()));
   // The entries that fold to each folded text, in the order of the entries.
@@ -152,14 +234,13 @@ std::span<const FrequencyModel::SpellingCount> FrequencyModel::spellingsOf(
     const Entry& entry) const {
   if (entry.spellings == kNone || spellingBegin_.empty()) return {};
   return spellings_.subspan(spellingBegin_[entry.spellings],
-                                       spellingBegin_[entry.spellings + 1] -
-                                           spellingBegin_[entry.spellings]);
+                            spellingBegin_[entry.spellings + 1] - spellingBegin_[entry.spellings]);
 }
 
 std::span<const FrequencyModel::Follower> FrequencyModel::followersOf(const Entry& entry) const {
   if (entry.next == kNone) return {};
   return followers_.subspan(followerBegin_[entry.next],
-                                       followerBegin_[entry.next + 1] - followerBegin_[entry.next]);
+                            followerBegin_[entry.next + 1] - followerBegin_[entry.next]);
 }
 
 std::optional<std::uint32_t> FrequencyModel::entryOf(const std::string& small, Making& making) {
@@ -168,15 +249,16 @@ std::optional<std::uint32_t> FrequencyModel::entryOf(const std::string& small, M
   return index;
 }
 
-void FrequencyModel::addSource(const WordFrequencies& source, double scale, Making& making) {
+void FrequencyModel::addSource(const WordFrequencies& source, double scale, Making& making,
+                               PairCounts* release) {
   for (const auto& [word, count] : source.words) {
     const double scaled = static_cast<double>(count) * scale;
-    const std::string small = text::smallLetters(word);
+    const std::string small = smallLettersOf(word);
     const auto index = entryOf(small, making);
     if (!index) continue;
     Entry& entry = making.entries[*index];
     entry.count += scaled;
-    const std::string spelling = text::composed(word);
+    const std::string spelling = composedOf(word);
     if (spelling == small) {
       entry.asSmall += scaled;
       continue;
@@ -195,30 +277,53 @@ void FrequencyModel::addSource(const WordFrequencies& source, double scale, Maki
     }
   }
   // Case variants of a pair add up before the discount: keyed by their entries, whose texts are
-  // in small letters already.
-  std::unordered_map<std::uint64_t, double> pairs;
-  pairs.reserve(source.pairs.size());
-  for (const auto& [key, count] : source.pairs) {
-    const std::size_t blank = key.find(' ');
-    const auto first =
-        entryOf(text::smallLetters(std::string_view(key).substr(0, blank)), making);
-    const auto second =
-        entryOf(text::smallLetters(std::string_view(key).substr(blank + 1)), making);
-    if (!first || !second) continue;
-    pairs[std::uint64_t{*first} << 32 | *second] += static_cast<double>(count);
+  // in small letters already. Each word of the pairs is looked up once.
+  const PairCounts& given = source.pairs;
+  std::vector<std::uint32_t> entryOfWord(given.words().size(), kNone);
+  for (std::uint32_t word = 0; word < entryOfWord.size(); ++word) {
+    if (const auto entry = entryOf(smallLettersOf(given.words()[word]), making)) {
+      entryOfWord[word] = *entry;
+    }
   }
+  // Pairs of words that share an entry with no other word of the pairs are the only pairs of
+  // their entries: they are added without a lookup.
+  std::vector<std::uint8_t> words(making.entries.size(), 0);  // of the pairs, up to 2
+  for (const std::uint32_t entry : entryOfWord) {
+    if (entry != kNone && words[entry] < 2) ++words[entry];
+  }
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::uint32_t first = entryOfWord[given.first(i)];
+    const std::uint32_t second = entryOfWord[given.second(i)];
+    if (first != kNone && second != kNone && (words[first] != 1 || words[second] != 1)) ++shared;
+  }
+  EntryPairs pairs(given.size(), shared);
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const std::uint32_t first = entryOfWord[given.first(i)];
+    const std::uint32_t second = entryOfWord[given.second(i)];
+    if (first == kNone || second == kNone) continue;
+    const std::uint64_t key = std::uint64_t{first} << 32 | second;
+    const auto count = static_cast<double>(given.countAt(i));
+    if (words[first] == 1 && words[second] == 1) {
+      pairs.append(key, count);
+    } else {
+      pairs.add(key, count);
+    }
+  }
+  if (release != nullptr) *release = PairCounts();
+  std::vector<std::uint32_t>().swap(entryOfWord);
   // The discount by the count of counts (Ney, Essen and Kneser): D = n1 / (n1 + 2 n2), with n1
   // and n2 the pairs seen once and twice; the default where those are missing (a model cut
   // below some count holds neither).
   double once = 0;
   double twice = 0;
-  for (const auto& [key, count] : pairs) {
+  for (const auto& [key, count] : pairs.sums()) {
     if (count == 1) ++once;
     if (count == 2) ++twice;
   }
   const double discount =
       once == 0 || twice == 0 ? settings_.defaultDiscount : once / (once + 2 * twice);
-  for (const auto& [key, count] : pairs) {
+  for (const auto& [key, count] : pairs.sums()) {
     const auto first = static_cast<std::uint32_t>(key >> 32);
     const auto second = static_cast<std::uint32_t>(key & 0xffffffffu);
     Entry& from = making.entries[first];
@@ -575,10 +680,10 @@ bool areWordTexts(std::string_view text) {
 }
 
 bool sameSettings(const ModelSettings& a, const ModelSettings& b) {
-  const double first[] = {a.unknownShare,   a.leastSpellingShare, a.numberLog10,
-                          a.digitLog10,     a.tokenCostLog10,     a.defaultDiscount};
-  const double second[] = {b.unknownShare,   b.leastSpellingShare, b.numberLog10,
-                           b.digitLog10,     b.tokenCostLog10,     b.defaultDiscount};
+  const double first[] = {a.unknownShare, a.leastSpellingShare, a.numberLog10,
+                          a.digitLog10,   a.tokenCostLog10,     a.defaultDiscount};
+  const double second[] = {b.unknownShare, b.leastSpellingShare, b.numberLog10,
+                           b.digitLog10,   b.tokenCostLog10,     b.defaultDiscount};
   return std::memcmp(first, second, sizeof first) == 0;
 }
 
@@ -623,7 +728,7 @@ std::optional<FrequencyModel> FrequencyModel::fromBytes(std::string_view bytes,
   const auto lookup = [&](FlatWordsView& words) {
     std::string_view text;
     std::span<const std::uint32_t> offsets;
-    std::span<const std::uint32_t> slots;
+    std::span<const std::uint64_t> slots;
     if (!in.getText(text) || !in.getAll(offsets) || !in.getAll(slots)) return false;
     auto read = FlatWordsView::of(text, offsets, slots);
     if (!read || !areWordTexts(read->text())) return false;

@@ -64,6 +64,10 @@ class FrequencyModel {
   // the discount of its own source.
   explicit FrequencyModel(const std::vector<WordFrequencies>& sources,
                           const ModelSettings& settings = {});
+  // The same, letting each source's pairs go as soon as they are taken (the peak of a large
+  // model's making).
+  explicit FrequencyModel(std::vector<WordFrequencies>&& sources,
+                          const ModelSettings& settings = {});
   ~FrequencyModel();
   FrequencyModel(FrequencyModel&&) noexcept;
   FrequencyModel& operator=(FrequencyModel&&) noexcept;
@@ -143,7 +147,10 @@ class FrequencyModel {
   // The entry of a spelling in small letters, added when new; none for a text that can be no
   // word of a list (it holds a blank or a control character).
   static std::optional<std::uint32_t> entryOf(const std::string& small, Making& making);
-  void addSource(const WordFrequencies& source, double scale, Making& making);
+  // Makes the model of `sources`; their pairs are let go once taken when `release`.
+  void make(std::span<WordFrequencies> sources, bool release);
+  // Adds a source's counts; its pairs are let go once taken when `release` is given them.
+  void addSource(const WordFrequencies& source, double scale, Making& making, PairCounts* release);
   // The arrays of a model made here, which the views below show.
   struct Held;
   // The groups of the making kept in one array each, and the views set on them.

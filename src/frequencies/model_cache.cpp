@@ -150,9 +150,9 @@ void keep(const std::filesystem::path& file, const std::string& head, const std:
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return;
-  const std::filesystem::path part =
-      file.string() + ".part" + std::to_string(static_cast<long>(::getpid())) + "-" +
-      std::to_string(reinterpret_cast<std::uintptr_t>(&body));
+  const std::filesystem::path part = file.string() + ".part" +
+                                     std::to_string(static_cast<long>(::getpid())) + "-" +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(&body));
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(head.data(), static_cast<std::streamsize>(head.size()));

@@ -21,8 +21,8 @@ namespace digilex::words {
 //
 // The file: the 8 bytes "DGLXMODL", the format's version and 0x01020304 (the byte order) as
 // 32-bit numbers, the stamp of what it was made from (its length as a 64-bit number, then its
-// text, padded with zeros to a multiple of 8 bytes), the model's bytes' length and checksum (64-bit numbers), then the model's bytes (see
-// FrequencyModel::bytes).
+// text, padded with zeros to a multiple of 8 bytes), the model's bytes' length and checksum (64-bit
+// numbers), then the model's bytes (see FrequencyModel::bytes).
 
 // What reading a kept model gives: the model, or why it is not taken. A file of another
 // version or stamp is outdated (no problem to say); any other that is not whole and sound is

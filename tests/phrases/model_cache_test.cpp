@@ -21,9 +21,17 @@ namespace {
 // array of the model holds something.
 WordFrequencies smallCounts() {
   WordFrequencies counts;
-  for (const auto& [word, count] : std::vector<std::pair<std::string, std::uint64_t>>{
-           {"casa", 6}, {"Casa", 2}, {"CASA", 1}, {"mia", 4}, {"città", 2}, {"di", 3}, {"dì", 1},
-           {"è", 9}, {"Roma", 5}, {"t'è", 1}, {"tè", 2}}) {
+  for (const auto& [word, count] : std::vector<std::pair<std::string, std::uint64_t>>{{"casa", 6},
+                                                                                      {"Casa", 2},
+                                                                                      {"CASA", 1},
+                                                                                      {"mia", 4},
+                                                                                      {"città", 2},
+                                                                                      {"di", 3},
+                                                                                      {"dì", 1},
+                                                                                      {"è", 9},
+                                                                                      {"Roma", 5},
+                                                                                      {"t'è", 1},
+                                                                                      {"tè", 2}}) {
     counts.addWord(word, count);
   }
   counts.addPair("casa", "mia", 3);
@@ -99,7 +107,9 @@ struct KeptFileCase {
 const KeptFileCase kKeptFileCases[] = {
     {"Empty", [](std::string) { return std::string(); }, "not a model kept by this program"},
     {"AModelInText",
-     [](std::string) { return std::string("\\data\\\nngram 1=1\n\n\\1-grams:\n1 casa\n\\end\\\n"); },
+     [](std::string) {
+       return std::string("\\data\\\nngram 1=1\n\n\\1-grams:\n1 casa\n\\end\\\n");
+     },
      "not a model kept by this program"},
     {"OfAnotherVersion",
      [](std::string bytes) {
@@ -236,10 +246,10 @@ class PreparedModel : public testing::Test {
   std::filesystem::path cache() const { return home_.path() / "cache"; }
   std::filesystem::path kept() const { return cache() / "xx_XX.model"; }
   void writeModel(const std::string& words) const {
-    std::ofstream(models() / "xx_XX.lm") << "\\data\\\nngram 1="
-                                         << std::count(words.begin(), words.end(), '\n')
-                                         << "\n\n\\1-grams:\n"
-                                         << words << "\\end\\\n";
+    std::ofstream(models() / "xx_XX.lm")
+        << "\\data\\\nngram 1=" << std::count(words.begin(), words.end(), '\n')
+        << "\n\n\\1-grams:\n"
+        << words << "\\end\\\n";
   }
   FrequencyModel prepared(std::string& note) const {
     return preparedModelOf({"xx_XX"}, cache(), note, models());
