@@ -66,6 +66,9 @@ class FlatWords {
   std::string_view operator[](std::size_t i) const {
     return std::string_view(text_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]);
   }
+  std::size_t bytesHeld() const {
+    return text_.capacity() + offsets_.capacity() * 4 + slots_.capacity() * 8;
+  }
   // The view of the texts, valid while they are held and no text is added (a move keeps it).
   FlatWordsView view() const;
 

@@ -389,6 +389,39 @@ void PairCounts::addKey(std::uint64_t key, std::uint64_t hash, std::uint64_t cou
   slots_[slot] = (hash & 0xFFFFFFFF00000000u) | keys_.size();
 }
 
+void PairCounts::addAll(const PairCounts& other) {
+  std::vector<std::uint32_t> index(other.words_.size());
+  for (std::uint32_t word = 0; word < index.size(); ++word) {
+    index[word] = words_.add(other.words_[word]);
+  }
+  constexpr std::size_t kBatch = 4096;
+  std::vector<IndexedPair> batch;
+  batch.reserve(kBatch);
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    batch.push_back(
+        {std::uint64_t{index[other.first(i)]} << 32 | index[other.second(i)], other.counts_[i]});
+    if (batch.size() == kBatch || i + 1 == other.size()) {
+      addIndexed(batch);
+      batch.clear();
+    }
+  }
+}
+
+std::size_t PairCounts::dropSeenOnce() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (counts_[i] == 1) continue;
+    keys_[kept] = keys_[i];
+    counts_[kept] = counts_[i];
+    ++kept;
+  }
+  const std::size_t dropped = keys_.size() - kept;
+  keys_.resize(kept);
+  counts_.resize(kept);
+  grow(slots_.size());
+  return dropped;
+}
+
 void PairCounts::emplace(std::string_view key, std::uint64_t count) {
   const std::size_t blank = key.find(' ');
   add(key.substr(0, blank), blank == std::string_view::npos ? "" : key.substr(blank + 1), count);

@@ -27,6 +27,8 @@ class SpellingCounts {
 
   std::size_t size() const { return counts_.size(); }
   std::optional<std::uint64_t> find(std::string_view spelling) const;
+  // The bytes the counts hold on the heap.
+  std::size_t bytesHeld() const { return spellings_.bytesHeld() + counts_.capacity() * 8; }
 
   // The spellings with their counts, in the order first met.
   class Iterator {
@@ -77,6 +79,15 @@ class PairCounts {
   };
   std::uint32_t wordIndex(std::string_view word) { return words_.add(word); }
   void addIndexed(std::span<const IndexedPair> pairs);
+  // Adds the pairs of `other`, with their counts.
+  void addAll(const PairCounts& other);
+
+  // Lets go of the pairs counted once (their words stay); gives how many there were.
+  std::size_t dropSeenOnce();
+  // The bytes the pairs hold on the heap, with their room to grow.
+  std::size_t bytesHeld() const {
+    return words_.bytesHeld() + (keys_.capacity() + counts_.capacity() + slots_.capacity()) * 8;
+  }
 
   std::size_t size() const { return keys_.size(); }
   std::optional<std::uint64_t> find(std::string_view first, std::string_view second) const;
