@@ -79,17 +79,6 @@ FlatWordsView FlatWords::view() const {
   return FlatWordsView(std::string_view(text_.data(), text_.size()), offsets_, slots_);
 }
 
-void FlatWords::reserve(std::size_t count, std::size_t bytes) {
-  text_.reserve(bytes);
-  offsets_.reserve(count + 1);
-  std::size_t slots = kFewestSlots;
-  while (slots < count * 2) slots *= 2;
-  if (slots > slots_.size()) {
-    slots_.assign(slots / 2, 0);  // grown to `slots` and filled again below
-    grow();
-  }
-}
-
 void FlatWords::grow() {
   std::vector<std::uint64_t> slots(slots_.empty() ? kFewestSlots : slots_.size() * 2, 0);
   slots_.swap(slots);

@@ -59,8 +59,6 @@ class FlatWords {
 
   // The index of `text`, added when it is new.
   std::uint32_t add(std::string_view text);
-  // Room for `count` texts of `bytes` bytes in all.
-  void reserve(std::size_t count, std::size_t bytes);
   std::optional<std::uint32_t> find(std::string_view text) const { return view().find(text); }
   std::size_t size() const { return offsets_.size() - 1; }
   std::string_view operator[](std::size_t i) const {
