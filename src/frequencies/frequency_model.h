@@ -28,7 +28,11 @@ struct ModelSettings {
   // it: the probability of a number among the tokens, and that of each of its digits (one of
   // ten, and the run going on one time in ten), so that a number written as digits costs a
   // token and two for each digit (help 911), and one that words spell well keeps its words.
-  double numberLog10 = -2.0;
+  // With a number's own probability 1, the numbers of every length together are one token in
+  // nine (the sum over k of 10^k numbers at 10^-2k each): where words spell a number only in
+  // part, as a shop's or a service's, the rest is a number (pizza 24, route 66), and at 1 in
+  // 100 obscure words and letters took its place (shop ah, taxi KKK).
+  double numberLog10 = 0.0;
   double digitLog10 = -2.0;
   // Added to every token (a word insertion penalty, as speech recognisers use): a phrase of
   // more tokens must be a hundred times as likely per token added, so that a row of short

@@ -100,7 +100,7 @@ TEST(SmallModel, InterpolatesThePairsItHoldsWithTheWords) {
   EXPECT_EQ(scores.backoff(kMia), Score());
   EXPECT_EQ(scores.next(kMia, kCasa), scores.lower(kCasa));
   EXPECT_EQ(scores.pairs().size(), 3u);
-  EXPECT_NEAR(scores.digit().log10(), -4.0 + kCost, kTolerance);
+  EXPECT_NEAR(scores.digit().log10(), -2.0 + kCost, kTolerance);
   EXPECT_NEAR(scores.digitInRun().log10(), -2.0, kTolerance);
   // The search's bound holds the pair, the best a word can add.
   EXPECT_NEAR(scores.best(kMia).log10(), std::log10(pair) + kCost, kTolerance);
@@ -155,8 +155,8 @@ TEST(SmallModel, ScoresAPhraseAsTheSumOfItsTokens) {
   const double mia = std::log10(4.0 / 18) + kCost;
   const double lambda = 1 - 2.25 / 8;
   const double miaAfterCasa = std::log10(2.25 / 8 + lambda * 4.0 / 18) + kCost;
-  // A run of digits: a number (1 in 100 tokens) and each of its digits (1 in 100).
-  const double digit = -2.0 - 2.0 + kCost;
+  // A run of digits: each of its digits 1 in 100 (the numbers together 1 token in 9).
+  const double digit = -2.0 + kCost;
   const double inRun = -2.0;
   const struct {
     const char* text;

@@ -88,7 +88,7 @@ class InstalledTexts : public testing::Test {
           "07524760 03 n 02 happy_hour 0 cocktail_hour 0 000 | a time of day\n"
           "07524761 03 n 01 happy_hour 0 000 | the same again\n"
           "07524762 03 n 01 hour 0 000 | a unit of time\n");
-    write(folders_.wordnet / "data.adj", "00001740 00 a 01 able(a) 0 hot_tub(p) 0 000 | x\n");
+    write(folders_.wordnet / "data.adj", "00001740 00 a 02 able(a) 0 hot_tub(p) 0 000 | x\n");
   }
   static void write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;

@@ -43,8 +43,8 @@ const LeftoverDigits kItalian{"Italian",
 const LeftoverDigits kEnglish{"English",
                               "/usr/share/dict/american-english",
                               "en_US",
-                              3,
-                              9,
+                              6,
+                              10,
                               {"help 9 1 1", "taxi 5 5 5", "call 4 1 1", "route 6 6", "area 5 1",
                                "room 1 0 1", "studio 5 4", "pizza 2 4", "open 2 4 7", "club 2 1"}};
 

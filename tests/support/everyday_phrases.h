@@ -62,46 +62,88 @@ inline const EverydayPhrases kItalianShortWordPhrases{
     {"a casa", "a domani", "io e te", "e poi", "è vero", "o no", "e allora"},
     6};
 
-// Held out: written before the work on the default's evidence, measured once at its end (the
-// floors are those figures; the goals were 9 of 10 first in Italian, 3 of 4 in English, 6 of 10
-// with digits, and every phrase among the best 10).
-inline const EverydayPhrases kItalianHeldOut{
-    "Italian held out",
+// Written as held out before the work on the default's evidence and measured once at its end
+// (2027-01-04: 5 of 10 Italian first, 2 of 4 English vanity, 6 and 2 of 10 with digits); tuned
+// on since, so no longer held out. The floors are those first figures, or higher where the
+// digit-run rule of the second round raised them (with digits: 7 of 10 Italian, 5 of 10 English).
+inline const EverydayPhrases kItalianOnceHeldOut{
+    "Italian once held out",
     "/usr/share/dict/italian",
     "it_IT",
     5,
     {"ci sentiamo", "buon lavoro", "a presto", "sono stanco", "che bello", "ho fame", "andiamo via",
      "mi piace", "non lo so", "fa freddo"},
+    10};
+
+inline const EverydayPhrases kEnglishOnceHeldOut{
+    "English vanity once held out",
+    "/usr/share/dict/american-english",
+    "en_US",
+    2,
+    {"tow truck", "get help", "call today", "roof repair"},
+    4};
+
+// Numbers that only words and digits spell, as a person writes them: the digits as a run.
+inline const EverydayPhrases kItalianDigitsOnceHeldOut{
+    "Italian with digits once held out",
+    "/usr/share/dict/italian",
+    "it_IT",
+    7,
+    {"bar 365", "hotel 24", "radio 105", "pizza 2000", "auto 77", "gelato 99", "studio 44",
+     "cinema 3", "farmacia 24", "pane 365"},
+    9};
+
+inline const EverydayPhrases kEnglishDigitsOnceHeldOut{
+    "English with digits once held out",
+    "/usr/share/dict/american-english",
+    "en_US",
+    5,
+    {"pizza 24", "taxi 247", "gym 365", "dial 411", "shop 24", "hotel 55", "radio 99", "club 77",
+     "cafe 33", "movie 365"},
+    7};
+
+// Held out: written before the second round of work on the evidence, the short words and the
+// digit runs, never tuned on, and measured once, after the digit-run rule (2027-01-04: 8 of 10
+// Italian first, 2 of 4 English vanity, 6 and 6 of 10 with digits; all in the best 10 but one
+// English phrase with digits). The floors are those figures; the goals were 9 of 10 first in
+// Italian, 3 of 4 in English, 6 of 10 with digits, and every phrase in the best 10.
+inline const EverydayPhrases kItalianHeldOut{
+    "Italian held out",
+    "/usr/share/dict/italian",
+    "it_IT",
+    8,
+    {"ti voglio bene", "buona fortuna", "come va", "hai ragione", "arrivo subito", "dove sei",
+     "buona giornata", "sto bene", "un bacio", "che ore sono"},
     10,
     true};
 
-inline const EverydayPhrases kEnglishHeldOut{"English vanity held out",
-                                             "/usr/share/dict/american-english",
-                                             "en_US",
-                                             2,
-                                             {"tow truck", "get help", "call today", "roof repair"},
-                                             4,
-                                             true};
+inline const EverydayPhrases kEnglishHeldOut{
+    "English vanity held out",
+    "/usr/share/dict/american-english",
+    "en_US",
+    2,
+    {"lawn care", "car rental", "dry cleaning", "sushi bar"},
+    4,
+    true};
 
-// Numbers that only words and digits spell, as a person writes them: the digits as a run.
 inline const EverydayPhrases kItalianDigitsHeldOut{
     "Italian with digits held out",
     "/usr/share/dict/italian",
     "it_IT",
     6,
-    {"bar 365", "hotel 24", "radio 105", "pizza 2000", "auto 77", "gelato 99", "studio 44",
-     "cinema 3", "farmacia 24", "pane 365"},
-    9,
+    {"palestra 24", "officina 2000", "ristorante 33", "trattoria 21", "negozio 99", "tabacchi 7",
+     "lavanderia 24", "forno 365", "libreria 2", "canale 5"},
+    10,
     true};
 
 inline const EverydayPhrases kEnglishDigitsHeldOut{
     "English with digits held out",
     "/usr/share/dict/american-english",
     "en_US",
-    2,
-    {"pizza 24", "taxi 247", "gym 365", "dial 411", "shop 24", "hotel 55", "radio 99", "club 77",
-     "cafe 33", "movie 365"},
-    5,
+    6,
+    {"motel 6", "fitness 24", "locksmith 24", "towing 247", "burger 99", "deli 88", "forever 21",
+     "store 24", "channel 5", "pier 39"},
+    9,
     true};
 
 }  // namespace digilex::testing_support
