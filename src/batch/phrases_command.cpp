@@ -113,6 +113,9 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
         std::move(listed), keymap,
         [&](const PhraseWords& words) { frequencies.beginScores(words); }, making);
     setUp.reset();
+    // What the set-up's threads freed stays in their pools of memory, unused by the batch:
+    // given back to the system.
+    handFreedMemoryBack();
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);

@@ -165,7 +165,7 @@ std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::stri
 // thread.
 struct ListReading {
   unsigned threads = 1;
-  std::size_t least = 256 * 1024;
+  std::size_t least = 16 * 1024 * 1024;
   std::size_t block = 384 * 1024;
   SideBySide* side = nullptr;
 };
