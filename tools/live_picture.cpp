@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -100,16 +99,5 @@ int main(int argc, char** argv) {
   std::string chosen;
   live::runView(window, phrases, view, chosen);
   const std::string svg = tools::gridToSvg(window.last());
-  if (argc == 1) {
-    std::cout << svg << std::flush;
-    return std::cout ? 0 : 1;
-  }
-  std::ofstream out(argv[1], std::ios::binary);
-  out << svg;
-  out.close();
-  if (!out) {
-    std::cerr << "live_picture: cannot write " << argv[1] << "\n";
-    return 1;
-  }
-  return 0;
+  return tools::writeSvg(svg, argc == 2 ? argv[1] : nullptr, "live_picture");
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -52,16 +51,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string svg = pictureOfAFoundWord();
-  if (argc == 1) {
-    std::cout << svg << std::flush;
-    return std::cout ? 0 : 1;
-  }
-  std::ofstream out(argv[1], std::ios::binary);
-  out << svg;
-  out.close();
-  if (!out) {
-    std::cerr << "readme_picture: cannot write " << argv[1] << "\n";
-    return 1;
-  }
-  return 0;
+  return digilex::tools::writeSvg(svg, argc == 2 ? argv[1] : nullptr, "readme_picture");
 }

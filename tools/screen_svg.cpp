@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <string_view>
 #include <utility>
 
@@ -234,6 +236,21 @@ std::string screenToSvg(const screen::TextScreen& screen) {
   for (int row = 1; row <= screen.rows(); ++row) appendGlyphs(out, screen, row);
   out += "</svg>\n";
   return out;
+}
+
+int writeSvg(const std::string& svg, const char* output, std::string_view tool) {
+  if (output == nullptr) {
+    std::cout << svg << std::flush;
+    return std::cout ? 0 : 1;
+  }
+  std::ofstream out(output, std::ios::binary);
+  out << svg;
+  out.close();
+  if (!out) {
+    std::cerr << tool << ": cannot write " << output << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace digilex::tools

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screen/cell_grid.h"
 #include "screen/text_screen.h"
@@ -17,5 +18,10 @@ std::string screenToSvg(const screen::TextScreen& screen);
 // in the colours a terminal of the PC palette shows it in (the selected row and the status line
 // in reverse).
 std::string gridToSvg(const screen::CellGrid& grid);
+
+// Writes `svg` to the file `output`, or to standard output when `output` is null, for the tool
+// `tool`, which names itself in the message on standard error when it cannot. Gives the tool's
+// exit status: 0, or 1 when the picture could not be written.
+int writeSvg(const std::string& svg, const char* output, std::string_view tool);
 
 }  // namespace digilex::tools

@@ -19,9 +19,12 @@ namespace digilex::cli {
 //   @DIGIT_RULES@          the rules of --digits (any none fallback)
 //   @MODE_OPTIONS@         the options that select a mode, as a case pattern (--list|--number)
 //   @OPTIONS_OF_MODES@     the options each mode may go on with, as the elements of an
-//                          associative array keyed by the mode's option without "--", and by
-//                          "none" for a command line without a mode
+//                          associative array keyed by the mode's option without "--", by
+//                          @LIVE@ for the live view and by "none" for a command line without
+//                          a mode
 //   @LIST_MODE@            the mode whose operand after its NUMBER is a words file
+//   @LIVE@                 the option of the live view without "--" (live): once given, only
+//                          its options are offered, whatever mode option goes with it
 inline constexpr std::string_view kBashCompletionTemplate =
     R"bash(# bash completion for digilex, made from its table of options when it is built.
 _digilex() {
@@ -91,7 +94,8 @@ _digilex() {
     fi
     case $word in
     --) ended=1 ;;
-    @MODE_OPTIONS@) mode=${word#--} ;;
+    --@LIVE@) mode=@LIVE@ ;;
+    @MODE_OPTIONS@) [[ $mode == @LIVE@ ]] || mode=${word#--} ;;
     esac
   done
   if [[ -z $ended && $cur == -* ]]; then

@@ -323,11 +323,7 @@ class Parser {
   // what the batch prints for each number.
   Command readLive(Command command) const {
     for (const Given& given : given_) {
-      const OptionId id = given.row->id;
-      if (id != OptionId::kTop && id != OptionId::kAll && id != OptionId::kCount &&
-          id != OptionId::kRank && id != OptionId::kScores) {
-        continue;
-      }
+      if (!given.row->batchOnly) continue;
       if (!command.live) return usageError("missing operand");
       return usageError(exclusionMessage(optionRow(OptionId::kLive), *given.row));
     }

@@ -30,11 +30,11 @@ std::string longName(const OptionRow& row) {
 }
 
 // The long options of `mode` but the one that selects it, --help and --version included,
-// separated by blanks.
-std::string optionsOf(Mode mode) {
+// separated by blanks; for the live view, without the batch's own.
+std::string optionsOf(Mode mode, bool live = false) {
   std::string text;
   for (const OptionRow& row : optionTable()) {
-    if ((row.modes & mode) == 0 || row.selects != Mode{}) continue;
+    if ((row.modes & mode) == 0 || row.selects != Mode{} || (live && row.batchOnly)) continue;
     if (!text.empty()) text += ' ';
     text += longName(row);
   }
@@ -126,14 +126,29 @@ std::string modeOptionsPattern() {
 }
 
 // The options each mode may go on with, as the elements of a bash associative array:
-// "[list]='--help --version --longest' ... [none]='--help --version --list ...'".
+// "[list]='--help --version --longest' ... [live]='--help ...' [none]='--help --version
+// --list ...'", the live view keyed by its option.
 std::string optionsOfModes() {
   std::string text;
   for (const ModeRow& mode : modeTable()) {
     if (mode.option.empty()) continue;
     text.append("[").append(mode.option).append("]='").append(optionsOf(mode.mode)).append("' ");
   }
+  text.append("[").append(optionRow(OptionId::kLive).longName).append("]='");
+  text.append(optionsOf(kPhrases, true)).append("' ");
   return text.append("[none]='").append(modeOptions()).append("'");
+}
+
+// The options of what the batch prints for each number, which --live refuses, separated by
+// blanks.
+std::string batchOnlyOptions() {
+  std::string text;
+  for (const OptionRow& row : optionTable()) {
+    if (!row.batchOnly) continue;
+    if (!text.empty()) text += ' ';
+    text += longName(row);
+  }
+  return text;
 }
 
 // The long options of `row`'s group, `row` included (zsh offers none of them once one is
@@ -205,6 +220,7 @@ std::string bashCompletion() {
       {"MODE_OPTIONS", modeOptionsPattern()},
       {"OPTIONS_OF_MODES", optionsOfModes()},
       {"LIST_MODE", modeName(kList)},
+      {"LIVE", std::string(optionRow(OptionId::kLive).longName)},
   };
   return filledTemplate(kBashCompletionTemplate, parts);
 }
@@ -246,14 +262,22 @@ std::string zshCompletion() {
   for (const ModeRow& mode : modeTable()) {
     if (!mode.option.empty()) modes += (modes.empty() ? "--" : " --") + std::string(mode.option);
   }
+  const std::string live = longName(optionRow(OptionId::kLive));
   for (const OptionRow& row : optionTable()) {
     std::string exclusions;
     if (row.modes == kEveryMode) {
       exclusions = "(- *)";
-    } else if (row.selects != Mode{}) {
-      exclusions = "(" + modes + ")";
-    } else if (row.group != OptionGroup::kNone) {
-      exclusions = "(" + groupOf(row) + ")";
+    } else {
+      std::string excluded;
+      if (row.selects != Mode{}) {
+        excluded = modes;
+      } else if (row.group != OptionGroup::kNone) {
+        excluded = groupOf(row);
+      }
+      // --live and the options of what the batch prints exclude each other.
+      if (row.id == OptionId::kLive) excluded += " " + batchOnlyOptions();
+      if (row.batchOnly) excluded += (excluded.empty() ? "" : " ") + live;
+      if (!excluded.empty()) exclusions = "(" + excluded + ")";
     }
     std::string names = longName(row);
     if (row.shortName != 0) {
@@ -327,16 +351,24 @@ std::string fishCompletion() {
       "        __fish_complete_directories $value\n"
       "    end\n"
       "end\n";
+  // The options that select a mode, the live view's included: " list number phrases live".
+  const std::string live(optionRow(OptionId::kLive).longName);
   std::string modes;
   for (const ModeRow& mode : modeTable()) {
     if (!mode.option.empty()) modes.append(" ").append(mode.option);
   }
+  modes.append(" ").append(live);
   for (const OptionRow& row : optionTable()) {
     std::string line = "complete -c digilex";
     if (row.shortName != 0) line += " -s " + std::string(1, row.shortName);
     line += " -l " + std::string(row.longName);
     if (row.selects != Mode{}) {
       line += " -n 'not __fish_contains_opt" + modes + "'";
+    } else if (row.batchOnly) {
+      line += " -n '__fish_contains_opt " + modeName(homeMode(row)) + "; and not " +
+              "__fish_contains_opt " + live + "'";
+    } else if ((row.modes & kPhrases) != 0 && row.modes != kEveryMode) {
+      line += " -n '__fish_contains_opt " + modeName(kPhrases) + " " + live + "'";
     } else if (row.modes != kEveryMode) {
       line += " -n '__fish_contains_opt " + modeName(homeMode(row)) + "'";
     }

@@ -124,6 +124,7 @@ constexpr std::array kOptions = {
               .valueName = "N",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
+              .batchOnly = true,
               .effect = [](Command& command, const std::string& value) -> text::Message {
                 const std::optional<std::size_t> top = wholeNumber(value, 1);
                 if (!top) {
@@ -140,6 +141,7 @@ constexpr std::array kOptions = {
               .longName = "all",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
+              .batchOnly = true,
               .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.listing = words::PhraseListing::kAll;
                 return {};
@@ -149,6 +151,7 @@ constexpr std::array kOptions = {
               .longName = "count",
               .modes = kPhrases,
               .group = OptionGroup::kListing,
+              .batchOnly = true,
               .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.listing = words::PhraseListing::kCount;
                 return {};
@@ -157,6 +160,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kRank,
               .longName = "rank",
               .modes = kPhrases,
+              .batchOnly = true,
               .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.rank = true;
                 return {};
@@ -166,6 +170,7 @@ constexpr std::array kOptions = {
     OptionRow{.id = OptionId::kScores,
               .longName = "scores",
               .modes = kPhrases,
+              .batchOnly = true,
               .effect = [](Command& command, const std::string&) -> text::Message {
                 command.phrases.scores = true;
                 return {};

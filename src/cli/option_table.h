@@ -70,6 +70,9 @@ struct OptionRow {
   unsigned modes = 0;            // the modes the option belongs to
   Mode selects{};                // for a mode option, its mode; otherwise 0
   OptionGroup group = OptionGroup::kNone;
+  // For an option of --phrases, whether it says what the batch prints for each number, which
+  // the live view (--live) has no use for and refuses.
+  bool batchOnly = false;
   // None for the options that ask for a mode or an answer (--list, --help) rather than set
   // something of it.
   OptionEffect effect = nullptr;

@@ -30,6 +30,10 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
   if (sources_.empty() || !threadBesideFits()) return;
   try {
     // The thread owns what it reads, so that it can be left to itself (see the destructor).
+    // Its future alone holds the outcome, and whoever lets go of the future joins the thread
+    // first: a failure is let go of on the thread that read it, or on one that joined it. A task
+    // left on a detached thread would let go of the failure there after the reader, ordered
+    // only by the C++ library's reference count, which ThreadSanitizer does not see.
     model_ = std::async(std::launch::async, [sources = sources_] { return modelOf(sources); });
   } catch (const std::system_error&) {
     // no thread could start: the model is made when the scores are asked for

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,13 +109,17 @@ INSTANTIATE_TEST_SUITE_P(WordsFileSearch, WordsFiles, testing::ValuesIn(kFiles),
                          testing_support::CaseName());
 
 // Every different row 23 that a frame showed, with no frame asked for: the frames come only from
-// the program itself, or from a frame clock.
+// the program itself, or from a frame clock. `onNewRow`, when given, sees each new row as it is
+// shown, on the program's thread.
 class ShownStatusRows {
  public:
-  explicit ShownStatusRows(Scenario& run) {
-    run.keys().onPresent = [this](const screen::TextScreen& screen) {
+  explicit ShownStatusRows(Scenario& run,
+                           std::function<void(const std::string&)> onNewRow = nullptr) {
+    run.keys().onPresent = [this, onNewRow](const screen::TextScreen& screen) {
       const std::string row = screen.rows() >= 23 ? screen.rowText(23) : std::string();
-      if (rows_.empty() || rows_.back() != row) rows_.push_back(row);
+      if (!rows_.empty() && rows_.back() == row) return;
+      rows_.push_back(row);
+      if (onNewRow) onNewRow(row);
     };
   }
   bool showed(const std::string& text) const {
@@ -139,17 +146,25 @@ TEST(WordsFileSearch, ASearchShorterThanAFrameStillShowsItsLastCounter) {
 }
 
 TEST(WordsFileSearch, FramesDuringALongItemShowTheCounterOfTheLastWordChecked) {
-  std::string bytes = "PAPA\r\nMAMMA\r\n";
-  for (int line = 0; line < 800'000; ++line) bytes += "ABCDEFGHI\n";  // one item of LF-only lines
-  bytes += "\r\n";
+  // The third item runs on through a hole of code 0 bytes (dropped, so still one item) that
+  // takes far longer to read than a frame takes to come, however busy the machine. The first
+  // frame that shows the counter of MAMMA cuts the file back to the item's letters, so the item
+  // lasts until a frame has come during it, and no longer.
+  const std::string start = "PAPA\r\nMAMMA\r\nABCDEFGHI";
+  constexpr std::uintmax_t kHole = std::uintmax_t{2} << 30;
   Scenario run;
-  run.writeWordsFile(bytes);
+  run.writeWordsFile(start);
+  const std::filesystem::path file = run.home() / "digilex" / "parole.txt";
+  std::filesystem::resize_file(file, start.size() + kHole);  // a hole: no room taken on disk
   run.startWithNumber("2426");
-  const ShownStatusRows shown(run);
+  const ShownStatusRows shown(run, [&](const std::string& row) {
+    if (row.find(counter(2)) != std::string::npos) std::filesystem::resize_file(file, start.size());
+  });
   run.keys().key("A").key(kRight);
   run.console().runFrameClock(std::chrono::milliseconds(1));
   run.run();
   EXPECT_TRUE(shown.showed(counter(2))) << testing::PrintToString(shown.rows());
+  EXPECT_TRUE(shown.showed(counter(3))) << testing::PrintToString(shown.rows());
   EXPECT_FALSE(shown.showed(counter(4)));
   EXPECT_EQ(run.text(23, 1, 80), std::string(80, ' '));
 }

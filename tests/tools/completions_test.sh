@@ -2,10 +2,11 @@
 # The shell completions made from the table of options, as each shell runs them: bash's function
 # driven through COMP_WORDS and COMP_CWORD, fish's through `complete -C`; zsh's is checked for
 # its syntax. A shell that is not installed is skipped with a message.
-#   completions_test.sh COMPLETIONS-DIR SHIPPED-KEYMAPS-DIR
+#   completions_test.sh COMPLETIONS-DIR SHIPPED-KEYMAPS-DIR DIGILEX
 source "$(dirname "$0")/checks.sh"
 dir="$(cd "$1" && pwd)"
 keymaps_dir="$(cd "$2" && pwd)"
+program="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
 expect_file "$dir/digilex.bash" "the bash completion"
 expect_file "$dir/_digilex" "the zsh completion"
 expect_file "$dir/digilex.fish" "the fish completion"
@@ -60,7 +61,27 @@ digilex --list 2426 words.txt |
 digilex --list -- 2426 w|words.txt 
 digilex --number --|--help --version 
 digilex --number |
+digilex --live --|--digits --frequencies --help --keymap --max-digits --only-list-words --verbose --version --word-list 
+digilex --phrases --live --t|
+digilex --live --phrases --|--digits --frequencies --help --keymap --max-digits --only-list-words --verbose --version --word-list 
 CASES
+
+# bash offers after --live exactly the options of --phrases that the program takes with it: it
+# refuses the others with --live ("cannot be used together"), and says of the ones it takes that
+# the live view needs a terminal. An option that takes a value is given one from this table.
+declare -A value_of=([--word-list]=words.txt [--keymap]=e161 [--digits]=any [--max-digits]=2
+  [--top]=3 [--frequencies]=none)
+offered_after_live=" $(bash_completions digilex --live --)"
+for option in $(bash_completions digilex --phrases --); do
+  [[ $option == --help || $option == --version ]] && continue
+  said="$("$program" --live "$option${value_of[$option]:+=${value_of[$option]}}" </dev/null 2>&1)"
+  expect_not_contains "$said" "requires an argument" "a value for $option in this test"
+  if [[ $offered_after_live == *" $option "* ]]; then
+    expect_contains "$said" "needs a terminal" "--live $option, offered after --live"
+  else
+    expect_contains "$said" "cannot be used together" "--live $option, not offered after --live"
+  fi
+done
 
 # A bare word after --keymap is a shipped keymap's name: every keymap that ships is offered, and
 # the folders that lead to a keymap file, never a file of the current folder (which the program
@@ -77,6 +98,23 @@ offered="$( (printf "%s\n" none maps; for model in "$models_dir"/*.lm; do
 expect_eq "$(bash_completions digilex --phrases --frequencies '')" "$offered" \
   "bash: the models installed in $models_dir"
 
+# shown TEXT: waits until the pane of the tmux server at $socket shows TEXT (at most a minute);
+# the pane either way.
+shown() {
+  local pane deadline=$((SECONDS + 60))
+  while :; do
+    pane="$(tmux -S "$socket" capture-pane -p)"
+    [[ "$pane" == *"$1"* || $SECONDS -ge $deadline ]] && break
+  done
+  printf '%s' "$pane"
+}
+# clear_pane N: clears the pane, with a mark that only the command's output spells in capitals,
+# and waits for it.
+clear_pane() {
+  tmux -S "$socket" send-keys C-u "clear; echo case $1 | tr a-z A-Z" Enter
+  shown "CASE $1" >/dev/null
+}
+
 # What bash itself shows: its list of the folders after --keymap and --frequencies marks each
 # folder with one slash (readline adds it for a file name that is a folder), and a folder
 # completed alone gets one too.
@@ -84,22 +122,11 @@ if command -v tmux >/dev/null; then
   socket="$scratch/tmux.socket"
   tmux -S "$socket" new-session -d -x 150 -y 20 \
     "env -i HOME='$scratch' TERM=xterm PS1='$ ' bash --norc --noprofile"
-  # shown TEXT: waits until the pane shows TEXT (at most a minute); the pane either way.
-  shown() {
-    local pane deadline=$((SECONDS + 60))
-    while :; do
-      pane="$(tmux -S "$socket" capture-pane -p)"
-      [[ "$pane" == *"$1"* || $SECONDS -ge $deadline ]] && break
-    done
-    printf '%s' "$pane"
-  }
   tmux -S "$socket" send-keys "cd '$scratch/files' && source '$dir/digilex.bash'" Enter
   case_number=0
   while IFS='|' read -r typed expected; do
-    # A cleared pane first, with a mark that only the command's output spells in capitals.
     case_number=$((case_number + 1))
-    tmux -S "$socket" send-keys C-u "clear; echo case $case_number | tr a-z A-Z" Enter
-    shown "CASE $case_number" >/dev/null
+    clear_pane "$case_number"
     tmux -S "$socket" send-keys "$typed" Tab Tab
     pane="$(shown "$expected")"
     expect_contains "$pane" "$expected" "bash shows for [$typed]"
@@ -135,6 +162,8 @@ digilex --phrases --frequencies no|none
 digilex --list --l|--longest 
 digilex --list 2426 w|words.txt 
 digilex --number --|--help --version 
+digilex --live --|--digits --frequencies --help --keymap --max-digits --only-list-words --verbose --version --word-list 
+digilex --phrases --live --|--digits --frequencies --help --keymap --max-digits --only-list-words --verbose --version --word-list 
 CASES
 else
   echo "fish is not installed: its completion is not checked (apt-get install fish)"
@@ -146,6 +175,33 @@ if command -v zsh >/dev/null; then
   registered="$(HOME="$scratch" zsh -f -c "fpath=('$dir' \$fpath); autoload -U compinit
     compinit -u -d '$scratch/zcompdump'; print -r -- \$_comps[digilex]" 2>&1)"
   expect_eq "$registered" "_digilex" "zsh's compinit takes the completion for digilex"
+  # What zsh itself lists: after --live none of the options of what the batch prints, which it
+  # refuses, and no --live after one of them. Each case: the words typed, an option the list
+  # shows (the last in its order), then those it must not show.
+  if command -v tmux >/dev/null; then
+    socket="$scratch/tmux-zsh.socket"
+    tmux -S "$socket" new-session -d -x 150 -y 40 \
+      "env -i HOME='$scratch' TERM=xterm PS1='$ ' zsh -f"
+    tmux -S "$socket" send-keys "fpath=('$dir' \$fpath); autoload -U compinit" Enter
+    tmux -S "$socket" send-keys "compinit -u -d '$scratch/zcompdump-tmux'" Enter
+    case_number=0
+    while IFS='|' read -r typed expected unexpected; do
+      case_number=$((case_number + 1))
+      clear_pane "$case_number"
+      tmux -S "$socket" send-keys "$typed" Tab
+      pane="$(shown "$expected")"
+      expect_contains "$pane" "$expected" "zsh lists for [$typed]"
+      for option in $unexpected; do
+        expect_not_contains "$pane" "$option" "zsh lists for [$typed]"
+      done
+    done <<'CASES'
+digilex --live --|--word-list|--top --all --count --rank --scores --list --number
+digilex --phrases --rank --|--word-list|--live
+CASES
+    tmux -S "$socket" kill-server
+  else
+    echo "tmux is not installed: what zsh lists is not checked"
+  fi
 else
   echo "zsh is not installed: its completion is not checked (apt-get install zsh)"
 fi

@@ -1,10 +1,13 @@
 #include "screen_svg.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -107,16 +110,38 @@ TEST(ScreenSvg, PictureIsTheWholeScreen) {
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
 
-// The README's picture: the program itself, with CIAO found along 55524260.
-TEST(ReadmePicture, ShowsAFoundWordHighlighted) {
-  std::string svg;
-  if (FILE* pipe = ::popen(README_PICTURE, "r")) {
+// What `command` writes on its standard output, which it ends with status 0.
+std::string outputOf(const char* command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command, "r")) {
     std::array<char, 4096> buffer;
     for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-      svg.append(buffer.data(), n);
-    EXPECT_EQ(::pclose(pipe), 0);
+      output.append(buffer.data(), n);
+    EXPECT_EQ(::pclose(pipe), 0) << command;
   }
-  const Picture picture(svg);
+  return output;
+}
+
+// A picture is written to its file whole; one that cannot be written is said, as the tool.
+TEST(ScreenSvg, IsWrittenToTheFileNamedOrSaysWhyNot) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "svg-XXXXXX";
+  std::string made = folder.string();
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::filesystem::path file = std::filesystem::path(made) / "picture.svg";
+  const std::string svg = screenToSvg(screen::TextScreen());
+  EXPECT_EQ(writeSvg(svg, file.c_str(), "a_tool"), 0);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), svg);
+  const std::string missing = (std::filesystem::path(made) / "no-folder" / "picture.svg").string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(writeSvg(svg, missing.c_str(), "a_tool"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "a_tool: cannot write " + missing + "\n");
+  std::filesystem::remove_all(made);
+}
+
+// The README's picture: the program itself, with CIAO found along 55524260.
+TEST(ReadmePicture, ShowsAFoundWordHighlighted) {
+  const Picture picture(outputOf(README_PICTURE));
   EXPECT_EQ(picture.text(16, 26, 8), "55524260");
   EXPECT_EQ(picture.at(16, 26).foreground, "#ffff55");  // the digits in yellow
   EXPECT_EQ(picture.at(17, 26), (ShownCell{"J", "#ffffff", "#000000"}));
@@ -146,14 +171,7 @@ TEST(ScreenSvg, AGridInTheColoursOfItsTones) {
 // The README's picture of the live view: the view itself over the Italian list, when it is there.
 TEST(ReadmePicture, ShowsTheLiveViewOfATypedNumber) {
   if (!std::filesystem::exists("/usr/share/dict/italian")) GTEST_SKIP() << "no Italian list";
-  std::string svg;
-  if (FILE* pipe = ::popen(LIVE_PICTURE, "r")) {
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-      svg.append(buffer.data(), n);
-    EXPECT_EQ(::pclose(pipe), 0);
-  }
-  const Picture picture(svg);
+  const Picture picture(outputOf(LIVE_PICTURE));
   EXPECT_EQ(picture.text(1, 1, 21), "Number: 347 7682 2426");
   EXPECT_EQ(picture.text(2, 9, 3), "dgp");  // the letters of 3, 4 and 7 under them
   EXPECT_EQ(picture.text(8, 1, 2), "> ");   // the second phrase selected
