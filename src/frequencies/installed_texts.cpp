@@ -295,7 +295,7 @@ WordFrequencies countInstalledTexts(std::string_view language,
   const auto& entries = lexicon.counts().pairs;
   for (const auto& [pair, count] : counter.counts().pairs) {
     const std::size_t blank = pair.find(' ');
-    const bool entry = entries.find(pair) != entries.end() &&
+    const bool entry = entries.count(pair) > 0 &&
                        counts.words.find(pair.substr(0, blank)).has_value() &&
                        counts.words.find(pair.substr(blank + 1)).has_value();
     if (count >= kLeastKept || entry) {
