@@ -4,11 +4,14 @@
 # and the prepared counts of fortunes-it, the words they know well joined to the list's)
 # and with --frequencies none, against --count of the same numbers in the same run, RUNS times
 # each, taking turns; then the peak memory of each against the list's size, and the best
-# TOP of a 64-digit number in bounded memory.
+# TOP of a 64-digit number in bounded memory; then the best MANY of 64 twos over the list's own
+# words (--only-list-words: their 33,046,585 phrases tie by the thousand) against --all of the
+# same, in turns.
 #
 # usage: bench/phrases_ranked_e2e.sh [BUILD]
 #   BUILD     the build folder (default: build)
 #   RUNS=3 COUNT=200000 SEED=7 TOP=1000000   the runs, the numbers, the seed, the big --top
+#   MANY=10000000                            the --top against --all
 #   CPUS=0,1  run everything on those processors only (taskset)
 # Fails, and says why, when the Italian list or the model it_IT is missing.
 set -euo pipefail
@@ -19,6 +22,7 @@ runs=${RUNS:-3}
 count=${COUNT:-200000}
 seed=${SEED:-7}
 top=${TOP:-1000000}
+many=${MANY:-10000000}
 digilex=$build/digilex
 
 for file in "$italian" "$model"; do
@@ -72,3 +76,34 @@ start=$EPOCHREALTIME
   --word-list "$italian" --top "$top" "$number" | wc -l >"$work/lines"
 echo "best $top of a 64-digit number, by default: $(echo "$EPOCHREALTIME - $start" | bc) s," \
   "$(cat "$work/lines") lines, peak $(($(cat "$work/rss") / 1024)) MB"
+
+# The best MANY of 64 twos against --all, both written to a file as a user would.
+twos=$(printf '2%.0s' {1..64})
+alls=() tops=()
+all_kb=0 top_kb=0
+for ((run = 1; run <= runs; run++)); do
+  for what in all top; do
+    options=(--all)
+    [[ $what == top ]] && options=(--top "$many")
+    start=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$work/rss" "${pin[@]}" env -u DIGILEX_FREQUENCIES "$digilex" \
+      --phrases --only-list-words --word-list "$italian" "${options[@]}" "$twos" >"$work/out"
+    t=$(echo "$EPOCHREALTIME - $start" | bc)
+    kb=$(cat "$work/rss")
+    if [[ $what == all ]]; then
+      alls+=("$t")
+      ((kb > all_kb)) && all_kb=$kb
+      all_lines=$(wc -l <"$work/out")
+    else
+      tops+=("$t")
+      ((kb > top_kb)) && top_kb=$kb
+      top_lines=$(wc -l <"$work/out")
+    fi
+  done
+done
+read -r all_min all_median < <(stats "${alls[@]}")
+read -r top_min top_median < <(stats "${tops[@]}")
+echo "64 twos over the list's words, $runs runs:"
+echo "  --all                    min $all_min s  median $all_median s  $all_lines lines  peak $((all_kb / 1024)) MB"
+echo "  --top $many       min $top_min s  median $top_median s  $top_lines lines  peak $((top_kb / 1024)) MB" \
+  "  ratio to --all min $(ratio "$top_min" "$all_min")  median $(ratio "$top_median" "$all_median")"

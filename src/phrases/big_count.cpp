@@ -43,4 +43,14 @@ std::string BigCount::decimal() const {
   return text;
 }
 
+bool BigCount::exceeds(std::uint64_t value) const {
+  std::uint64_t whole = 0;
+  for (std::size_t i = limbs_.size(); i-- > 0;) {
+    // Beyond 64 bits it is more than any value.
+    if (whole > (UINT64_MAX - limbs_[i]) / kBase) return true;
+    whole = whole * kBase + limbs_[i];
+  }
+  return whole > value;
+}
+
 }  // namespace digilex::words

@@ -20,6 +20,8 @@ class BigCount {
   void add(const BigCount& other) { addTimes(other, 1); }
 
   bool isZero() const { return limbs_.empty(); }
+  // Whether it is more than `value`.
+  bool exceeds(std::uint64_t value) const;
   std::string decimal() const;
 
   bool operator==(const BigCount&) const = default;

@@ -37,6 +37,7 @@ void PhraseSearch::setNumber(std::string_view digits) {
   matched_ = 0;
   known_ = {};
   knownWorst_ = {};
+  orderedKnown_ = 0;
   for (std::size_t state = 0; state < kStates; ++state) {
     bounds_[n * kStates + state] = Bound{};
     worstBounds_[n * kStates + state] = Bound{};
@@ -158,7 +159,7 @@ bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
                         const std::function<bool(std::string_view text)>& found) {
   if (place == digits_.size()) return found(text_);
   const std::size_t length = text_.size();
-  const char* const blank = length == 0 ? "" : " ";
+  const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
     text_ += blank;
     text_ += digits_[place];
@@ -261,6 +262,11 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
     const std::size_t next = place + match.length;
     if (!canEnd(next, kAfterWord, so.digits)) continue;
     const Bound& rest = bound(next, kAfterWord);
+    // By score, no word of the match does better than its best value.
+    if (scored && keeper_.full() &&
+        keeper_.worst().rank.score > so.score + match.best + rest.score) {
+      continue;
+    }
     const Bound restWorst = afterLast_ ? worstBound(next, kAfterWord) : unreachable();
     const std::size_t longest = std::max<std::size_t>(so.longest, match.length);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
@@ -274,13 +280,9 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
           {through, worst, value, word, static_cast<std::uint8_t>(next), match.length});
     }
   }
-  const auto textOf = [&](const Token& token) {
-    return token.word == kDigitToken ? std::string_view(digits_).substr(place, 1)
-                                     : index_.word(token.word);
-  };
+  // Tokens that rank alike go in any order: the best kept are ordered by their texts.
   std::sort(tokens.begin(), tokens.end(), [&](const Token& a, const Token& b) {
-    const int ranks = compareRanks(order_, a.bound, b.bound);
-    return ranks != 0 ? ranks < 0 : textOf(a) < textOf(b);
+    return compareRanks(order_, a.bound, b.bound) < 0;
   });
 }
 
@@ -293,7 +295,7 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
     return;
   }
   const std::size_t length = text_.size();
-  const char* const blank = length == 0 ? "" : " ";
+  const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
     PhraseRank next = so;
     next.score += digitScore(state);
@@ -331,10 +333,22 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   }
 }
 
-void PhraseSearch::forEachBest(std::size_t n, const RankedFound& found, std::size_t round) {
+void PhraseSearch::forEachBest(std::size_t n, const RankedFound& found, std::size_t round,
+                               BestBy by) {
   if (n == 0 || !any()) return;
   std::size_t given = 0;
   afterLast_ = false;
+  // Layers pay where many are wanted, or the phrases are many more than those wanted.
+  const bool layered =
+      by == BestBy::kLayers || (by == BestBy::kChoice && n > kLayeredAbove &&
+                                (n > kLayeredFrom || count().exceeds(std::uint64_t{16} * n)));
+  if (order_ == PhraseOrder::kByScore && !rules_.maxDigits && layered) {
+    bool all = false;
+    if (!giveLayers(n, std::max<std::size_t>(round, 1), found, given, all)) return;
+    if (given == n || all) return;
+    // The rest in rounds, after the last phrase given.
+    afterLast_ = given > 0;
+  }
   while (given < n) {
     const std::size_t wanted = std::min(n - given, std::max<std::size_t>(round, 1));
     keeper_.reset(wanted);

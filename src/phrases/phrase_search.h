@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "phrases/best_phrases.h"
@@ -52,13 +54,23 @@ class PhraseSearch {
 
   // The best `n` phrases in the search's order (see PhraseOrder), best first, each with its
   // rank. However large `n`, the memory stays bounded: the phrases are found in rounds of at
-  // most `round`, each round the best of those after the last one given. `found` gives false to
-  // stop.
+  // most `round`, each round the best of those after the last one given. By score (and without
+  // a limit on the digits standing for themselves), the best may first be given by layers of
+  // phrases that tie (see Layer), as long as the layers hold many phrases each, at most `round`
+  // layers: `by` tells whether they are (kLayers, kRounds) or the search chooses (kChoice: for
+  // more than kLayeredAbove, and for more than kLayeredFrom or of a number that has more than
+  // 16 times as many phrases). `found` gives false to stop.
   using RankedFound = std::function<bool(std::string_view text, const PhraseRank& rank)>;
-  void forEachBest(std::size_t n, const RankedFound& found, std::size_t round = kRound);
+  enum class BestBy { kChoice, kLayers, kRounds };
+  void forEachBest(std::size_t n, const RankedFound& found, std::size_t round = kRound,
+                   BestBy by = BestBy::kChoice);
   void forEachBest(std::size_t n, const std::function<bool(std::string_view text)>& found);
 
   static constexpr std::size_t kRound = std::size_t{1} << 18;
+  // For fewer, the rounds' search finds the best with less work than counting the layers; so
+  // it does for up to kLayeredFrom of a number whose phrases are not many more.
+  static constexpr std::size_t kLayeredAbove = 100;
+  static constexpr std::size_t kLayeredFrom = 4096;
 
  private:
   // The best that the rest of a phrase can do from a place (a bound): the fewest digits
@@ -137,6 +149,7 @@ class PhraseSearch {
     return worstBounds_[at];
   }
   void findWorstBound(std::size_t place, int state);
+
   // Whether every phrase through the phrase begun (text_), ranked at worst `worst`, was given
   // in a round before: each ranks before last_, or as it and with a text before its.
   bool givenBefore(const PhraseRank& worst) const;
@@ -158,6 +171,63 @@ class PhraseSearch {
   // but for those that cannot be kept and those not after last_.
   void descend(std::size_t place, int state, const PhraseRank& so, std::uint32_t previous);
 
+  // By score, the best phrases layer by layer: a layer is the phrases of one score, and in
+  // byte order they are what a walk gives that takes the tokens at each place in byte order
+  // (a blank comes before every byte of a word, and no two tokens at a place are written
+  // alike). What scores the phrases on from a place can take, best first with how many take
+  // each, is counted once a number, keeping only the best `keep` scores of each place: they
+  // are exactly the best `keep` scores of all phrases through it, since a phrase's score is
+  // what it has so far plus what follows. A layer's walk then goes only where a phrase of its
+  // score lies, and the phrases that tie are never compared.
+  struct Layer {
+    Score score;
+    std::uint64_t count;  // held at UINT64_MAX
+  };
+  struct Layers {
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+  };
+  struct WordLayers {
+    Layers first;  // the words at a place at the start or after a digit
+    Layers lower;  // after a word no pair follows, its backoff weight to be added
+  };
+  // The layers of the rest from `place` in `state` without a word before.
+  Layers freeLayers(std::size_t place, int state);
+  // Those of a digit standing for itself at `place` in `state`, itself included.
+  Layers digitLayers(std::size_t place, int state);
+  const WordLayers& wordLayers(std::size_t place);
+  // Those of the rest after the word `previous`, which pairs follow, at `place`.
+  Layers pairedLayers(std::size_t place, std::uint32_t previous);
+  // The parts whose layers, each moved by its shift, make those after `word` at `place`.
+  struct Part {
+    Layers layers;
+    Score shift;
+  };
+  std::size_t partsAfterWord(std::size_t place, std::uint32_t word, std::array<Part, 2>& parts);
+  // Adds `from`, each score moved by `shift`, to `into`, keeping the best layersKept_.
+  void mergeLayers(std::vector<Layer>& into, Layers from, Score shift);
+  Layers keepLayers(const std::vector<Layer>& layers);
+  bool holds(Layers layers, Score score) const;
+  bool holdsAfterWord(std::size_t place, std::uint32_t word, Score score);
+  // The tokens at `place` in byte order: words, and kDigitToken for the digit.
+  struct OrderedToken {
+    std::uint32_t word;
+    std::uint8_t length;
+  };
+  const std::vector<OrderedToken>& orderedTokens(std::size_t place);
+  // Gives the phrases of the score layerScore_ that go on from the phrase begun (text_,
+  // ranked `so`), at most layerLeft_ more; false once given enough or `found` said stop.
+  bool walkLayer(std::size_t place, int state, const PhraseRank& so, std::uint32_t previous,
+                 const RankedFound& found);
+  // Counts the best `keep` layers of the number: those from the start.
+  Layers countLayers(std::size_t keep);
+  // Gives the best `n` layer by layer while the layers hold many phrases each (the best 16
+  // layers first, then 8 times as many, at most `round` and kMostLayers), the rest left to
+  // rounds after last_: false when `found` said stop. `given` counts what it gave; `all` tells
+  // whether they were every phrase.
+  bool giveLayers(std::size_t n, std::size_t round, const RankedFound& found, std::size_t& given,
+                  bool& all);
+
   const DigitIndex& index_;
   PhraseRules rules_;
   const PhraseScores* scores_;
@@ -178,6 +248,27 @@ class PhraseSearch {
   std::string text_;                                         // the phrase so far while walking
   std::array<std::vector<Token>, kMaxPhraseDigits> tokens_;  // by place, while descending
   BestPhrases keeper_;
+  // The layers, while a number is given layer by layer.
+  std::size_t layersKept_ = 0;
+  std::vector<Layer> layers_;
+  bool layersOverflow_ = false;  // more than kMostLayerEntries: given in rounds instead
+  std::array<std::uint64_t, kStates> freeKnown_{};
+  std::array<Layers, (kMaxPhraseDigits + 1) * kStates> free_{};
+  std::array<std::uint64_t, kStates> digitKnown_{};
+  std::array<Layers, (kMaxPhraseDigits + 1) * kStates> digitLayers_{};
+  std::uint64_t wordLayersKnown_ = 0;
+  std::array<WordLayers, kMaxPhraseDigits> wordLayers_{};
+  std::unordered_map<std::uint64_t, Layers> paired_;
+  std::vector<Layer> merged_;
+  std::uint64_t orderedKnown_ = 0;
+  std::array<std::vector<OrderedToken>, kMaxPhraseDigits> ordered_;
+  bool keepLast_ = false;  // whether a layer's walk keeps the phrase it gives in last_
+  Score layerScore_;
+  std::size_t layerLeft_ = 0;
+  bool stopped_ = false;  // whether `found` said stop
+  static constexpr std::size_t kFirstLayers = 16;
+  static constexpr std::size_t kMostLayers = 8192;
+  static constexpr std::size_t kMostLayerEntries = std::size_t{1} << 22;
   bool afterLast_ = false;  // whether a round wants only the phrases after last_
   RankedPhrase last_;
 };

@@ -98,5 +98,35 @@ INSTANTIATE_TEST_SUITE_P(
                               "la osi là al 3", "là osi la al 3"}),
     testing_support::CaseName());
 
+// A long number of one key over the Italian list ties its phrases by the thousand: the best
+// that the search chooses to give by layers are those of the rounds alone, and the best of
+// fewer are the first of them.
+TEST(ManyTies, TheBestByLayersAreTheBestInRounds) {
+  if (!std::filesystem::exists(kItalian)) GTEST_SKIP() << kItalian << " is not installed";
+  const auto installed = installedModelNames();
+  if (std::find(installed.begin(), installed.end(), "it_IT") == installed.end()) {
+    GTEST_SKIP() << "the model it_IT (onboard-data) is not installed";
+  }
+  const Ranking* ranking = rankingOf(kItalian, "it_IT");
+  PhraseSearch search(ranking->index, PhraseRules{}, &ranking->scores);
+  search.setNumber(std::string(40, '2'));
+  const auto bestOf = [&](std::size_t n, PhraseSearch::BestBy by) {
+    std::vector<std::string> best;
+    search.forEachBest(
+        n,
+        [&](std::string_view text, const PhraseRank&) {
+          best.emplace_back(text);
+          return true;
+        },
+        PhraseSearch::kRound, by);
+    return best;
+  };
+  const std::vector<std::string> rounds = bestOf(20000, PhraseSearch::BestBy::kRounds);
+  ASSERT_EQ(rounds.size(), 20000u);
+  EXPECT_EQ(bestOf(20000, PhraseSearch::BestBy::kChoice), rounds);
+  const std::vector<std::string> fewer = bestOf(5000, PhraseSearch::BestBy::kLayers);
+  EXPECT_EQ(fewer, std::vector<std::string>(rounds.begin(), rounds.begin() + 5000));
+}
+
 }  // namespace
 }  // namespace digilex::words

@@ -100,7 +100,8 @@ std::vector<Scored> bruteForce(PhraseSearch& search, const DigitIndex& index,
 }
 
 std::vector<Scored> bestOf(PhraseSearch& search, std::size_t n,
-                           std::size_t round = PhraseSearch::kRound) {
+                           std::size_t round = PhraseSearch::kRound,
+                           PhraseSearch::BestBy by = PhraseSearch::BestBy::kChoice) {
   std::vector<Scored> found;
   search.forEachBest(
       n,
@@ -108,7 +109,7 @@ std::vector<Scored> bestOf(PhraseSearch& search, std::size_t n,
         found.push_back({rank, std::string(text)});
         return true;
       },
-      round);
+      round, by);
   return found;
 }
 
@@ -230,8 +231,9 @@ TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
   EXPECT_EQ(best[0].rank.digits, 0);
 }
 
-// Random lists, scores, rules and numbers: the best n, in rounds of any size, are the first n
-// of the brute force, with its scores. Scores come from a few values so that many phrases tie.
+// Random lists, scores, rules and numbers: the best n, in rounds of any size, by layers of
+// ties as far as they go or in rounds alone, are the first n of the brute force, with its
+// scores. Scores come from a few values so that many phrases tie.
 TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
   std::mt19937 random(20260101);
   const std::string letters = "abcdef";
@@ -277,13 +279,16 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
     const std::size_t given = std::min(n, expected.size());
     const std::vector<Scored> firstN(expected.begin(),
                                      expected.begin() + static_cast<std::ptrdiff_t>(given));
-    for (const std::size_t roundSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, n}) {
-      SCOPED_TRACE("rounds of " + std::to_string(roundSize));
-      const std::vector<Scored> best = bestOf(search, n, roundSize);
-      ASSERT_EQ(textsOf(best), textsOf(firstN));
-      for (std::size_t i = 0; i < best.size(); ++i) {
-        EXPECT_EQ(best[i].rank.score, firstN[i].rank.score) << best[i].text;
-        EXPECT_EQ(best[i].rank.digits, firstN[i].rank.digits) << best[i].text;
+    for (const auto by : {PhraseSearch::BestBy::kLayers, PhraseSearch::BestBy::kRounds}) {
+      for (const std::size_t roundSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, n}) {
+        SCOPED_TRACE("rounds of " + std::to_string(roundSize) +
+                     (by == PhraseSearch::BestBy::kLayers ? ", layers first" : ""));
+        const std::vector<Scored> best = bestOf(search, n, roundSize, by);
+        ASSERT_EQ(textsOf(best), textsOf(firstN));
+        for (std::size_t i = 0; i < best.size(); ++i) {
+          EXPECT_EQ(best[i].rank.score, firstN[i].rank.score) << best[i].text;
+          EXPECT_EQ(best[i].rank.digits, firstN[i].rank.digits) << best[i].text;
+        }
       }
     }
   }
@@ -311,6 +316,38 @@ TEST(BestInRounds, GiveTheSamePhrasesAsOneRound) {
           << "rounds of " << roundSize;
     }
   }
+}
+
+// Many phrases in few scores, as over a long number of one key: the layers grow past the
+// first ones counted and, where they hold few phrases, leave the rest to rounds. The best
+// 30,000 are those of the rounds alone (the brute force above checks the rounds), also when
+// only a few are kept at a time and when the search stops early.
+TEST(BestByLayers, GiveWhatTheRoundsGiveOverManyTies) {
+  const std::vector<WordScore> words{{"a", 0.1},  {"b", 0.1},    {"c", 0.01},   {"ab", 0.01},
+                                     {"ba", 0.1}, {"ca", 0.001}, {"abc", 0.01}, {"cab", 0.001}};
+  const DigitIndex index = indexOf(listOf(words), kE161);
+  const PhraseScores scores = scoresOf(words, {{"a", "b", 0.5}, {"ba", "c", 0.2}}, 1e-4);
+  PhraseSearch search(index, {DigitRule::kAny, {}}, &scores);
+  search.setNumber("22222222222222");
+  constexpr std::size_t n = 30000;
+  const std::vector<Scored> rounds = bestOf(search, n, 4096, PhraseSearch::BestBy::kRounds);
+  ASSERT_EQ(rounds.size(), n);
+  for (const std::size_t round : {PhraseSearch::kRound, std::size_t{100}}) {
+    SCOPED_TRACE("at most " + std::to_string(round) + " layers");
+    const std::vector<Scored> layers = bestOf(search, n, round, PhraseSearch::BestBy::kLayers);
+    ASSERT_EQ(textsOf(layers), textsOf(rounds));
+    for (std::size_t i = 0; i < n; i += 997) EXPECT_EQ(layers[i].rank.score, rounds[i].rank.score);
+  }
+  std::vector<std::string> stopped;
+  search.forEachBest(
+      n,
+      [&](std::string_view text, const PhraseRank&) {
+        stopped.emplace_back(text);
+        return stopped.size() < 12345;
+      },
+      PhraseSearch::kRound, PhraseSearch::BestBy::kLayers);
+  const std::vector<std::string> texts = textsOf(rounds);
+  EXPECT_EQ(stopped, std::vector<std::string>(texts.begin(), texts.begin() + 12345));
 }
 
 }  // namespace
