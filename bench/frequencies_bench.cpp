@@ -1,7 +1,8 @@
 // Loading the word counts of the installed Italian model (onboard-data's it_IT, 55,976 words):
 // read and checked, the counts smoothed into a model, and the scores of the Italian list's
 // words; the default of the Italian and the American lists, with the prepared counts. The yardstick
-// in the same run: reading the same file's lines into strings. Skipped, with the reason, when the
+// in the same run: reading the same file's lines into strings. The default's model kept ready in
+// the cache, read back. Skipped, with the reason, when the
 // model or the list is missing.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "frequencies/frequency_model.h"
 #include "frequencies/frequency_sources.h"
 #include "frequencies/installed_texts.h"
+#include "frequencies/model_cache.h"
 #include "frequencies/model_languages.h"
 #include "frequencies/word_frequencies.h"
 #include "phrases/phrase_words.h"
@@ -120,5 +122,23 @@ void BM_FrequenciesDefaultOfTheAmericanList(benchmark::State& state) {
   defaultModelOf(state, "/usr/share/dict/american-english");
 }
 BENCHMARK(BM_FrequenciesDefaultOfTheAmericanList)->Unit(benchmark::kMillisecond);
+
+// The default's model as a run after the first reads it: kept ready in the cache, mapped and
+// checked (see model_cache.h), made and kept before the timing.
+void BM_FrequenciesKeptDefaultOfTheItalianList(benchmark::State& state) {
+  if (missing(state, kItalianList)) return;
+  DefaultPlaces places;
+  places.cache = preparedCountsFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  const DefaultFrequencies chosen =
+      defaultFrequencies(nullptr, sampleListWords(kItalianList, false), places);
+  std::string note;
+  preparedModelOf(chosen.sources, places.cache, note);
+  for (auto _ : state) {
+    const FrequencyModel model = preparedModelOf(chosen.sources, places.cache, note);
+    benchmark::DoNotOptimize(&model);
+  }
+  state.SetLabel(chosen.shown);
+}
+BENCHMARK(BM_FrequenciesKeptDefaultOfTheItalianList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

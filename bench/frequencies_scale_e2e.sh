@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The word frequencies at scale: counting a text of the Italian list's words (SIZE MB, seeded,
 # the words drawn by Zipf's law) into a model with digilex-words --count, against wc -w of the
-# same text, then reading that model for a ranking (digilex --phrases --frequencies FILE over a
+# same text (on every processor, and on one: ONE=0 leaves that out), then reading that model for
+# a ranking (digilex --phrases --frequencies FILE over a
 # list of two words), against wc -l of the same model; RUNS times each, taking turns. Says each
 # one's speed in MB/s and its peak memory as a multiple of its input's size.
 #
@@ -48,7 +49,10 @@ timed() {
   echo "$(echo "$EPOCHREALTIME - $start" | bc) $(cat "$work/rss")"
 }
 
-count=() words=() reading=() lines=() count_kb=0 read_kb=0
+count=() one=() words=() reading=() lines=() count_kb=0 read_kb=0
+# The one processor: the first of CPUS, or of those this script may run on.
+first_cpu=${CPUS:-$(taskset -pc $$ | sed 's/.*: //')}
+first_cpu=${first_cpu%%[,-]*}
 for ((run = 1; run <= runs; run++)); do
   read -r t _ < <(timed wc -w "$work/text")
   words+=("$t")
@@ -56,6 +60,12 @@ for ((run = 1; run <= runs; run++)); do
   read -r t kb < <(timed "$converter" --count -o "$work/model.lm" "$work/text")
   count+=("$t")
   ((kb > count_kb)) && count_kb=$kb
+  if [[ ${ONE:-1} != 0 ]]; then
+    read -r t _ < <(timed taskset -c "$first_cpu" "$converter" --count -o "$work/one.lm" \
+      "$work/text")
+    one+=("$t")
+    cmp -s "$work/one.lm" "$work/model.lm" || { echo "one processor's model differs" >&2; exit 1; }
+  fi
   read -r t _ < <(timed wc -l "$work/model.lm")
   lines+=("$t")
   read -r t kb < <(timed "$digilex" --phrases --frequencies "$work/model.lm" \
@@ -76,6 +86,13 @@ echo "  --count of the text      min $count_min s  median $count_median s" \
   "($(echo "scale=1; $count_kb / 1024 / $text_mb" | bc) x the text)"
 echo "  ratio                    min $(echo "scale=2; $count_min / $words_min" | bc)" \
   " median $(echo "scale=2; $count_median / $words_median" | bc)"
+if ((${#one[@]} > 0)); then
+  read -r one_min one_median < <(stats "${one[@]}")
+  echo "  --count on one processor min $one_min s  median $one_median s" \
+    " $(echo "scale=1; $text_mb / $one_min" | bc) MB/s at best;" \
+    "all against one: min $(echo "scale=2; $one_min / $count_min" | bc)" \
+    "median $(echo "scale=2; $one_median / $count_median" | bc)"
+fi
 echo "  wc -l of the model       min $lines_min s  median $lines_median s"
 echo "  ranking by the model     min $reading_min s  median $reading_median s" \
   " $(echo "scale=1; $model_mb / $reading_min" | bc) MB/s at best, peak $((read_kb / 1024)) MB" \

@@ -3,7 +3,8 @@
 # frequencies read and the scores made), timed from start to exit against a yardstick that reads
 # the same list in the same run (RUNS runs each, taking turns, min and median):
 # - the first answer for one number of the command line over the Italian list with the word
-#   frequencies in force (it_IT), against `LC_ALL=C sort -u` of the list;
+#   frequencies in force (the default, its model kept ready in the cache), and with none (the
+#   list's part alone), against `LC_ALL=C sort -u` of the list;
 # - one number from standard input (so that no word is left out) over a generated list of WORDS
 #   words (bench/generate_word_list.py), the default and --count, against a Python set() of its
 #   lines.
@@ -46,16 +47,22 @@ report() {
 }
 
 if [[ -f $italian ]]; then
-  mine=() reference=()
+  mine=() list=() reference=()
+  # The default's model kept ready in the cache, as any run after the first finds it.
+  env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$italian" 2 >/dev/null
   for ((run = 1; run <= runs; run++)); do
     reference+=("$(LC_ALL=C timed sort -u "$italian")")
     mine+=("$(timed env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$italian" \
+      "347 7682 2426")")
+    list+=("$(timed "$digilex" --phrases --frequencies none --word-list "$italian" \
       "347 7682 2426")")
   done
   read -r ref_min ref_median < <(stats "${reference[@]}")
   echo "one number over the Italian list${CPUS:+, processors $CPUS}, $runs runs;" \
     "LC_ALL=C sort -u of the list: min $ref_min ms  median $ref_median ms"
-  report "the first answer (it_IT)" "${mine[@]}" -- "${reference[@]}"
+  report "the first answer (the default: it_IT and the prepared counts)" "${mine[@]}" -- \
+    "${reference[@]}"
+  report "the list's part alone (--frequencies none)" "${list[@]}" -- "${reference[@]}"
 else
   echo "phrases_setup_e2e: no $italian: the first answer is not measured"
 fi

@@ -1,6 +1,7 @@
 // The frequency reader and the text counter on any bytes: the reader either says what is wrong
 // with the project's error or gives counts that its own model text gives back; the counter
-// gives the same counts whatever pieces the text comes in; the model built from the counts
+// gives the same counts whatever pieces the text comes in, and the same model on two threads
+// in blocks of any size; the model built from the counts
 // scores every word with a finite value.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -75,6 +76,17 @@ void checkCount(const std::string& text, std::size_t piece) {
   for (std::size_t at = 0; at < text.size(); at += piece) pieces.add(text.substr(at, piece));
   pieces.finish();
   check(pieces.counts() == whole.counts() && pieces.notUtf8() == whole.notUtf8());
+  // On two threads, in blocks of the pieces' size: the same model.
+  CountSettings settings;
+  settings.threads = 2;
+  settings.block = piece;
+  ParallelWordCounter parallel(settings);
+  for (std::size_t at = 0; at < text.size(); at += piece) parallel.add(text.substr(at, piece));
+  parallel.finish();
+  std::string model;
+  for (const std::string& part : parallel.model()) model += part;
+  check(model == modelText(whole.counts()) && parallel.notUtf8() == whole.notUtf8() &&
+        parallel.words() == whole.words());
   // A text without a word gives no frequencies, which the reader refuses.
   if (whole.counts().words.size() > 0) {
     check(parseFrequencies(modelText(whole.counts()), "counted") == whole.counts());

@@ -177,8 +177,7 @@ bool sameCounts(const WordFrequencies& read, const Built& built) {
     if (read.words.find(word) != count) return false;
   }
   for (const auto& [pair, count] : built.pairs) {
-    const auto found = read.pairs.find(pair);
-    if (found == read.pairs.end() || found->second != count) return false;
+    if (read.pairs.count(pair) == 0 || read.pairs.at(pair) != count) return false;
   }
   return true;
 }

@@ -10,8 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,7 +51,7 @@ constexpr int kUsageError = 2;
 // At most 79 columns a line.
 constexpr const char* kUsage =
     "Usage: %s [OPTION]... INPUT OUTPUT\n"
-    "  or:  %s --count [-o MODEL] [FILE]...\n"
+    "  or:  %s --count [-o MODEL] [--memory SIZE] [FILE]...\n"
     "Write the DIGILEX words file OUTPUT for the UTF-8 word list INPUT, one word a\n"
     "line: capitals in code page 437, one word a line with DOS line ends (CR LF).\n"
     "\"-\" reads standard input or writes standard output. An existing OUTPUT is\n"
@@ -58,7 +61,9 @@ constexpr const char* kUsage =
     "input when none is given, or for \"-\") and write them to standard output, or\n"
     "to MODEL, as a model that digilex --phrases --frequencies ranks by. A word is a\n"
     "row of letters, an apostrophe between letters included, counted as written; a\n"
-    "pair is two words with only white space between them.\n"
+    "pair is two words with only white space between them. The texts are counted on\n"
+    "every processor; when the counts would take more than --memory, the pairs\n"
+    "counted once so far are left out, and the summary says how many.\n"
     "\n"
     "Options:\n"
     "  -a, --accents=FORM  how a vowel with an accent is written:\n"
@@ -72,6 +77,9 @@ constexpr const char* kUsage =
     "  -c, --count         count the words of texts instead (see above)\n"
     "  -o, --output=MODEL  with --count, write the model to MODEL (replaced once\n"
     "                      the new one is whole) rather than to standard output\n"
+    "  -m, --memory=SIZE   with --count, the most memory the counts take, about:\n"
+    "                      bytes, or with K, M or G (default: a quarter of the\n"
+    "                      machine's memory, at least 256M)\n"
     "  -v, --verbose       name every word left out, with its line and the reason\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
@@ -280,9 +288,62 @@ struct Arguments {
   bool accentsGiven = false;
   bool verbose = false;
   bool count = false;
-  std::optional<std::string> model;  // --count's -o MODEL
+  std::optional<std::string> model;   // --count's -o MODEL
+  std::optional<std::size_t> memory;  // --count's --memory SIZE
   std::vector<std::string> files;
 };
+
+// The memory a count takes when --memory is not given: a quarter of the machine's, at least
+// 256 MiB.
+std::size_t defaultCountMemory() {
+  constexpr std::size_t kLeast = std::size_t{256} << 20;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return kLeast;
+  return std::max(kLeast, static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize));
+}
+
+// A size as --memory shows it: in G, M or K when it is a whole number of them.
+std::string sizeText(std::size_t bytes) {
+  for (const auto& [unit, letter] :
+       {std::pair{std::size_t{1} << 30, 'G'}, std::pair{std::size_t{1} << 20, 'M'},
+        std::pair{std::size_t{1} << 10, 'K'}}) {
+    if (bytes % unit == 0) return std::to_string(bytes / unit) + letter;
+  }
+  return std::to_string(bytes);
+}
+
+// A size as --memory takes it: a whole number of bytes, or of K, M or G (binary: 1K is 1024);
+// none when it is not one, or 0, or too large.
+std::optional<std::size_t> sizeNamed(std::string_view text) {
+  std::size_t unit = 1;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'K':
+      case 'k':
+        unit = std::size_t{1} << 10;
+        break;
+      case 'M':
+      case 'm':
+        unit = std::size_t{1} << 20;
+        break;
+      case 'G':
+      case 'g':
+        unit = std::size_t{1} << 30;
+        break;
+      default:
+        break;
+    }
+    if (unit != 1) text.remove_suffix(1);
+  }
+  if (text.empty() || text.size() > 15 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const std::size_t number = std::stoull(std::string(text));
+  if (number == 0 || number > SIZE_MAX / unit) return std::nullopt;
+  return number * unit;
+}
 
 std::optional<AccentForm> accentFormNamed(std::string_view name) {
   if (name == "apostrophe") return AccentForm::kApostrophe;
@@ -420,8 +481,49 @@ int convertWords(const Arguments& arguments) {
   return 0;
 }
 
+// The progress of a count on standard error, when it is a terminal: the bytes read, of how many
+// when the texts are files, a few times a second on one line that the summary replaces.
+class CountProgress {
+ public:
+  explicit CountProgress(const std::vector<std::string>& files) : shown_(::isatty(2) == 1) {
+    for (const std::string& file : files) {
+      struct stat status {};
+      if (file == "-" || ::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        total_ = 0;
+        break;
+      }
+      total_ += static_cast<std::uint64_t>(status.st_size);
+    }
+  }
+  void read(std::size_t bytes) {
+    read_ += bytes;
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    std::string line = "\r" + gProgram + ": " + std::to_string(read_ >> 20) + " MB";
+    if (total_ > 0) line += " of " + std::to_string(total_ >> 20) + " MB";
+    line += " read\033[K";
+    std::cerr << line << std::flush;
+    drawn_ = true;
+  }
+  // Clears the line, for what is said next.
+  void end() {
+    if (drawn_) std::cerr << "\r\033[K" << std::flush;
+    drawn_ = false;
+  }
+
+ private:
+  bool shown_;
+  bool drawn_ = false;
+  std::uint64_t total_ = 0;
+  std::uint64_t read_ = 0;
+  std::chrono::steady_clock::time_point last_{};
+};
+
 // Reads `path` ("-": standard input) into `counter`.
-void countFile(const std::string& path, digilex::words::TextWordCounter& counter) {
+void countFile(const std::string& path, digilex::words::ParallelWordCounter& counter,
+               CountProgress& progress) {
   const digilex::words::FileDescriptor fd = openInput(path);
   std::vector<char> block(256 * 1024);
   for (;;) {
@@ -432,6 +534,7 @@ void countFile(const std::string& path, digilex::words::TextWordCounter& counter
     }
     if (read.count == 0) break;
     counter.add(std::string_view(block.data(), read.count));
+    progress.read(read.count);
   }
 }
 
@@ -440,20 +543,32 @@ void countFile(const std::string& path, digilex::words::TextWordCounter& counter
 int countWords(const Arguments& arguments) {
   // The model's file is set up first, so that a folder it cannot be in is said before the count.
   Output output(arguments.model.value_or("-"), true);
-  digilex::words::TextWordCounter counter;
-  for (const std::string& file :
-       arguments.files.empty() ? std::vector<std::string>{"-"} : arguments.files) {
-    countFile(file, counter);
+  digilex::words::CountSettings settings;
+  settings.memory = arguments.memory.value_or(defaultCountMemory());
+  digilex::words::ParallelWordCounter counter(settings);
+  const std::vector<std::string> files =
+      arguments.files.empty() ? std::vector<std::string>{"-"} : arguments.files;
+  CountProgress progress(files);
+  try {
+    for (const std::string& file : files) countFile(file, counter, progress);
+    counter.finish();
+  } catch (...) {
+    progress.end();
+    throw;
   }
-  counter.finish();
-  output.write(digilex::words::modelText(counter.counts()));
+  progress.end();
+  for (const std::string& piece : counter.model()) output.write(piece);
   output.finish();
   std::string summary = gProgram + ": " + counted(counter.words(), "word", "words") + " (" +
-                        counted(counter.counts().words.size(), "spelling", "spellings") + ") and " +
-                        counted(counter.counts().pairs.size(), "pair", "pairs") + " counted";
+                        counted(counter.spellings(), "spelling", "spellings") + ") and " +
+                        counted(counter.pairs(), "pair", "pairs") + " counted";
   if (counter.notUtf8() > 0) {
     summary +=
         "; " + counted(counter.notUtf8(), "byte sequence", "byte sequences") + " not UTF-8 skipped";
+  }
+  if (counter.droppedPairs() > 0) {
+    summary += "; the memory ran short (--memory " + sizeText(settings.memory) +
+               "): " + counted(counter.droppedPairs(), "pair", "pairs") + " counted once left out";
   }
   std::cerr << summary << "\n";
   return 0;
@@ -490,6 +605,20 @@ std::optional<int> readArguments(int argc, char** argv, Arguments& arguments) {
         return usageError(Message("option '--output' needs a file name, not '")
                           << shown(*arguments.model) << "'");
       }
+    } else if (argument == "-m" || argument == "--memory" || argument.starts_with("--memory=")) {
+      std::string_view size;
+      if (argument.starts_with("--memory=")) {
+        size = argument.substr(9);
+      } else if (at + 1 < argc) {
+        size = argv[++at];
+      } else {
+        return usageError(Message("option '") << shown(argument) << "' needs a SIZE");
+      }
+      arguments.memory = sizeNamed(size);
+      if (!arguments.memory) {
+        return usageError(Message("option '--memory' needs a SIZE such as 512M or 2G, not '")
+                          << shown(size) << "'");
+      }
     } else if (argument == "-a" || argument == "--accents" || argument.starts_with("--accents=")) {
       std::string_view name;
       if (argument.starts_with("--accents=")) {
@@ -514,6 +643,7 @@ std::optional<int> readArguments(int argc, char** argv, Arguments& arguments) {
     return usageError("--count takes no --accents or --verbose");
   }
   if (!arguments.count && arguments.model) return usageError("--output goes with --count");
+  if (!arguments.count && arguments.memory) return usageError("--memory goes with --count");
   if (!arguments.count && arguments.files.size() != 2) {
     return usageError("give an INPUT and an OUTPUT");
   }

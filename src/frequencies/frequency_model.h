@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frequencies/flat_words.h"
 #include "frequencies/word_frequencies.h"
 #include "phrases/phrase_scores.h"
 #include "phrases/phrase_words.h"
@@ -66,6 +68,13 @@ class FrequencyModel {
   // the discount of its own source.
   explicit FrequencyModel(const std::vector<WordFrequencies>& sources,
                           const ModelSettings& settings = {});
+  // The same, letting each source's pairs go as soon as they are taken (the peak of a large
+  // model's making).
+  explicit FrequencyModel(std::vector<WordFrequencies>&& sources,
+                          const ModelSettings& settings = {});
+  ~FrequencyModel();
+  FrequencyModel(FrequencyModel&&) noexcept;
+  FrequencyModel& operator=(FrequencyModel&&) noexcept;
 
   // The scores of the tokens of phrases over `words`, by their indices, with finish() done.
   PhraseScores scoresFor(const PhraseWords& words) const;
@@ -96,26 +105,60 @@ class FrequencyModel {
   // is a piece of a word the counts split, not a word.
   std::vector<std::string> wellKnownWords() const;
 
+  // The model in a form kept in a file (see model_cache.h): its counts, lookups and pairs as
+  // they are held, every number in the byte order of this machine.
+  std::string bytes() const;
+  // The model of `bytes` (as bytes() gives them), made with `settings`: none when they are not
+  // such a model, or one made with other settings. Every index and offset is checked and every
+  // count must be finite and not below 0, so that what it gives is safe to use whatever the bytes.
+  // The model's arrays are read where they lie in `bytes`, which `owner` keeps (a file mapped,
+  // a string), their numbers aligned as bytes() aligns them from a start aligned to 8 bytes.
+  static std::optional<FrequencyModel> fromBytes(std::string_view bytes,
+                                                 std::shared_ptr<const void> owner,
+                                                 const ModelSettings& settings = {});
+
  private:
+  FrequencyModel();
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   // What most entries lack (other spellings, pairs from them) is kept apart, for those that
   // have it: 40 bytes an entry.
-  using Spellings = std::vector<std::pair<std::string, double>>;
-  using Followers = std::vector<std::pair<std::uint32_t, double>>;
-  static constexpr std::uint32_t kNone = UINT32_MAX;
   struct Entry {
     double count = 0;
     double asSmall = 0;               // the count of the spelling in small letters itself
     double pairTotal = 0;             // sum over the pairs from it of c
     double pairRemoved = 0;           // sum over the pairs from it of min(c, D)
-    std::uint32_t spellings = kNone;  // in spellings_: the counts of the other spellings
-    std::uint32_t next = kNone;       // in next_: the entries after it, max(c - D, 0)
+    std::uint32_t spellings = kNone;  // the group of the counts of its other spellings
+    std::uint32_t next = kNone;       // the group of the entries after it, max(c - D, 0)
   };
-  const Spellings& spellingsOf(const Entry& entry) const;
-  const Followers& followersOf(const Entry& entry) const;
+  // The count of another spelling of an entry, its text in spellingText_.
+  struct SpellingCount {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    double count = 0;
+  };
+  struct Follower {
+    std::uint32_t entry = 0;
+    std::uint32_t filler = 0;  // (0: the bytes kept of a follower are all set)
+    double kept = 0;
+  };
+  std::span<const SpellingCount> spellingsOf(const Entry& entry) const;
+  std::string_view textOf(const SpellingCount& spelling) const {
+    return std::string_view(spellingText_).substr(spelling.begin, spelling.end - spelling.begin);
+  }
+  std::span<const Follower> followersOf(const Entry& entry) const;
+  // What the model is made with, and let go once it is made.
+  struct Making;
   // The entry of a spelling in small letters, added when new; none for a text that can be no
   // word of a list (it holds a blank or a control character).
-  std::optional<std::uint32_t> entryOf(const std::string& small);
-  void addSource(const WordFrequencies& source, double scale);
+  static std::optional<std::uint32_t> entryOf(const std::string& small, Making& making);
+  // Makes the model of `sources`; their pairs are let go once taken when `release`.
+  void make(std::span<WordFrequencies> sources, bool release);
+  // Adds a source's counts; its pairs are let go once taken when `release` is given them.
+  void addSource(const WordFrequencies& source, double scale, Making& making, PairCounts* release);
+  // The arrays of a model made here, which the views below show.
+  struct Held;
+  // The groups of the making kept in one array each, and the views set on them.
+  void keep(Making& making);
   // A word's share of the counts of its entries: written / of.
   struct Share {
     double written = 1;
@@ -164,13 +207,24 @@ class FrequencyModel {
   Score tokenCost() const { return Score::of(settings_.tokenCostLog10); }
 
   ModelSettings settings_;
-  std::vector<Entry> entries_;
-  std::vector<Spellings> spellings_;
-  std::vector<Followers> next_;
-  PhraseWords bySmall_;  // the entries' small letters, by the entries' indices
-  // Folded letters -> the entries that fold so, but for the entry whose small letters are the
-  // folded letters themselves (that one is found in bySmall_).
-  std::unordered_map<std::string, std::vector<std::uint32_t>> byFolded_;
+  // What the arrays below lie in: those of a model made here, or the bytes it was read from.
+  std::unique_ptr<Held> held_;
+  std::shared_ptr<const void> owner_;
+  std::span<const Entry> entries_;
+  FlatWordsView bySmall_;  // the entries' small letters, by the entries' indices
+  // Group g of spellings: spellings_[spellingBegin_[g]] to spellings_[spellingBegin_[g + 1]].
+  std::string_view spellingText_;
+  std::span<const SpellingCount> spellings_;
+  std::span<const std::uint32_t> spellingBegin_;
+  // Group g of followers, the same way.
+  std::span<const Follower> followers_;
+  std::span<const std::uint32_t> followerBegin_;
+  // Folded letters -> the entries that fold so (byFoldedEntries_ from byFoldedBegin_[f] to
+  // byFoldedBegin_[f + 1]), but for the entry whose small letters are the folded letters
+  // themselves (that one is found in bySmall_).
+  FlatWordsView byFolded_;
+  std::span<const std::uint32_t> byFoldedBegin_;
+  std::span<const std::uint32_t> byFoldedEntries_;
   double total_ = 0;
   double unknownCount_ = 0.5;
 };

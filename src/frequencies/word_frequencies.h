@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "frequencies/flat_words.h"
 #include "phrases/phrase_words.h"
 #include "text/message.h"
 
@@ -26,6 +27,8 @@ class SpellingCounts {
 
   std::size_t size() const { return counts_.size(); }
   std::optional<std::uint64_t> find(std::string_view spelling) const;
+  // The bytes the counts hold on the heap.
+  std::size_t bytesHeld() const { return spellings_.bytesHeld() + counts_.capacity() * 8; }
 
   // The spellings with their counts, in the order first met.
   class Iterator {
@@ -55,11 +58,92 @@ class SpellingCounts {
   std::vector<std::uint64_t> counts_;
 };
 
+// Counts of word pairs, each pair of texts once, in the order first met, its words as given: the
+// words are kept once each and a pair is their two indices, so that a pair takes no room of its
+// own beyond its place in three arrays.
+class PairCounts {
+ public:
+  // Adds `count` to the pair's; the sum stops at the largest count rather than wrap.
+  void add(std::string_view first, std::string_view second, std::uint64_t count);
+  // The same for a key as WordFrequencies::pairKey makes it (its first blank ends the first
+  // word).
+  void emplace(std::string_view key, std::uint64_t count);
+  // Room for `count` pairs.
+  void reserve(std::size_t count);
+
+  // Pairs given by their words' indices (wordIndex adds a word; a key is first << 32 | second),
+  // added in turn as add() adds them, their places in the lookup fetched ahead side by side.
+  struct IndexedPair {
+    std::uint64_t key = 0;
+    std::uint64_t count = 0;
+  };
+  std::uint32_t wordIndex(std::string_view word) { return words_.add(word); }
+  void addIndexed(std::span<const IndexedPair> pairs);
+  // Adds the pairs of `other`, with their counts.
+  void addAll(const PairCounts& other);
+
+  // Lets go of the pairs counted once (their words stay); gives how many there were.
+  std::size_t dropSeenOnce();
+  // The bytes the pairs hold on the heap, with their room to grow.
+  std::size_t bytesHeld() const {
+    return words_.bytesHeld() + (keys_.capacity() + counts_.capacity() + slots_.capacity()) * 8;
+  }
+
+  std::size_t size() const { return keys_.size(); }
+  std::optional<std::uint64_t> find(std::string_view first, std::string_view second) const;
+  // By key, as a map of keys gives them: whether the pair is there (1 or 0), its count (or
+  // std::out_of_range).
+  std::size_t count(std::string_view key) const;
+  std::uint64_t at(std::string_view key) const;
+
+  // The pairs' words, and pair i as its words' indices and its count.
+  const FlatWords& words() const { return words_; }
+  std::uint32_t first(std::size_t i) const { return static_cast<std::uint32_t>(keys_[i] >> 32); }
+  std::uint32_t second(std::size_t i) const {
+    return static_cast<std::uint32_t>(keys_[i] & 0xFFFFFFFFu);
+  }
+  std::uint64_t countAt(std::size_t i) const { return counts_[i]; }
+
+  // The pairs as keys (see WordFrequencies::pairKey) with their counts, in the order first met.
+  class Iterator {
+   public:
+    Iterator(const PairCounts& pairs, std::size_t at) : pairs_(&pairs), at_(at) {}
+    std::pair<std::string, std::uint64_t> operator*() const;
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const PairCounts* pairs_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size()); }
+
+  // The same pairs with the same counts, in any order.
+  bool operator==(const PairCounts& other) const;
+
+ private:
+  // The slot of the pair of word indices `key` of hash `hash`, or the free slot where it belongs.
+  std::size_t slotFor(std::uint64_t key, std::uint64_t hash) const;
+  void grow(std::size_t slots);
+  void addKey(std::uint64_t key, std::uint64_t hash, std::uint64_t count);
+
+  FlatWords words_;
+  std::vector<std::uint64_t> keys_;  // first << 32 | second
+  std::vector<std::uint64_t> counts_;
+  // A pair's index + 1 in the low 32 bits (0: free) and its hash's high 32 bits in the high
+  // ones, so that a probe reads one place and a key is compared only when they agree; at most
+  // half taken.
+  std::vector<std::uint64_t> slots_;
+};
+
 // How often words and word pairs were written, as counted in a text, each spelling as written.
 struct WordFrequencies {
   SpellingCounts words;
-  // Keyed by pairKey(first, second).
-  std::unordered_map<std::string, std::uint64_t> pairs;
+  PairCounts pairs;
 
   static std::string pairKey(std::string_view first, std::string_view second) {
     std::string key(first);

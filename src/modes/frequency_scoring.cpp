@@ -1,11 +1,15 @@
 #include "modes/frequency_scoring.h"
 
+#include <cstdlib>
 #include <future>
+#include <iostream>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "frequencies/frequency_sources.h"
+#include "frequencies/installed_texts.h"
+#include "frequencies/model_cache.h"
 #include "frequencies/word_frequencies.h"
 #include "modes/heap_policy.h"
 #include "modes/worker_count.h"
@@ -17,8 +21,13 @@ namespace {
 // The counts as read are let go once the model holds them, and the room they took is given
 // back to the system: on a thread of its own it would stay in that thread's pool of memory,
 // unused (5 MB of the Italian batch's peak with the prepared counts).
+// The default's model is kept ready in the cache folder of the prepared counts (see
+// model_cache.h); a damaged one is said on standard error as it is made anew.
 FrequencyModel modelOf(const std::vector<std::string>& sources) {
-  FrequencyModel model(readFrequencySources(sources));
+  std::string note;
+  FrequencyModel model = preparedModelOf(
+      sources, preparedCountsFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")), note);
+  if (!note.empty()) std::cerr << "digilex: " + note + "\n" << std::flush;
   handFreedMemoryBack();
   return model;
 }

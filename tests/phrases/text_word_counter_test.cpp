@@ -41,6 +41,28 @@ TEST_P(CountedTexts, GiveTheirWordsAndPairs) {
     EXPECT_EQ(pieces.counts(), whole.counts()) << "pieces of " << size;
     EXPECT_EQ(pieces.notUtf8(), c.notUtf8) << "pieces of " << size;
   }
+  // Counted on several threads, in blocks so small that every mark that ends the pairs cuts
+  // them (and a block without one is counted in turn), the model is the same.
+  for (const unsigned threads : {1u, 3u}) {
+    for (const std::size_t block : {1u, 2u, 5u, 64u}) {
+      CountSettings settings;
+      settings.threads = threads;
+      settings.block = block;
+      ParallelWordCounter parallel(settings);
+      for (std::size_t at = 0; at < c.text.size(); at += 3) parallel.add(c.text.substr(at, 3));
+      parallel.finish();
+      std::string model;
+      for (const std::string& piece : parallel.model()) model += piece;
+      const std::string where =
+          std::to_string(threads) + " threads, blocks of " + std::to_string(block);
+      EXPECT_EQ(model, modelText(whole.counts())) << where;
+      EXPECT_EQ(parallel.words(), whole.words()) << where;
+      EXPECT_EQ(parallel.spellings(), whole.counts().words.size()) << where;
+      EXPECT_EQ(parallel.pairs(), whole.counts().pairs.size()) << where;
+      EXPECT_EQ(parallel.notUtf8(), c.notUtf8) << where;
+      EXPECT_EQ(parallel.droppedPairs(), 0u) << where;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +126,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"b c", 1}}},
         CountCase{"nothing", "", {}, {}}),
     testing_support::CaseName());
+
+// Pairs counted once are let go when the memory runs short; those counted more often, and every
+// word, are kept.
+TEST(CountedTexts, LetPairsCountedOnceGoWhenTheMemoryRunsShort) {
+  std::string text = "casa mia casa mia casa mia casa mia.\n";
+  for (int i = 0; i < 3000; ++i) {
+    std::string letters;  // i in base 26, its last digit never a
+    for (int n = i; n > 0; n /= 26) letters += static_cast<char>('a' + n % 26);
+    text += "w" + letters + " q" + letters + ".\n";
+  }
+  CountSettings settings;
+  settings.memory = 1;  // as little as there can be: the threads' counts hold a thousand pairs
+  settings.threads = 1;
+  settings.block = 256;
+  ParallelWordCounter counter(settings);
+  counter.add(text);
+  counter.finish();
+  std::string model;
+  for (const std::string& piece : counter.model()) model += piece;
+  EXPECT_GT(counter.droppedPairs(), 0u);
+  EXPECT_EQ(counter.pairs() + counter.droppedPairs(), 3000u + 2u);
+  EXPECT_NE(model.find("\n4 casa mia\n"), std::string::npos);
+  EXPECT_NE(model.find("\n3 mia casa\n"), std::string::npos);
+  EXPECT_EQ(counter.spellings(), 2u + 6000u);
+  const WordFrequencies read = parseFrequencies(model, "model");
+  EXPECT_EQ(read.pairs.size(), counter.pairs());
+}
 
 TEST(CountedTexts, AreCountedAsAModelThatReadsBack) {
   TextWordCounter counter;

@@ -111,6 +111,32 @@ expect_eq "$message" "digilex-words: $scratch/none: No such file or directory" "
 message="$("$converter" --count "$scratch/text1" 2>&1 >/dev/full)"
 expect_eq "$?" 2 "--count status for a full disk"
 expect_eq "$message" "digilex-words: write error: No space left on device" "--count message for a full disk"
+# --memory SIZE: a size in bytes, K, M or G; a model the same as without it when it suffices,
+# and the pairs counted once said when it does not.
+expect_eq "$("$converter" --count --memory 64M "$scratch/text1" "$scratch/text2" 2>/dev/null)" "$model" "--count --memory 64M"
+python3 -c '
+import itertools, string, sys
+for letters in itertools.islice(itertools.product(string.ascii_lowercase, repeat=4), 30000):
+    sys.stdout.write("uno%s due%s. " % ("".join(letters), "".join(letters)))
+sys.stdout.write("casa mia, casa mia.\n")' >"$scratch/once"
+summary="$("$converter" --count -m 1K "$scratch/once" 2>&1 >"$scratch/once.lm")"
+expect_eq "$?" 0 "--count status when the memory runs short"
+expect_contains "$summary" "; the memory ran short (--memory 1K): " "--count summary when the memory runs short"
+expect_contains "$summary" "pairs counted once left out" "--count summary when the memory runs short"
+expect_contains "$(cat "$scratch/once.lm")" $'\n2 casa mia\n' "--count keeps the pairs counted twice"
+# On a terminal, standard error shows how much was read, on a line the summary replaces.
+if command -v script >/dev/null; then
+  shown="$(script -qc "'$converter' --count -o '$scratch/shown.lm' '$scratch/text1' '$scratch/text2'" /dev/null)"
+  expect_contains "$shown" $'\rdigilex-words: 0 MB of 0 MB read\e[K' "--count's progress on a terminal"
+  expect_contains "$shown" $'\r\e[Kdigilex-words: 6 words (4 spellings)' "--count's summary after its progress"
+fi
+for size in 0 12X -5 "" 99999999999999999999G; do
+  message="$("$converter" --count --memory="$size" "$scratch/text1" 2>&1)"
+  expect_eq "$?" 2 "--count status for --memory=$size"
+  expect_contains "$message" "option '--memory' needs a SIZE such as 512M or 2G" "message for --memory=$size"
+done
+message="$("$converter" --memory 1G "$scratch/text1" "$scratch/out" 2>&1)"
+expect_contains "$message" "--memory goes with --count" "--memory without --count"
 for arguments in "--count --accents=plain a" "--count -v a"; do
   # shellcheck disable=SC2086
   message="$("$converter" $arguments 2>&1 >/dev/null)"

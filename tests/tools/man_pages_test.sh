@@ -40,7 +40,8 @@ for place in "~/digilex/parole.txt" "share/digilex/keymaps"; do
 done
 # shellcheck disable=SC2154
 for fact in "--accents=FORM" "apostrophe" "letter" "plain" "--verbose" "never overwritten" \
-  "digilex(1)" "--count [-o MODEL] [FILE]..." "--output=MODEL" "out of memory" "ngram 2=3"; do
+  "digilex(1)" "--count [-o MODEL] [--memory SIZE] [FILE]..." "--output=MODEL" "--memory=SIZE" \
+  "out of memory" "ngram 2=3"; do
   expect_contains "$shown_digilex_words_1" "$fact" "digilex-words(1)"
 done
 

@@ -1,0 +1,266 @@
+#include "frequencies/model_cache.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "frequencies/frequency_sources.h"
+#include "text/message.h"
+#include "words_file/file_descriptor.h"
+
+namespace digilex::words {
+
+namespace {
+
+constexpr std::string_view kMagic = "DGLXMODL";
+// Raised whenever the model's bytes change their shape.
+constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kByteOrder = 0x01020304;
+constexpr std::string_view kExtension = ".model";
+// No kept model is larger: a larger file is not read (a file of the cache replaced by another).
+constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 32;
+
+// A checksum of `bytes`, eight at a time.
+std::uint64_t checksumOf(std::string_view bytes) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t sums[2] = {bytes.size(), ~std::uint64_t{bytes.size()}};
+  std::size_t at = 0;
+  for (; at + 16 <= bytes.size(); at += 16) {
+    for (int lane = 0; lane < 2; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
+      sums[lane] = (sums[lane] ^ word) * kMultiplier;
+      sums[lane] ^= sums[lane] >> 31;
+    }
+  }
+  std::uint64_t rest[2] = {0, 0};
+  std::memcpy(rest, bytes.data() + at, bytes.size() - at);
+  std::uint64_t sum = sums[0] * 31 + sums[1];
+  for (const std::uint64_t word : rest) sum = ((sum ^ word) * kMultiplier) ^ (sum >> 29);
+  return sum;
+}
+
+template <typename T>
+void put(std::string& bytes, T value) {
+  bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+bool take(std::string_view& bytes, T& value) {
+  if (bytes.size() < sizeof value) return false;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  bytes.remove_prefix(sizeof value);
+  return true;
+}
+
+// A file's size, time of change and identity, as the stamp keeps them; none when it cannot be
+// looked at.
+std::optional<std::string> fileStamp(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+  return std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+         std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_dev) + ":" +
+         std::to_string(status.st_ino);
+}
+
+// Whether `name` is a name a kept file's name may be made of.
+bool isPlainName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.' || c == '@';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// The kept file of `sources` and the stamp of what it is made from; none when they are not kept.
+struct KeptFile {
+  std::filesystem::path file;
+  std::string stamp;
+};
+
+std::optional<KeptFile> keptFileOf(const std::vector<std::string>& sources,
+                                   const std::filesystem::path& cache,
+                                   const std::filesystem::path& models) {
+  if (sources.empty()) return std::nullopt;
+  std::string name;
+  // The program is a source too: another build may make another model of the same files.
+  const auto program = fileStamp("/proc/self/exe");
+  if (!program) return std::nullopt;
+  std::string stamp = "program " + *program + "\n";
+  const std::filesystem::path folder = cache.lexically_normal();
+  for (const std::string& source : sources) {
+    std::string part;
+    std::filesystem::path file;
+    if (source.find('/') == std::string::npos) {
+      part = source;
+      file = frequencySourceFile(source, models);
+    } else {
+      file = std::filesystem::path(source).lexically_normal();
+      if (file.parent_path() != folder) return std::nullopt;
+      part = file.stem().string();
+    }
+    if (!isPlainName(part)) return std::nullopt;
+    const auto status = fileStamp(file);
+    if (!status) return std::nullopt;
+    name += name.empty() ? "" : "+";
+    name += part;
+    stamp += *status + " " + file.string() + "\n";
+  }
+  return KeptFile{cache / (name + std::string(kExtension)), std::move(stamp)};
+}
+
+// The bytes of a kept file, mapped with all its pages at hand (no copy: the model is read
+// where it lies); none when it cannot be read or is too large to be a kept model. A kept file is
+// only ever replaced by another one renamed over it, never rewritten in place, so that the
+// mapping stays whole while it is used (the model of a run's set-up).
+struct MappedBytes {
+  std::string_view bytes;
+  std::shared_ptr<const void> owner;
+};
+
+std::optional<MappedBytes> bytesOf(const std::filesystem::path& file) {
+  const FileDescriptor fd = FileDescriptor::openForReading(file);
+  if (!fd.open()) return std::nullopt;
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+      static_cast<std::uint64_t>(status.st_size) > kLargestFile) {
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::size_t>(status.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+  if (mapped == MAP_FAILED) return std::nullopt;
+  MappedBytes bytes;
+  bytes.bytes = std::string_view(static_cast<const char*>(mapped), size);
+  bytes.owner = std::shared_ptr<const void>(
+      mapped, [size](const void* at) { ::munmap(const_cast<void*>(at), size); });
+  return bytes;
+}
+
+// Writes `bytes` to `file` through a file of its own beside it, renamed over it when whole;
+// nothing is kept when that cannot be done.
+void keep(const std::filesystem::path& file, const std::string& head, const std::string& body) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (error) return;
+  const std::filesystem::path part = file.string() + ".part" +
+                                     std::to_string(static_cast<long>(::getpid())) + "-" +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(&body));
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(part, error);
+      return;
+    }
+  }
+  std::filesystem::rename(part, file, error);
+  if (error) std::filesystem::remove(part, error);
+}
+
+// What comes before the model's bytes `body` in the file.
+std::string headOf(std::string_view stamp, std::string_view body) {
+  std::string bytes(kMagic);
+  put(bytes, kVersion);
+  put(bytes, kByteOrder);
+  put(bytes, std::uint64_t{stamp.size()});
+  bytes += stamp;
+  bytes.append((8 - bytes.size() % 8) % 8, '\0');
+  put(bytes, std::uint64_t{body.size()});
+  put(bytes, checksumOf(body));
+  return bytes;
+}
+
+}  // namespace
+
+std::string keptModelBytes(const FrequencyModel& model, std::string_view stamp) {
+  const std::string body = model.bytes();
+  return headOf(stamp, body) + body;
+}
+
+KeptModel keptModelOf(std::string_view bytes, std::shared_ptr<const void> owner,
+                      std::string_view stamp, const ModelSettings& settings) {
+  KeptModel kept;
+  if (!bytes.starts_with(kMagic)) {
+    kept.problem = "not a model kept by this program";
+    return kept;
+  }
+  bytes.remove_prefix(kMagic.size());
+  std::uint32_t version = 0;
+  std::uint32_t order = 0;
+  if (!take(bytes, version) || !take(bytes, order)) {
+    kept.problem = "cut short";
+    return kept;
+  }
+  // Another version's file, or one of a machine of the other byte order, is made anew as an
+  // outdated one is.
+  if (version != kVersion || order != kByteOrder) return kept;
+  std::uint64_t size = 0;
+  if (!take(bytes, size) || size > bytes.size()) {
+    kept.problem = "cut short";
+    return kept;
+  }
+  if (bytes.substr(0, static_cast<std::size_t>(size)) != stamp) return kept;
+  // (The stamp is followed by its padding to a multiple of 8 bytes from the start.)
+  const std::size_t padded = static_cast<std::size_t>(size) + (8 - size % 8) % 8;
+  if (padded > bytes.size()) {
+    kept.problem = "cut short";
+    return kept;
+  }
+  bytes.remove_prefix(padded);
+  std::uint64_t checksum = 0;
+  if (!take(bytes, size) || !take(bytes, checksum) || size > bytes.size()) {
+    kept.problem = "cut short";
+    return kept;
+  }
+  if (size < bytes.size()) {
+    kept.problem = "longer than its model";
+    return kept;
+  }
+  if (checksumOf(bytes) != checksum) {
+    kept.problem = "its checksum does not match";
+    return kept;
+  }
+  kept.model = FrequencyModel::fromBytes(bytes, std::move(owner), settings);
+  if (!kept.model) kept.problem = "its model does not hold together";
+  return kept;
+}
+
+FrequencyModel preparedModelOf(const std::vector<std::string>& sources,
+                               const std::optional<std::filesystem::path>& cache, std::string& note,
+                               const std::filesystem::path& models) {
+  note.clear();
+  std::optional<KeptFile> kept;
+  if (cache) kept = keptFileOf(sources, *cache, models);
+  if (kept) {
+    if (const auto bytes = bytesOf(kept->file)) {
+      KeptModel read = keptModelOf(bytes->bytes, bytes->owner, kept->stamp);
+      if (read.model) return std::move(*read.model);
+      if (!read.problem.empty()) {
+        text::Message message;
+        message << text::shown(kept->file.native()) << ": damaged ("
+                << text::Message::own(read.problem) << "): made anew";
+        note = message.text();
+      }
+    }
+  }
+  FrequencyModel model(readFrequencySources(sources, models));
+  if (kept) {
+    // (The head and the model's bytes written one after the other: the whole file is never
+    // held, which would raise the run's peak by the model's size again.)
+    const std::string body = model.bytes();
+    keep(kept->file, headOf(kept->stamp, body), body);
+  }
+  return model;
+}
+
+}  // namespace digilex::words
