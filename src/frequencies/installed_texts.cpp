@@ -19,7 +19,7 @@ namespace {
 
 // Changed whenever the way the texts are counted changes, so that counts kept from before are
 // counted anew.
-constexpr std::string_view kCountingVersion = "digilex prepared counts 3";
+constexpr std::string_view kCountingVersion = "digilex prepared counts 4";
 
 bool isAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -128,6 +128,28 @@ std::string wordnetEntries(std::string_view data) {
 
 namespace {
 
+// Of the entries wordnetEntries gives, one a line, those of two words in small letters (tow
+// truck, car loan: not New York, nor give up the ghost), as a vanity number spells them.
+std::string twoWordEntries(std::string_view entries) {
+  std::string kept;
+  while (!entries.empty()) {
+    const std::size_t end = std::min(entries.find('\n'), entries.size());
+    const std::string_view line = entries.substr(0, end);
+    entries.remove_prefix(std::min(end + 1, entries.size()));
+    const std::string_view words = line.substr(0, line.size() - (line.ends_with('.') ? 1 : 0));
+    const bool small = !words.empty() && std::all_of(words.begin(), words.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || c == ' ';
+    });
+    if (!small || std::count(words.begin(), words.end(), ' ') != 1 || words.front() == ' ' ||
+        words.back() == ' ') {
+      continue;
+    }
+    kept += line;
+    kept += '\n';
+  }
+  return kept;
+}
+
 bool regularFile(const std::filesystem::directory_entry& entry) {
   std::error_code error;
   return !entry.is_symlink(error) && entry.is_regular_file(error);
@@ -228,10 +250,14 @@ std::vector<std::filesystem::path> installedTextsOf(std::string_view language,
 WordFrequencies countInstalledTexts(std::string_view language,
                                     const std::vector<std::filesystem::path>& files) {
   TextWordCounter counter;
+  // The entries of a lexicon (WordNet's) apart, for their pairs.
+  TextWordCounter lexicon;
   for (const std::filesystem::path& file : files) {
     std::string text = fileText(file);
     if (file.filename().string().starts_with("data.")) {
       text = wordnetEntries(text);
+      lexicon.add(twoWordEntries(text));
+      lexicon.add("\n\n");
     } else if (language == "it") {
       text = accentsTypedAsApostrophes(text);
     }
@@ -240,6 +266,7 @@ WordFrequencies countInstalledTexts(std::string_view language,
     counter.add("\n\n");
   }
   counter.finish();
+  lexicon.finish();
   // A word written with a capital only where a sentence starts is the word in small letters:
   // a spelling whose small letters are written at least a quarter as often is counted as them
   // (E poi, Non è: e, non), while a name (Roma) or I, seldom written small, keep their capital.
@@ -255,13 +282,25 @@ WordFrequencies countInstalledTexts(std::string_view language,
   for (const auto& [spelling, count] : read) merged.addWord(spellingOf(spelling), count);
   // A word or a pair counted once is most of them, and weighs little (a pair after its
   // discount, a word against the installed model's): left out, they keep the reading of the
-  // default short.
+  // default short. But a lexicon's entry of two words in small letters is a phrase people write
+  // as one, listed once however often it is written (tow truck, car loan): its pair is kept,
+  // counted at least as often as the least pair of running text that is kept, when its words
+  // are (each counted twice at least: a pair of rare words would weigh the model down for
+  // little).
+  constexpr std::uint64_t kLeastKept = 2;
   WordFrequencies counts;
   for (const auto& [spelling, count] : merged.words) {
-    if (count >= 2) counts.addWord(spelling, count);
+    if (count >= kLeastKept) counts.addWord(spelling, count);
   }
+  const auto& entries = lexicon.counts().pairs;
   for (const auto& [pair, count] : counter.counts().pairs) {
-    if (count >= 2) counts.pairs.emplace(pair, count);
+    const std::size_t blank = pair.find(' ');
+    const bool entry = entries.count(pair) > 0 &&
+                       counts.words.find(pair.substr(0, blank)).has_value() &&
+                       counts.words.find(pair.substr(blank + 1)).has_value();
+    if (count >= kLeastKept || entry) {
+      counts.pairs.emplace(pair, entry ? std::max(count, kLeastKept) : count);
+    }
   }
   return counts;
 }

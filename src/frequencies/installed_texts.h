@@ -19,7 +19,9 @@ namespace digilex::words {
 //   with the accents of old PCs (e' for è, perche' for perché), read as the accented letters.
 // - English (en): the fortune cookies of fortunes (the files of /usr/share/games/fortunes/
 //   itself), and the entries of more than one word of WordNet (wordnet-base:
-//   /usr/share/wordnet/data.*), each counted as a line of text (happy_hour is "happy hour").
+//   /usr/share/wordnet/data.*), each counted as a line of text (happy_hour is "happy hour");
+//   the pair of an entry of two words in small letters is kept even when it is listed once
+//   (tow_truck), counted twice, when its words are counted twice.
 
 // Where the texts are looked for: the roots of the packages' folders, so that tests can lay
 // their own.
@@ -37,8 +39,9 @@ std::vector<std::string_view> textPackagesOf(std::string_view language);
 std::vector<std::filesystem::path> installedTextsOf(std::string_view language,
                                                     const TextFolders& folders = {});
 
-// The words and pairs of those texts (see TextWordCounter). Throws std::system_error when a
-// file cannot be read.
+// The words and pairs of those texts (see TextWordCounter), but for those counted once: the
+// pair of a WordNet entry of two words in small letters, both kept, is kept, counted at least
+// twice. Throws std::system_error when a file cannot be read.
 WordFrequencies countInstalledTexts(std::string_view language,
                                     const std::vector<std::filesystem::path>& files);
 

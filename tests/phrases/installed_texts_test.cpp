@@ -80,7 +80,8 @@ class InstalledTexts : public testing::Test {
           "E' vero, e poi e' vero.\n%\nE poi? E' vero!\n%\nUn po' di pane\n%\nRoma, Roma\n");
     write(folders_.fortunes / "it" / "italia.dat", "\x01\x02");
     std::filesystem::create_symlink("italia", folders_.fortunes / "it" / "italia.u8");
-    write(folders_.fortunes / "cookie", "happy hour\n%\nhappy hour again\n");
+    write(folders_.fortunes / "cookie",
+          "happy hour\n%\nhappy hour again\n%\nhot soup, a tub\n%\nthe tub is hot\n");
     std::filesystem::create_symlink("it/italia", folders_.fortunes / "italia");
     write(folders_.fortunes / "cookie.dat", "\x01");
     write(folders_.wordnet / "data.noun",
@@ -88,7 +89,8 @@ class InstalledTexts : public testing::Test {
           "07524760 03 n 02 happy_hour 0 cocktail_hour 0 000 | a time of day\n"
           "07524761 03 n 01 happy_hour 0 000 | the same again\n"
           "07524762 03 n 01 hour 0 000 | a unit of time\n");
-    write(folders_.wordnet / "data.adj", "00001740 00 a 02 able(a) 0 hot_tub(p) 0 000 | x\n");
+    write(folders_.wordnet / "data.adj",
+          "00001740 00 a 03 able(a) 0 hot_tub(p) 0 cold_tub 0 000 | x\n");
   }
   static void write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
@@ -133,7 +135,12 @@ TEST_F(InstalledTexts, CountTheirWordsAndThePairsCountedMoreThanOnce) {
   // The fortune's twice and WordNet's twice (two meanings): no pair across two entries.
   EXPECT_EQ(english.pairs.at(WordFrequencies::pairKey("happy", "hour")), 4u);
   EXPECT_EQ(english.pairs.count(WordFrequencies::pairKey("hour", "cocktail")), 0u);
-  EXPECT_EQ(english.pairs.count(WordFrequencies::pairKey("hot", "tub")), 0u);  // once only
+  // An entry listed once is a phrase all the same: its pair is kept, as if counted twice, when
+  // its words are kept (cold is counted once); a pair of running text counted once is not.
+  EXPECT_EQ(english.pairs.at(WordFrequencies::pairKey("hot", "tub")), 2u);
+  EXPECT_EQ(english.pairs.count(WordFrequencies::pairKey("cold", "tub")), 0u);
+  EXPECT_EQ(english.pairs.count(WordFrequencies::pairKey("hour", "again")), 0u);
+  EXPECT_EQ(english.words.find("tub"), 4u);
   EXPECT_EQ(english.words.find("able"), std::nullopt);  // an entry of one word is no text
 }
 

@@ -65,7 +65,8 @@ inline const EverydayPhrases kItalianShortWordPhrases{
 // Written as held out before the work on the default's evidence and measured once at its end
 // (2027-01-04: 5 of 10 Italian first, 2 of 4 English vanity, 6 and 2 of 10 with digits); tuned
 // on since, so no longer held out. The floors are those first figures, or higher where the
-// digit-run rule of the second round raised them (with digits: 7 of 10 Italian, 5 of 10 English).
+// second round raised them (with digits: 7 of 10 Italian, 5 of 10 English; English vanity 3 of
+// 4, tow truck by WordNet's entry).
 inline const EverydayPhrases kItalianOnceHeldOut{
     "Italian once held out",
     "/usr/share/dict/italian",
@@ -79,7 +80,7 @@ inline const EverydayPhrases kEnglishOnceHeldOut{
     "English vanity once held out",
     "/usr/share/dict/american-english",
     "en_US",
-    2,
+    3,
     {"tow truck", "get help", "call today", "roof repair"},
     4};
 
