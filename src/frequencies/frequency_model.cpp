@@ -1,6 +1,7 @@
 #include "frequencies/frequency_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -469,31 +470,89 @@ FrequencyModel::WordValues FrequencyModel::valuesOf(Share spelling,
   return values;
 }
 
+namespace {
+
+// Calls each(piece, begin, end) for the `stretches` stretches of 0 to `count`, side by side on
+// `side`'s threads if given (else on the calling thread, `stretches` then 1).
+void inNumberedStretches(
+    SideBySide* side, std::size_t count, std::size_t stretches,
+    const std::function<void(std::size_t piece, std::size_t begin, std::size_t end)>& each) {
+  const auto stretch = [&](std::size_t piece) {
+    each(piece, count * piece / stretches, count * (piece + 1) / stretches);
+  };
+  if (side == nullptr) {
+    stretch(0);
+  } else {
+    side->run(stretches, stretch);
+  }
+}
+
+}  // namespace
+
 FrequencyModel::ListWords FrequencyModel::listWordsOf(
-    std::size_t count, const std::function<std::string_view(std::uint32_t)>& word) const {
+    std::size_t count, const std::function<std::string_view(std::uint32_t)>& word,
+    SideBySide* side, std::size_t leastStretch) const {
+  const std::size_t stretches = side ? side->stretchesFor(count, leastStretch) : 1;
   ListWords words;
   words.unknown = valuesOf(Share{}, {});
   // The entries the words' own spellings claim, which no other spelling takes by folding.
-  std::vector<bool> claimed(entries_.size(), false);
   std::vector<std::uint32_t> own(count, kNone);
-  bool caseless = true;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::string_view text = word(i);
-    if (caseless && hasSmallLetter(text)) caseless = false;
-    if (const auto entry = bySmall_.find(text::smallLetters(text))) {
-      own[i] = *entry;
-      claimed[*entry] = true;
+  std::atomic<bool> anySmall = false;
+  inNumberedStretches(side, count, stretches, [&](std::size_t, std::size_t begin, std::size_t end) {
+    bool small = false;
+    for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) {
+      const std::string_view text = word(i);
+      if (!small && hasSmallLetter(text)) small = true;
+      if (const auto entry = bySmall_.find(text::smallLetters(text))) own[i] = *entry;
     }
+    if (small) anySmall.store(true, std::memory_order_relaxed);
+  });
+  const bool caseless = !anySmall.load(std::memory_order_relaxed);
+  std::vector<bool> claimed(entries_.size(), false);
+  for (const std::uint32_t entry : own) {
+    if (entry != kNone) claimed[entry] = true;
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const auto begin = static_cast<std::uint32_t>(words.entries.size());
-    const Share spelling =
-        addEntriesFor(word(i), own[i] == kNone ? std::nullopt : std::optional(own[i]), caseless,
-                      claimed, words.entries);
-    if (words.entries.size() == begin) continue;
-    words.word.push_back(i);
-    words.begin.push_back(begin);
-    words.values.push_back(valuesOf(spelling, std::span(words.entries).subspan(begin)));
+  // Each stretch's known words, then all of them in the order of the list.
+  std::vector<ListWords> parts(stretches);
+  inNumberedStretches(side, count, stretches,
+                      [&](std::size_t piece, std::size_t first, std::size_t end) {
+                        ListWords& part = parts[piece];
+                        for (auto i = static_cast<std::uint32_t>(first); i < end; ++i) {
+                          const auto begin = static_cast<std::uint32_t>(part.entries.size());
+                          const Share spelling = addEntriesFor(
+                              word(i), own[i] == kNone ? std::nullopt : std::optional(own[i]),
+                              caseless, claimed, part.entries);
+                          if (part.entries.size() == begin) continue;
+                          part.word.push_back(i);
+                          part.begin.push_back(begin);
+                          part.values.push_back(
+                              valuesOf(spelling, std::span(part.entries).subspan(begin)));
+                        }
+                      });
+  if (stretches == 1) {
+    words.word = std::move(parts.front().word);
+    words.values = std::move(parts.front().values);
+    words.entries = std::move(parts.front().entries);
+    words.begin = std::move(parts.front().begin);
+  } else {
+    std::size_t known = 0;
+    std::size_t entries = 0;
+    for (const ListWords& part : parts) {
+      known += part.word.size();
+      entries += part.entries.size();
+    }
+    words.word.reserve(known);
+    words.values.reserve(known);
+    words.begin.reserve(known + 1);
+    words.entries.reserve(entries);
+    for (ListWords& part : parts) {
+      const auto offset = static_cast<std::uint32_t>(words.entries.size());
+      words.word.insert(words.word.end(), part.word.begin(), part.word.end());
+      words.values.insert(words.values.end(), part.values.begin(), part.values.end());
+      words.entries.insert(words.entries.end(), part.entries.begin(), part.entries.end());
+      for (const std::uint32_t begin : part.begin) words.begin.push_back(offset + begin);
+      part = ListWords();
+    }
   }
   words.begin.push_back(static_cast<std::uint32_t>(words.entries.size()));
   return words;
@@ -543,9 +602,17 @@ PhraseScores FrequencyModel::scoresFor(
   return scoresOf(count, listWordsOf(count, word));
 }
 
-PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list) {
+PhraseScores FrequencyModel::scoresFor(const PhraseWords& list, SideBySide& side,
+                                       std::size_t leastStretch) const {
+  return scoresOf(list.size(),
+                  listWordsOf(
+                      list.size(), [&](std::uint32_t index) { return list[index]; }, &side,
+                      leastStretch));
+}
+
+PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list, SideBySide* side) {
   const ListWords words =
-      listWordsOf(list.size(), [&](std::uint32_t index) { return list[index]; });
+      listWordsOf(list.size(), [&](std::uint32_t index) { return list[index]; }, side);
   dropLookups();
   return scoresOf(list.size(), words);
 }

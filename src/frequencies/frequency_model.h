@@ -14,6 +14,7 @@
 #include "frequencies/word_frequencies.h"
 #include "phrases/phrase_scores.h"
 #include "phrases/phrase_words.h"
+#include "phrases/phrase_words_passes.h"
 
 namespace digilex::words {
 
@@ -78,9 +79,17 @@ class FrequencyModel {
 
   // The scores of the tokens of phrases over `words`, by their indices, with finish() done.
   PhraseScores scoresFor(const PhraseWords& words) const;
+  // The same, the words' counts found side by side on `side`'s threads in stretches of
+  // `leastStretch` words at least: the same scores however the list is shared out.
+  PhraseScores scoresFor(const PhraseWords& words, SideBySide& side,
+                         std::size_t leastStretch = kLeastStretch) const;
   // The same, for a model used no more: what finds the words' counts is let go once they are
-  // found, before the pairs are worked out (a batch's peak memory).
-  PhraseScores lastScoresFor(const PhraseWords& words);
+  // found, before the pairs are worked out (a batch's peak memory). On `side`'s threads, if
+  // given, as above.
+  PhraseScores lastScoresFor(const PhraseWords& words, SideBySide* side = nullptr);
+  // The fewest words a thread finds the counts of: a list shorter than twice as many is done on
+  // the calling thread alone, which is quicker there than starting others.
+  static constexpr std::size_t kLeastStretch = 50'000;
   // The same for `count` words given one by one by index.
   PhraseScores scoresFor(std::size_t count,
                          const std::function<std::string_view(std::uint32_t)>& word) const;
@@ -199,8 +208,10 @@ class FrequencyModel {
   PhraseScores scoresOf(std::size_t count, const ListWords& words) const;
   // Lets go of what finds a word's entries: only the entries and their pairs stay.
   void dropLookups();
+  // On `side`'s threads, if given, in stretches of `leastStretch` words at least.
   ListWords listWordsOf(std::size_t count,
-                        const std::function<std::string_view(std::uint32_t)>& word) const;
+                        const std::function<std::string_view(std::uint32_t)>& word,
+                        SideBySide* side = nullptr, std::size_t leastStretch = kLeastStretch) const;
   // The pairs the counts hold between words of the list; a word taking the counts of several
   // spellings takes their pairs added up.
   void addPairs(const ListWords& words, PhraseScores& scores) const;

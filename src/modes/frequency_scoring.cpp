@@ -1,5 +1,6 @@
 #include "modes/frequency_scoring.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "frequencies/word_frequencies.h"
 #include "modes/heap_policy.h"
 #include "modes/worker_count.h"
+#include "phrases/phrase_words_passes.h"
 
 namespace digilex::words {
 
@@ -70,9 +72,15 @@ FrequencyModel& FrequencyLoading::model() {
 }
 
 PhraseScores FrequencyLoading::lastScores(const PhraseWords& words) {
-  PhraseScores scores = model().lastScoresFor(words);
+  std::optional<PhraseScores> scores;
+  {
+    // The words' counts are found side by side on every processor the process may use, once
+    // the list is long enough to share out; the threads end before the model is let go.
+    SideBySide side(std::max(workersToUse(), 1u));
+    scores.emplace(model().lastScoresFor(words, &side));
+  }
   release();
-  return scores;
+  return std::move(*scores);
 }
 
 std::vector<std::string> FrequencyLoading::wellKnownWords() {

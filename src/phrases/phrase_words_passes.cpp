@@ -80,11 +80,15 @@ void SideBySide::run(std::size_t pieces, const std::function<void(std::size_t pi
 
 void SideBySide::inStretches(std::size_t count, std::size_t least,
                              const std::function<void(std::size_t begin, std::size_t end)>& each) {
-  constexpr std::size_t kPerThread = 4;
-  const std::size_t stretches = std::max<std::size_t>(
-      1, std::min(count / std::max<std::size_t>(least, 1), std::size_t{threads()} * kPerThread));
+  const std::size_t stretches = stretchesFor(count, least);
   run(stretches,
       [&](std::size_t piece) { each(count * piece / stretches, count * (piece + 1) / stretches); });
+}
+
+std::size_t SideBySide::stretchesFor(std::size_t count, std::size_t least) const {
+  constexpr std::size_t kPerThread = 4;
+  return std::max<std::size_t>(
+      1, std::min(count / std::max<std::size_t>(least, 1), std::size_t{threads()} * kPerThread));
 }
 
 }  // namespace digilex::words

@@ -39,6 +39,9 @@ class SideBySide {
   // to one on the calling thread).
   void inStretches(std::size_t count, std::size_t least,
                    const std::function<void(std::size_t begin, std::size_t end)>& each);
+  // How many stretches inStretches(count, least, ...) makes: stretch `piece` of them covers
+  // count * piece / stretches to count * (piece + 1) / stretches.
+  std::size_t stretchesFor(std::size_t count, std::size_t least) const;
 
  private:
   // Takes pieces of the pass under way until there are none; with the lock held on entry and

@@ -227,6 +227,83 @@ TEST(FoldedSpellings, TakeTheCountsOfEverySpellingThatFoldsSo) {
   EXPECT_NEAR(scores.lower(1).log10(), std::log10(1.0 / 8 / 2) + kCost, kTolerance);
 }
 
+// The scores of a list are the same however its words' counts are shared out among threads:
+// a word's own spelling claims its counts from words anywhere in the list that would take them
+// by folding (CITTA from città), and one word in small letters anywhere tells names from words.
+struct SharedOutCase {
+  const char* name;
+  std::vector<std::string> list;
+};
+
+class SharedOut : public testing::TestWithParam<SharedOutCase> {};
+
+void expectSameScores(const PhraseScores& alone, const PhraseScores& shared) {
+  ASSERT_EQ(shared.size(), alone.size());
+  for (std::uint32_t i = 0; i < alone.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shared.first(i).units(), alone.first(i).units());
+    EXPECT_EQ(shared.lower(i).units(), alone.lower(i).units());
+    EXPECT_EQ(shared.backoff(i).units(), alone.backoff(i).units());
+    EXPECT_EQ(shared.best(i).units(), alone.best(i).units());
+    EXPECT_EQ(shared.worst(i).units(), alone.worst(i).units());
+    EXPECT_EQ(shared.followed(i), alone.followed(i));
+  }
+  EXPECT_EQ(shared.digit().units(), alone.digit().units());
+  EXPECT_EQ(shared.digitInRun().units(), alone.digitInRun().units());
+  std::vector<std::pair<std::uint64_t, std::int64_t>> alonePairs;
+  std::vector<std::pair<std::uint64_t, std::int64_t>> sharedPairs;
+  for (const auto& [key, value] : alone.pairs()) alonePairs.emplace_back(key, value.units());
+  for (const auto& [key, value] : shared.pairs()) sharedPairs.emplace_back(key, value.units());
+  std::sort(alonePairs.begin(), alonePairs.end());
+  std::sort(sharedPairs.begin(), sharedPairs.end());
+  EXPECT_EQ(sharedPairs, alonePairs);
+}
+
+TEST_P(SharedOut, GivesTheScoresOfOneThread) {
+  const FrequencyModel model({countsOf({{"casa", 6},
+                                        {"Casa", 2},
+                                        {"mia", 4},
+                                        {"città", 2},
+                                        {"di", 3},
+                                        {"dì", 1},
+                                        {"c'era", 3},
+                                        {"e-mail", 2},
+                                        {"mp3", 2},
+                                        {"24", 1},
+                                        {"Roma", 5},
+                                        {"NYC", 1}},
+                                       {{{"casa", "mia"}, 3},
+                                        {{"c'era", "casa"}, 2},
+                                        {{"Roma", "24"}, 1},
+                                        {{"di", "Roma"}, 2}})});
+  const PhraseWords words = listOf(GetParam().list);
+  const PhraseScores alone = model.scoresFor(words);
+  ASSERT_FALSE(alone.pairs().empty());
+  // {threads, the fewest words a stretch}: stretches of 1 to 5 words, of unequal sizes.
+  for (const auto& [threads, least] :
+       std::vector<std::pair<unsigned, std::size_t>>{{1, 1}, {2, 7}, {3, 5}, {4, 3}, {7, 2}}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads, stretches of " << least);
+    SideBySide side(threads);
+    expectSameScores(alone, model.scoresFor(words, side, least));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrequencyModel, SharedOut,
+    testing::Values(SharedOutCase{"names_joined_words_and_digits_claimed_from_far_off",
+                                  {"CITTA", "DI'", "CASA",  "Casa", "xq",   "C'ERA", "e-mail",
+                                   "mp3",   "MP3", "24",    "2",    "Roma", "ROMA",  "NYC",
+                                   "nyc",   "zz",  "ww",    "mia",  "Mia",  "di",    "yy",
+                                   "vv",    "uu",  "tt",    "dì",   "ss",   "rr",    "qq",
+                                   "pp",    "oo",  "c'era", "nn",   "mm",   "ll",    "casa",
+                                   "kk",    "jj",  "città"}},
+                    SharedOutCase{"one_word_in_small_letters_last",
+                                  {"CASA", "MIA",  "CITTA", "DI",  "ROMA", "NYC", "C'ERA",
+                                   "E-MAIL", "MP3", "24",   "XQ",  "ZZ",   "WW",  "YY",
+                                   "VV",   "UU",   "TT",    "SS",  "RR",   "QQ",  "PP",
+                                   "OO",   "NN",   "MM",    "LL",  "KK",   "JJ",  "casa"}}),
+    testing_support::CaseName());
+
 // Which words the counts know well, as they write them most, most counted first.
 struct WellKnownCase {
   const char* name;
