@@ -490,8 +490,8 @@ void inNumberedStretches(
 }  // namespace
 
 FrequencyModel::ListWords FrequencyModel::listWordsOf(
-    std::size_t count, const std::function<std::string_view(std::uint32_t)>& word,
-    SideBySide* side, std::size_t leastStretch) const {
+    std::size_t count, const std::function<std::string_view(std::uint32_t)>& word, SideBySide* side,
+    std::size_t leastStretch) const {
   const std::size_t stretches = side ? side->stretchesFor(count, leastStretch) : 1;
   ListWords words;
   words.unknown = valuesOf(Share{}, {});
@@ -514,21 +514,20 @@ FrequencyModel::ListWords FrequencyModel::listWordsOf(
   }
   // Each stretch's known words, then all of them in the order of the list.
   std::vector<ListWords> parts(stretches);
-  inNumberedStretches(side, count, stretches,
-                      [&](std::size_t piece, std::size_t first, std::size_t end) {
-                        ListWords& part = parts[piece];
-                        for (auto i = static_cast<std::uint32_t>(first); i < end; ++i) {
-                          const auto begin = static_cast<std::uint32_t>(part.entries.size());
-                          const Share spelling = addEntriesFor(
-                              word(i), own[i] == kNone ? std::nullopt : std::optional(own[i]),
-                              caseless, claimed, part.entries);
-                          if (part.entries.size() == begin) continue;
-                          part.word.push_back(i);
-                          part.begin.push_back(begin);
-                          part.values.push_back(
-                              valuesOf(spelling, std::span(part.entries).subspan(begin)));
-                        }
-                      });
+  inNumberedStretches(
+      side, count, stretches, [&](std::size_t piece, std::size_t first, std::size_t end) {
+        ListWords& part = parts[piece];
+        for (auto i = static_cast<std::uint32_t>(first); i < end; ++i) {
+          const auto begin = static_cast<std::uint32_t>(part.entries.size());
+          const Share spelling =
+              addEntriesFor(word(i), own[i] == kNone ? std::nullopt : std::optional(own[i]),
+                            caseless, claimed, part.entries);
+          if (part.entries.size() == begin) continue;
+          part.word.push_back(i);
+          part.begin.push_back(begin);
+          part.values.push_back(valuesOf(spelling, std::span(part.entries).subspan(begin)));
+        }
+      });
   if (stretches == 1) {
     words.word = std::move(parts.front().word);
     words.values = std::move(parts.front().values);
@@ -604,15 +603,14 @@ PhraseScores FrequencyModel::scoresFor(
 
 PhraseScores FrequencyModel::scoresFor(const PhraseWords& list, SideBySide& side,
                                        std::size_t leastStretch) const {
-  return scoresOf(list.size(),
-                  listWordsOf(
-                      list.size(), [&](std::uint32_t index) { return list[index]; }, &side,
-                      leastStretch));
+  return scoresOf(list.size(), listWordsOf(
+                                   list.size(), [&](std::uint32_t index) { return list[index]; },
+                                   &side, leastStretch));
 }
 
 PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list, SideBySide* side) {
-  const ListWords words =
-      listWordsOf(list.size(), [&](std::uint32_t index) { return list[index]; }, side);
+  const ListWords words = listWordsOf(
+      list.size(), [&](std::uint32_t index) { return list[index]; }, side);
   dropLookups();
   return scoresOf(list.size(), words);
 }

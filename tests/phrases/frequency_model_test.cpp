@@ -260,22 +260,20 @@ void expectSameScores(const PhraseScores& alone, const PhraseScores& shared) {
 }
 
 TEST_P(SharedOut, GivesTheScoresOfOneThread) {
-  const FrequencyModel model({countsOf({{"casa", 6},
-                                        {"Casa", 2},
-                                        {"mia", 4},
-                                        {"città", 2},
-                                        {"di", 3},
-                                        {"dì", 1},
-                                        {"c'era", 3},
-                                        {"e-mail", 2},
-                                        {"mp3", 2},
-                                        {"24", 1},
-                                        {"Roma", 5},
-                                        {"NYC", 1}},
-                                       {{{"casa", "mia"}, 3},
-                                        {{"c'era", "casa"}, 2},
-                                        {{"Roma", "24"}, 1},
-                                        {{"di", "Roma"}, 2}})});
+  const FrequencyModel model({countsOf(
+      {{"casa", 6},
+       {"Casa", 2},
+       {"mia", 4},
+       {"città", 2},
+       {"di", 3},
+       {"dì", 1},
+       {"c'era", 3},
+       {"e-mail", 2},
+       {"mp3", 2},
+       {"24", 1},
+       {"Roma", 5},
+       {"NYC", 1}},
+      {{{"casa", "mia"}, 3}, {{"c'era", "casa"}, 2}, {{"Roma", "24"}, 1}, {{"di", "Roma"}, 2}})});
   const PhraseWords words = listOf(GetParam().list);
   const PhraseScores alone = model.scoresFor(words);
   ASSERT_FALSE(alone.pairs().empty());
@@ -291,17 +289,16 @@ TEST_P(SharedOut, GivesTheScoresOfOneThread) {
 INSTANTIATE_TEST_SUITE_P(
     FrequencyModel, SharedOut,
     testing::Values(SharedOutCase{"names_joined_words_and_digits_claimed_from_far_off",
-                                  {"CITTA", "DI'", "CASA",  "Casa", "xq",   "C'ERA", "e-mail",
-                                   "mp3",   "MP3", "24",    "2",    "Roma", "ROMA",  "NYC",
-                                   "nyc",   "zz",  "ww",    "mia",  "Mia",  "di",    "yy",
-                                   "vv",    "uu",  "tt",    "dì",   "ss",   "rr",    "qq",
-                                   "pp",    "oo",  "c'era", "nn",   "mm",   "ll",    "casa",
-                                   "kk",    "jj",  "città"}},
+                                  {"CITTA", "DI'", "CASA", "Casa", "xq",   "C'ERA", "e-mail", "mp3",
+                                   "MP3",   "24",  "2",    "Roma", "ROMA", "NYC",   "nyc",    "zz",
+                                   "ww",    "mia", "Mia",  "di",   "yy",   "vv",    "uu",     "tt",
+                                   "dì",    "ss",  "rr",   "qq",   "pp",   "oo",    "c'era",  "nn",
+                                   "mm",    "ll",  "casa", "kk",   "jj",   "città"}},
                     SharedOutCase{"one_word_in_small_letters_last",
-                                  {"CASA", "MIA",  "CITTA", "DI",  "ROMA", "NYC", "C'ERA",
-                                   "E-MAIL", "MP3", "24",   "XQ",  "ZZ",   "WW",  "YY",
-                                   "VV",   "UU",   "TT",    "SS",  "RR",   "QQ",  "PP",
-                                   "OO",   "NN",   "MM",    "LL",  "KK",   "JJ",  "casa"}}),
+                                  {"CASA",   "MIA", "CITTA", "DI", "ROMA", "NYC", "C'ERA",
+                                   "E-MAIL", "MP3", "24",    "XQ", "ZZ",   "WW",  "YY",
+                                   "VV",     "UU",  "TT",    "SS", "RR",   "QQ",  "PP",
+                                   "OO",     "NN",  "MM",    "LL", "KK",   "JJ",  "casa"}}),
     testing_support::CaseName());
 
 // Which words the counts know well, as they write them most, most counted first.
