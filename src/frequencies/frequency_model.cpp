@@ -512,11 +512,20 @@ FrequencyModel::ListWords FrequencyModel::listWordsOf(
   for (const std::uint32_t entry : own) {
     if (entry != kNone) claimed[entry] = true;
   }
-  // Each stretch's known words, then all of them in the order of the list.
-  std::vector<ListWords> parts(stretches);
+  // Each stretch's known words, their entries and their shares of them; then all of them in
+  // the order of the list, the first stretch's taken as they are and the others' added on, and
+  // last the known words' values, each stretch's in its place.
+  struct Part {
+    std::vector<std::uint32_t> word;
+    std::vector<std::uint32_t> begin;
+    std::vector<std::uint32_t> entries;
+    std::vector<Share> shares;
+    std::size_t firstKnown = 0;  // the place of its first known word among all of them
+  };
+  std::vector<Part> parts(stretches);
   inNumberedStretches(
       side, count, stretches, [&](std::size_t piece, std::size_t first, std::size_t end) {
-        ListWords& part = parts[piece];
+        Part& part = parts[piece];
         for (auto i = static_cast<std::uint32_t>(first); i < end; ++i) {
           const auto begin = static_cast<std::uint32_t>(part.entries.size());
           const Share spelling =
@@ -525,35 +534,42 @@ FrequencyModel::ListWords FrequencyModel::listWordsOf(
           if (part.entries.size() == begin) continue;
           part.word.push_back(i);
           part.begin.push_back(begin);
-          part.values.push_back(valuesOf(spelling, std::span(part.entries).subspan(begin)));
+          part.shares.push_back(spelling);
         }
       });
-  if (stretches == 1) {
-    words.word = std::move(parts.front().word);
-    words.values = std::move(parts.front().values);
-    words.entries = std::move(parts.front().entries);
-    words.begin = std::move(parts.front().begin);
-  } else {
-    std::size_t known = 0;
-    std::size_t entries = 0;
-    for (const ListWords& part : parts) {
-      known += part.word.size();
-      entries += part.entries.size();
-    }
-    words.word.reserve(known);
-    words.values.reserve(known);
-    words.begin.reserve(known + 1);
-    words.entries.reserve(entries);
-    for (ListWords& part : parts) {
-      const auto offset = static_cast<std::uint32_t>(words.entries.size());
-      words.word.insert(words.word.end(), part.word.begin(), part.word.end());
-      words.values.insert(words.values.end(), part.values.begin(), part.values.end());
-      words.entries.insert(words.entries.end(), part.entries.begin(), part.entries.end());
-      for (const std::uint32_t begin : part.begin) words.begin.push_back(offset + begin);
-      part = ListWords();
-    }
+  std::size_t known = 0;
+  std::size_t entries = 0;
+  for (Part& part : parts) {
+    part.firstKnown = known;
+    known += part.word.size();
+    entries += part.entries.size();
+  }
+  words.word = std::move(parts.front().word);
+  words.begin = std::move(parts.front().begin);
+  words.entries = std::move(parts.front().entries);
+  words.word.reserve(known);
+  words.begin.reserve(known + 1);
+  words.entries.reserve(entries);
+  for (Part& part : std::span(parts).subspan(1)) {
+    const auto offset = static_cast<std::uint32_t>(words.entries.size());
+    words.word.insert(words.word.end(), part.word.begin(), part.word.end());
+    words.entries.insert(words.entries.end(), part.entries.begin(), part.entries.end());
+    for (const std::uint32_t begin : part.begin) words.begin.push_back(offset + begin);
+    std::vector<std::uint32_t>().swap(part.word);
+    std::vector<std::uint32_t>().swap(part.begin);
+    std::vector<std::uint32_t>().swap(part.entries);
   }
   words.begin.push_back(static_cast<std::uint32_t>(words.entries.size()));
+  words.values.resize(known);
+  inNumberedStretches(side, count, stretches, [&](std::size_t piece, std::size_t, std::size_t) {
+    const Part& part = parts[piece];
+    for (std::size_t j = 0; j < part.shares.size(); ++j) {
+      const std::size_t k = part.firstKnown + j;
+      words.values[k] = valuesOf(
+          part.shares[j],
+          std::span(words.entries).subspan(words.begin[k], words.begin[k + 1] - words.begin[k]));
+    }
+  });
   return words;
 }
 
@@ -610,7 +626,8 @@ PhraseScores FrequencyModel::scoresFor(const PhraseWords& list, SideBySide& side
 
 PhraseScores FrequencyModel::lastScoresFor(const PhraseWords& list, SideBySide* side) {
   const ListWords words = listWordsOf(
-      list.size(), [&](std::uint32_t index) { return list[index]; }, side);
+      list.size(), [&](std::uint32_t index) { return list[index]; },
+      list.size() >= kShareOutFrom ? side : nullptr);
   dropLookups();
   return scoresOf(list.size(), words);
 }

@@ -85,10 +85,12 @@ class FrequencyModel {
                          std::size_t leastStretch = kLeastStretch) const;
   // The same, for a model used no more: what finds the words' counts is let go once they are
   // found, before the pairs are worked out (a batch's peak memory). On `side`'s threads, if
-  // given, as above.
+  // given, as above, for a list of kShareOutFrom words or more.
   PhraseScores lastScoresFor(const PhraseWords& words, SideBySide* side = nullptr);
-  // The fewest words a thread finds the counts of: a list shorter than twice as many is done on
-  // the calling thread alone, which is quicker there than starting others.
+  // A shorter list is done on the calling thread alone, in a few milliseconds: other threads
+  // would keep memory of their own for little gain. A stretch is kLeastStretch words at least
+  // (the Italian list's 117,000 words are two).
+  static constexpr std::size_t kShareOutFrom = 100'000;
   static constexpr std::size_t kLeastStretch = 50'000;
   // The same for `count` words given one by one by index.
   PhraseScores scoresFor(std::size_t count,

@@ -74,9 +74,11 @@ FrequencyModel& FrequencyLoading::model() {
 PhraseScores FrequencyLoading::lastScores(const PhraseWords& words) {
   std::optional<PhraseScores> scores;
   {
-    // The words' counts are found side by side on every processor the process may use, once
-    // the list is long enough to share out; the threads end before the model is let go.
-    SideBySide side(std::max(workersToUse(), 1u));
+    // The words' counts are found side by side on the processors the process may use, once
+    // the list is long enough to share out, a thread for each stretch of the least length at
+    // most (each thread keeps memory of its own); the threads end before the model is let go.
+    SideBySide side(static_cast<unsigned>(std::clamp<std::size_t>(
+        words.size() / FrequencyModel::kLeastStretch, 1, std::max(workersToUse(), 1u))));
     scores.emplace(model().lastScoresFor(words, &side));
   }
   release();
