@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The phonecode batch on one processor: a million numbers of the task's shape
 # (bench/phrases_numbers.py, seeded), --all with the fallback rule over the task's dictionary,
-# against the task's own plain trie walk (../shared/phonecode/plain_trie.cpp, built here with
-# g++ -O2 into BUILD/bench/, where it lies), RUNS runs each, taking turns, both pinned to the
+# against the task's own plain trie walk (../shared/phonecode/plain_trie.cpp, built -O2 by the
+# bench's plain_trie target into BUILD/bench/), RUNS runs each, taking turns, both pinned to the
 # one processor CPU; the two must print the same phrases.
 #
 # usage: bench/phrases_one_core_e2e.sh [BUILD]
@@ -25,8 +25,10 @@ if [[ ! -f $data/plain_trie.cpp || ! -f $data/dictionary.txt ]]; then
   exit 0
 fi
 plain=$build/bench/plain_trie
-mkdir -p "$build/bench"
-[[ $plain -nt $data/plain_trie.cpp ]] || g++ -O2 -o "$plain" "$data/plain_trie.cpp"
+if [[ ! -x $plain ]]; then
+  echo "phrases_one_core_e2e: $plain is not built (cmake --build $build --target plain_trie)" >&2
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 bench/phrases_numbers.py "$count" "$seed" >"$work/numbers"

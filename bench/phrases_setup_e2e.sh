@@ -8,6 +8,8 @@
 # - one number from standard input (so that no word is left out) over a generated list of WORDS
 #   words (bench/generate_word_list.py), the default and --count, against a Python set() of its
 #   lines.
+# The set-up is made side by side on every processor the process may use: first, the phrases of
+# a few numbers over each list, on all of them and pinned to one, must be the same bytes.
 #
 # usage: bench/phrases_setup_e2e.sh [BUILD]
 #   BUILD     the build folder (default: build)
@@ -46,6 +48,25 @@ report() {
     "median $(echo "scale=2; $mine_median / $ref_median" | bc)"
 }
 
+python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
+echo 2426 >"$work/number"
+printf '%s\n' 2426 "7682 22" 8378 22 >"$work/numbers"
+one=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
+for list in "$italian" "$work/generated"; do
+  [[ -f $list ]] || continue
+  for listing in --all --top=3; do
+    env -u DIGILEX_FREQUENCIES "${pin[@]}" "$digilex" --phrases "$listing" --word-list "$list" - \
+      <"$work/numbers" >"$work/all.out"
+    env -u DIGILEX_FREQUENCIES taskset -c "$one" "$digilex" --phrases "$listing" \
+      --word-list "$list" - <"$work/numbers" >"$work/one.out"
+    if ! cmp -s "$work/all.out" "$work/one.out"; then
+      echo "phrases_setup_e2e: $listing over $list: one processor printed other bytes than all" >&2
+      exit 1
+    fi
+  done
+done
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [[ -f $italian ]]; then
   mine=() list=() reference=()
   # The default's model kept ready in the cache, as any run after the first finds it.
@@ -67,8 +88,6 @@ else
   echo "phrases_setup_e2e: no $italian: the first answer is not measured"
 fi
 
-python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
-echo 2426 >"$work/number"
 declare -A times=()
 reference=()
 for ((run = 1; run <= runs; run++)); do

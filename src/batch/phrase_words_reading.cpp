@@ -30,7 +30,8 @@ void reportNotUtf8(const std::filesystem::path& list, const NotUtf8Lines& notUtf
 
 PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
                       const std::filesystem::path& driveC, std::ostream& errors,
-                      const WordsToJoin& join, std::optional<WordsFileRead>* wordsFile) {
+                      const WordsToJoin& join, std::optional<WordsFileRead>* wordsFile,
+                      SideBySide* side) {
   const std::optional<NumberPieces> pieces = NumberPieces::of(request);
   const WordSpeller speller(keymap);
   WordFilter keep;
@@ -38,7 +39,9 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
   PhraseWords words;
   if (request.wordList) {
     NotUtf8Lines notUtf8;
-    addListFileWords(*request.wordList, words, notUtf8, keep);
+    ListReading reading;
+    reading.side = side;
+    addListFileWords(*request.wordList, words, notUtf8, keep, reading);
     if (notUtf8.count != 0) reportNotUtf8(*request.wordList, notUtf8, errors);
   } else {
     const HostPath where = resolveDosPath(kWordsFileDosPath, driveC);
@@ -48,7 +51,7 @@ PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
     if (wordsFile != nullptr)
       wordsFile->emplace(WordsFileRead{where.path, sampled.sample(), items});
   }
-  if (join) addWordsTheListLacks(words, join(), keep);
+  if (join) addWordsTheListLacks(words, join(), keep, side);
   return words;
 }
 

@@ -11,6 +11,7 @@
 #include "modes/words_file_hints.h"
 #include "phrases/keymap.h"
 #include "phrases/phrase_words.h"
+#include "phrases/phrase_words_passes.h"
 
 namespace digilex::words {
 
@@ -30,10 +31,12 @@ struct WordsFileRead {
 // without those that spell no piece of the command line's numbers. Lines of the word list left
 // out for not being UTF-8 are said to `errors`; a file that cannot be read throws what its
 // reader throws, and so does `join`. `wordsFile` is given what was read of the words file of
-// "A", when that was it.
+// "A", when that was it. A long list is read, and looked through for the words that join it,
+// on the threads of `side`, when given.
 PhraseWords readWords(const PhrasesRequest& request, const Keymap& keymap,
                       const std::filesystem::path& driveC, std::ostream& errors,
                       const WordsToJoin& join = {},
-                      std::optional<WordsFileRead>* wordsFile = nullptr);
+                      std::optional<WordsFileRead>* wordsFile = nullptr,
+                      SideBySide* side = nullptr);
 
 }  // namespace digilex::words

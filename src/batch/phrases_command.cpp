@@ -16,6 +16,7 @@
 #include "modes/heap_policy.h"
 #include "modes/mode_error.h"
 #include "modes/words_file_hints.h"
+#include "modes/worker_count.h"
 #include "phrases/digit_index.h"
 #include "phrases/keymap.h"
 
@@ -101,10 +102,20 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     WordsToJoin join;
     if (joining) join = [&] { return frequencies.wellKnownWords(); };
     std::optional<WordsFileRead> wordsFile;
-    PhraseWords listed = readWords(request, keymap, driveC, errors, join, &wordsFile);
+    // The set-up's threads, started when a pass of it is long enough to share out, and gone
+    // before the batch's workers start.
+    std::optional<SideBySide> setUp(std::in_place, std::max(workersToUse(), 1u));
+    PhraseWords listed = readWords(request, keymap, driveC, errors, join, &wordsFile, &*setUp);
     if (!ranked) frequencies.release();
-    const DigitIndex index(std::move(listed), keymap,
-                           [&](const PhraseWords& words) { frequencies.beginScores(words); });
+    IndexMaking making;
+    making.side = &*setUp;
+    const DigitIndex index(
+        std::move(listed), keymap,
+        [&](const PhraseWords& words) { frequencies.beginScores(words); }, making);
+    setUp.reset();
+    // What the set-up's threads freed stays in their pools of memory, unused by the batch:
+    // given back to the system.
+    handFreedMemoryBack();
     const PhraseWords& words = index.words();
     std::optional<PhraseScores> scores;
     if (ranked) scores = request.scoring ? request.scoring(words) : frequencies.scoresFor(words);

@@ -113,37 +113,133 @@ DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap)
     : DigitIndex(std::move(words), keymap, {}) {}
 
 DigitIndex::DigitIndex(PhraseWords words, const Keymap& keymap,
-                       const std::function<void(const PhraseWords&)>& whileMade)
+                       const std::function<void(const PhraseWords&)>& whileMade, IndexMaking making)
     : words_(std::move(words)), keymap_(keymap) {
   words_.freeLookup();
   if (whileMade) whileMade(words_);
   const WordSpeller speller(keymap_);
-  // The words that can be spelled, each with the key of its first digits, in one pass; the
-  // digits further on are read again when a level needs them rather than kept, which would
-  // take as much memory as the texts.
+  // The trie is made as a radix sort of the words by their digits. The words are first put in
+  // groups by their first two digits, side by side; the root and the nodes of one digit are
+  // made of the groups, and the part below each path of two digits by one thread on its own
+  // entries; then the nodes are numbered breadth first, side by side again. A list too short
+  // to share out is made on this thread alone.
+  const bool shared = words_.size() / 2 >= making.least;
+  SideBySide own(shared && making.side == nullptr ? making.threads : 1);
+  SideBySide& side = shared && making.side != nullptr ? *making.side : own;
   std::vector<Key> keys;
-  order_.reserve(words_.size());
-  keys.reserve(words_.size());
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    Key key = 0;
-    std::size_t count = 0;
-    if (keyOf<Key, kKeyDigits>(words_[i], 0, speller, true, key, count) && count != 0 &&
-        count <= kMaxPhraseDigits) {
-      order_.push_back(static_cast<std::uint32_t>(i));
-      keys.push_back(key);
+  keyWords(keys, speller, side, making.least);
+  const std::array<std::uint32_t, kGroups> ends = groupByFirstDigits(keys, side, making.least);
+  const auto groupBegin = [&](std::size_t group) { return group == 0 ? 0 : ends[group - 1]; };
+  Level root;
+  Level first;
+  std::vector<Subtree> subtrees;
+  root.bits.push_back(0);
+  for (std::size_t digit = 0; digit < 10; ++digit) {
+    const std::size_t group = digit * 11;
+    if (groupBegin(group) == ends[group + 10]) continue;
+    root.bits[0] |= static_cast<std::uint16_t>(1u << digit);
+    ++root.children;
+    std::uint16_t bits = 0;
+    if (groupBegin(group) != ends[group]) {
+      bits |= kHasWords;
+      first.words.push_back(Stretch{groupBegin(group), ends[group]});
     }
+    for (std::size_t next = 0; next < 10; ++next) {
+      const Stretch entries{groupBegin(group + 1 + next), ends[group + 1 + next]};
+      if (entries.begin == entries.end) continue;
+      bits |= static_cast<std::uint16_t>(1u << next);
+      ++first.children;
+      subtrees.push_back(Subtree{entries, {}, {}, {}});
+    }
+    first.bits.push_back(bits);
   }
-  const std::size_t spelled = order_.size();
-  const std::size_t bitWords = spelled / 64 + 1;
-  Entries entries{order_, std::move(keys), std::vector<std::uint64_t>(bitWords, 0),
-                  std::vector<std::uint64_t>(bitWords, 0)};
-  for (std::size_t i = 0; i < spelled; ++i) setBit(entries.active, i);
-  const std::size_t guess = spelled * 3 + 1;
-  packed_.reserve(guess);
-  blocks_.reserve(guess / kBlock + 1);
-  wordStretches_.reserve(spelled);
-  buildLevels(entries, speller);
+  // The largest first, so that the threads end about together.
+  std::vector<std::size_t> largestFirst(subtrees.size());
+  for (std::size_t at = 0; at < largestFirst.size(); ++at) largestFirst[at] = at;
+  std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](std::size_t a, std::size_t b) {
+    return subtrees[a].entries.end - subtrees[a].entries.begin >
+           subtrees[b].entries.end - subtrees[b].entries.begin;
+  });
+  side.run(subtrees.size(),
+           [&](std::size_t at) { splitSubtree(subtrees[largestFirst[at]], keys, speller); });
+  keys = std::vector<Key>();
+  std::vector<const Level*> levels{&root, &first};
+  for (std::size_t depth = 0;; ++depth) {
+    const std::size_t before = levels.size();
+    for (const Subtree& subtree : subtrees) {
+      if (depth < subtree.levels.size()) levels.push_back(&subtree.levels[depth]);
+    }
+    if (levels.size() == before) break;
+  }
+  placeLevels(levels, side);
   fillDirect();
+}
+
+void DigitIndex::keyWords(std::vector<Key>& keys, const WordSpeller& speller, SideBySide& side,
+                          std::size_t least) {
+  // Each word's key in its place, side by side, whether it is spelled at all marked in its
+  // bit; then the spelled ones gathered in list order. The digits further on are read again
+  // when a level needs them rather than kept, which would take as much memory as the texts.
+  const std::size_t size = words_.size();
+  keys.resize(size);
+  std::vector<std::uint64_t> spelled(size / 64 + 1, 0);
+  // Stretches of whole words of bits, so that no two threads write one.
+  side.inStretches((size + 63) / 64, least / 64, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin * 64; i < std::min(end * 64, size); ++i) {
+      std::size_t count = 0;
+      if (keyOf<Key, kKeyDigits>(words_[i], 0, speller, true, keys[i], count) && count != 0 &&
+          count <= kMaxPhraseDigits) {
+        setBit(spelled, i);
+      }
+    }
+  });
+  order_.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (!bitAt(spelled, i)) continue;
+    keys[order_.size()] = keys[i];
+    order_.push_back(static_cast<std::uint32_t>(i));
+  }
+  keys.resize(order_.size());
+}
+
+std::array<std::uint32_t, DigitIndex::kGroups> DigitIndex::groupByFirstDigits(
+    std::vector<Key>& keys, SideBySide& side, std::size_t least) {
+  // A counting sort, stable: each stretch of the entries counts its groups, and then puts its
+  // entries where the stretches before it leave off in each group.
+  const std::size_t size = order_.size();
+  const std::size_t stretches =
+      std::max<std::size_t>(1, std::min<std::size_t>(size / std::max<std::size_t>(least, 1),
+                                                     std::size_t{side.threads()} * 4));
+  const auto stretchBegin = [&](std::size_t at) { return size * at / stretches; };
+  std::vector<std::array<std::uint32_t, kGroups>> counts(stretches);
+  side.run(stretches, [&](std::size_t at) {
+    counts[at].fill(0);
+    for (std::size_t i = stretchBegin(at); i < stretchBegin(at + 1); ++i)
+      ++counts[at][groupOf(keys[i])];
+  });
+  std::array<std::uint32_t, kGroups> ends{};
+  std::uint32_t placed = 0;
+  for (std::size_t group = 0; group < kGroups; ++group) {
+    for (std::array<std::uint32_t, kGroups>& count : counts) {
+      const std::uint32_t here = count[group];
+      count[group] = placed;  // from here on: where the stretch puts its first of the group
+      placed += here;
+    }
+    ends[group] = placed;
+  }
+  std::vector<std::uint32_t> words(size);
+  std::vector<Key> grouped(size);
+  side.run(stretches, [&](std::size_t at) {
+    std::array<std::uint32_t, kGroups>& next = counts[at];
+    for (std::size_t i = stretchBegin(at); i < stretchBegin(at + 1); ++i) {
+      const std::uint32_t to = next[groupOf(keys[i])]++;
+      words[to] = order_[i];
+      grouped[to] = keys[i];
+    }
+  });
+  order_.swap(words);
+  keys.swap(grouped);
+  return ends;
 }
 
 void DigitIndex::fillDirect() {
@@ -159,101 +255,99 @@ void DigitIndex::fillDirect() {
   }
 }
 
-void DigitIndex::renewKeys(Entries& entries, std::size_t from, const WordSpeller& speller) const {
+void DigitIndex::renewKeys(Subtree& subtree, std::vector<Key>& keys, std::size_t from,
+                           const WordSpeller& speller) const {
   // The entries are in no order of the list: their texts are fetched ahead.
   constexpr std::size_t kAhead = 16;
-  const std::size_t size = entries.words.size();
+  const std::size_t base = subtree.entries.begin;
+  const std::size_t size = subtree.entries.end - base;
   for (std::size_t i = 0; i < size; ++i) {
-    if (i + 2 * kAhead < size) words_.prefetchOffset(entries.words[i + 2 * kAhead]);
-    if (i + kAhead < size && bitAt(entries.active, i + kAhead)) {
-      words_.prefetchText(entries.words[i + kAhead], 0);
+    if (i + 2 * kAhead < size) words_.prefetchOffset(order_[base + i + 2 * kAhead]);
+    if (i + kAhead < size && bitAt(subtree.active, i + kAhead)) {
+      words_.prefetchText(order_[base + i + kAhead], 0);
     }
-    if (!bitAt(entries.active, i)) continue;
+    if (!bitAt(subtree.active, i)) continue;
     std::size_t count = 0;
-    keyOf<Key, kKeyDigits>(words_[entries.words[i]], from, speller, false, entries.keys[i], count);
+    keyOf<Key, kKeyDigits>(words_[order_[base + i]], from, speller, false, keys[base + i], count);
   }
 }
 
-void DigitIndex::buildLevels(Entries& entries, const WordSpeller& speller) {
-  // The trie is made breadth first, a level at a time, as a radix sort of the words by their
-  // digits: each node holds a stretch of the entries, its own words first (their digits end
-  // there, and they are done: they stay where they are, in list order, as the node's words),
-  // then those of its children, split off by the next digit, in place. A level's nodes are its
-  // stretches of entries still on their way, from left to right, each begun by a mark, so that
-  // no queue of them is kept and a level passes over its own entries only (and over a bit of
-  // every entry); the children are numbered in that order, which is breadth first.
-  const std::size_t size = entries.words.size();
-  std::size_t queued = 1;
-  if (size == 0) {
-    makeNode(entries, Stretch{0, 0}, 0, queued);
-    return;
-  }
-  setBit(entries.begins, 0);
-  const auto active = [&](std::size_t w) { return entries.active[w]; };
-  const auto ending = [&](std::size_t w) { return entries.begins[w] | ~entries.active[w]; };
-  for (std::size_t depth = 0;; ++depth) {
+void DigitIndex::splitSubtree(Subtree& subtree, std::vector<Key>& keys,
+                              const WordSpeller& speller) {
+  // A level at a time: each node holds a stretch of the entries, its own words first (their
+  // digits end there, and they are done: they stay where they are, in list order, as the
+  // node's words), then those of its children, split off by the next digit, in place. A
+  // level's nodes are its stretches of entries still on their way, from left to right, each
+  // begun by a mark, so that no queue of them is kept and a level passes over its own entries
+  // only (and over a bit of every entry); that order is breadth first.
+  const std::size_t base = subtree.entries.begin;
+  const std::size_t size = subtree.entries.end - base;
+  subtree.active.assign(size / 64 + 1, 0);
+  subtree.begins.assign(size / 64 + 1, 0);
+  for (std::size_t i = 0; i < size; ++i) setBit(subtree.active, i);
+  setBit(subtree.begins, 0);
+  const auto active = [&](std::size_t w) { return subtree.active[w]; };
+  const auto ending = [&](std::size_t w) { return subtree.begins[w] | ~subtree.active[w]; };
+  for (std::size_t depth = 2;; ++depth) {
     std::size_t at = nextSet(0, size, active);
     if (at == size) break;
-    if (depth != 0 && depth % kKeyDigits == 0) renewKeys(entries, depth, speller);
+    if (depth % kKeyDigits == 0) renewKeys(subtree, keys, depth, speller);
     const auto shift = static_cast<unsigned>(4 * (kKeyDigits - 1 - depth % kKeyDigits));
+    Level& level = subtree.levels.emplace_back();
     while (at < size) {
       const std::size_t end = nextSet(at + 1, size, ending);
-      makeNode(entries, Stretch{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end)},
-               shift, queued);
+      splitNode(
+          subtree, keys,
+          Stretch{static_cast<std::uint32_t>(base + at), static_cast<std::uint32_t>(base + end)},
+          shift, level);
       at = nextSet(end, size, active);
     }
   }
+  subtree.active = std::vector<std::uint64_t>();
+  subtree.begins = std::vector<std::uint64_t>();
 }
 
-void DigitIndex::makeNode(Entries& entries, Stretch here, unsigned shift, std::size_t& queued) {
-  const std::size_t node = packed_.size();
-  const auto wordNodes = static_cast<std::uint32_t>(wordStretches_.size());
-  if (node % kBlock == 0) {
-    blocks_.push_back(Block{static_cast<std::uint32_t>(queued), wordNodes});
-  }
-  const Block& block = blocks_.back();
-  Packed packed = (static_cast<Packed>(queued - block.firstChild) << kChildrenShift) |
-                  ((wordNodes - block.wordNodes) << kWordNodesShift);
+void DigitIndex::splitNode(Subtree& subtree, std::vector<Key>& keys, Stretch here, unsigned shift,
+                           Level& level) {
+  const std::size_t base = subtree.entries.begin;
   if (here.end - here.begin == 1) {
     // Most nodes of a big list are on the way of one word alone: it ends here or goes on.
-    const auto bucket = static_cast<std::uint32_t>((entries.keys[here.begin] >> shift) & 15);
+    const auto bucket = static_cast<std::uint32_t>((keys[here.begin] >> shift) & 15);
     if (bucket == 0) {
-      packed |= kHasWords;
-      clearBits(entries.active, here.begin, here.end);
-      wordStretches_.push_back(here);
+      level.bits.push_back(static_cast<std::uint16_t>(kHasWords));
+      level.words.push_back(here);
+      clearBits(subtree.active, here.begin - base, here.end - base);
     } else {
-      packed |= 1u << (bucket - 1);
-      setBit(entries.begins, here.begin);
-      ++queued;
+      level.bits.push_back(static_cast<std::uint16_t>(1u << (bucket - 1)));
+      ++level.children;
+      setBit(subtree.begins, here.begin - base);
     }
-    packed_.push_back(packed);
     return;
   }
   std::array<std::uint32_t, 11> counts{};
-  for (std::uint32_t at = here.begin; at < here.end; ++at) {
-    ++counts[(entries.keys[at] >> shift) & 15];
-  }
-  if (here.end - here.begin > 1) splitByBucket(entries, here, shift, counts);
+  for (std::uint32_t at = here.begin; at < here.end; ++at) ++counts[(keys[at] >> shift) & 15];
+  splitByBucket(keys, here, shift, counts);
   const std::uint32_t ownEnd = here.begin + counts[0];
+  std::uint16_t bits = 0;
   if (counts[0] != 0) {
-    packed |= kHasWords;
-    clearBits(entries.active, here.begin, ownEnd);
-    std::sort(entries.words.begin() + here.begin, entries.words.begin() + ownEnd);
-    wordStretches_.push_back(Stretch{here.begin, ownEnd});
+    bits |= kHasWords;
+    clearBits(subtree.active, here.begin - base, ownEnd - base);
+    std::sort(order_.begin() + here.begin, order_.begin() + ownEnd);
+    level.words.push_back(Stretch{here.begin, ownEnd});
   }
   std::uint32_t childStart = ownEnd;
   for (std::size_t digit = 0; digit < 10; ++digit) {
     const std::uint32_t count = counts[digit + 1];
     if (count == 0) continue;
-    packed |= 1u << digit;
-    setBit(entries.begins, childStart);
+    bits |= static_cast<std::uint16_t>(1u << digit);
+    ++level.children;
+    setBit(subtree.begins, childStart - base);
     childStart += count;
-    ++queued;
   }
-  packed_.push_back(packed);
+  level.bits.push_back(bits);
 }
 
-void DigitIndex::splitByBucket(Entries& entries, Stretch here, unsigned shift,
+void DigitIndex::splitByBucket(std::vector<Key>& keys, Stretch here, unsigned shift,
                                const std::array<std::uint32_t, 11>& counts) {
   // In place, a cycle at a time (the order within a bucket is lost: the own words are put back
   // in list order, the others are split again).
@@ -270,18 +364,81 @@ void DigitIndex::splitByBucket(Entries& entries, Stretch here, unsigned shift,
   };
   for (std::size_t b = 0; b < counts.size(); ++b) {
     while (next[b] < end[b]) {
-      std::uint32_t word = entries.words[next[b]];
-      Key key = entries.keys[next[b]];
+      std::uint32_t word = order_[next[b]];
+      Key key = keys[next[b]];
       for (std::uint32_t bucket = bucketOf(key); bucket != b; bucket = bucketOf(key)) {
         const std::uint32_t to = next[bucket]++;
-        std::swap(word, entries.words[to]);
-        std::swap(key, entries.keys[to]);
+        std::swap(word, order_[to]);
+        std::swap(key, keys[to]);
       }
-      entries.words[next[b]] = word;
-      entries.keys[next[b]] = key;
+      order_[next[b]] = word;
+      keys[next[b]] = key;
       ++next[b];
     }
   }
+}
+
+void DigitIndex::placeLevels(const std::vector<const Level*>& levels, SideBySide& side) {
+  // Where each level's first node, first child and first node with words go, then the levels
+  // numbered side by side: first the blocks and the nodes' words (a block may begin in one
+  // level and end in another), then the nodes, which read their blocks.
+  struct Start {
+    std::size_t node, child, wordNode;
+  };
+  std::vector<Start> starts;
+  starts.reserve(levels.size() + 1);
+  Start next{0, 1, 0};
+  for (const Level* level : levels) {
+    starts.push_back(next);
+    next.node += level->bits.size();
+    next.child += level->children;
+    next.wordNode += level->words.size();
+  }
+  packed_.resize(next.node);
+  blocks_.resize((next.node + kBlock - 1) / kBlock);
+  wordStretches_.resize(next.wordNode);
+  // Each call walks the nodes of one level, telling `each` every node's number, first child
+  // and first node with words.
+  const auto walk = [&](std::size_t at, const auto& each) {
+    Start here = starts[at];
+    for (const std::uint16_t bits : levels[at]->bits) {
+      each(bits, here);
+      ++here.node;
+      here.child += kBitsSet[bits & ((1u << 10) - 1)];
+      if ((bits & kHasWords) != 0) ++here.wordNode;
+    }
+  };
+  // The threads take runs of levels of about as many nodes each: piece k from
+  // pieces[k] to pieces[k + 1].
+  std::vector<std::size_t> pieces{0};
+  const std::size_t count = std::size_t{side.threads()} * 4;
+  for (std::size_t at = 1; at < levels.size(); ++at) {
+    if (starts[at].node * count >= pieces.size() * next.node) pieces.push_back(at);
+  }
+  pieces.push_back(levels.size());
+  const auto inPieces = [&](const auto& each) {
+    side.run(pieces.size() - 1, [&](std::size_t piece) {
+      for (std::size_t at = pieces[piece]; at < pieces[piece + 1]; ++at) each(at);
+    });
+  };
+  inPieces([&](std::size_t at) {
+    const Stretch* words = levels[at]->words.data();
+    walk(at, [&](std::uint16_t bits, const Start& here) {
+      if (here.node % kBlock == 0) {
+        blocks_[here.node / kBlock] = Block{static_cast<std::uint32_t>(here.child),
+                                            static_cast<std::uint32_t>(here.wordNode)};
+      }
+      if ((bits & kHasWords) != 0) wordStretches_[here.wordNode] = *words++;
+    });
+  });
+  inPieces([&](std::size_t at) {
+    walk(at, [&](std::uint16_t bits, const Start& here) {
+      const Block& block = blocks_[here.node / kBlock];
+      packed_[here.node] =
+          bits | (static_cast<Packed>(here.child - block.firstChild) << kChildrenShift) |
+          (static_cast<Packed>(here.wordNode - block.wordNodes) << kWordNodesShift);
+    });
+  });
 }
 
 }  // namespace digilex::words

@@ -13,6 +13,7 @@
 
 #include "phrases/keymap.h"
 #include "phrases/phrase_words.h"
+#include "phrases/phrase_words_passes.h"
 
 namespace digilex::words {
 
@@ -51,6 +52,15 @@ class WordSpeller {
   std::array<std::int8_t, 128> ascii_;
 };
 
+// How a DigitIndex is made: on the threads of `side`, or on `threads` threads in all (the
+// caller's among them) when none is given, each taking stretches of at least `least` words at a
+// time (the index is the same however it is made).
+struct IndexMaking {
+  unsigned threads = 1;
+  std::size_t least = 8192;
+  SideBySide* side = nullptr;
+};
+
 // The words of a list by the digits they spell: a trie over the digits, each node with the
 // words that spell exactly its path, in list order. Words that cannot be spelled (see
 // phraseDigitsOf) or have more than kMaxPhraseDigits digits are left out. The list takes no
@@ -61,7 +71,7 @@ class DigitIndex {
   // The same, calling `whileMade` with the index's own words (they change no more) before the
   // index is made, for work that reads them beside its making.
   DigitIndex(PhraseWords words, const Keymap& keymap,
-             const std::function<void(const PhraseWords&)>& whileMade);
+             const std::function<void(const PhraseWords&)>& whileMade, IndexMaking making = {});
 
   using Node = std::uint32_t;
   static constexpr Node kRoot = 0;
@@ -164,33 +174,60 @@ class DigitIndex {
   static constexpr std::array<std::size_t, kDirectDigits + 1> kDirectStart{0, 0, 10, 110};
   static constexpr std::size_t kDirectPaths = 1110;
   void fillDirect();
-  // The words while the index is made: word i of the list in order_, with its next digits in
-  // keys[i] (see keyOf), whether it is still on its way to its node (bit i of `active`) and
-  // whether a node's stretch of them begins there (bit i of `begins`).
+  // While the index is made, order_ holds the words that can be spelled, and keys[i] the next
+  // digits of order_[i] (see keyOf): a key holds the next kKeyDigits digits of a word, each as
+  // digit + 1 in 4 bits, the first in the top bits, 0 after its last digit.
   using Key = std::uint32_t;
-  struct Entries {
-    std::vector<std::uint32_t>& words;
-    std::vector<Key> keys;
-    std::vector<std::uint64_t> active;
-    std::vector<std::uint64_t> begins;
-  };
-  // A key holds the next kKeyDigits digits of a word, each as digit + 1 in 4 bits, the first
-  // in the top bits, 0 after its last digit.
   static constexpr std::size_t kKeyDigits = 8;
   // Entries, or order_, begin to end.
   struct Stretch {
     std::uint32_t begin, end;
   };
-  // The key of the digits of entry i from its digit `from` on, for the levels from there.
-  void renewKeys(Entries& entries, std::size_t from, const WordSpeller& speller) const;
-  void buildLevels(Entries& entries, const WordSpeller& speller);
-  // The node of the entries of `here`, whose next digits are at `shift` in their keys, the
-  // next in breadth-first order; marks where its children's stretches begin and counts them in
-  // `queued`.
-  void makeNode(Entries& entries, Stretch here, unsigned shift, std::size_t& queued);
+  // A level of the nodes of a part of the trie, left to right: each node's bits (its children's
+  // digits and kHasWords, as in Packed), the stretches of order_ of the words of those with
+  // words, and how many children they have in all.
+  struct Level {
+    std::vector<std::uint16_t> bits;
+    std::vector<Stretch> words;
+    std::size_t children = 0;
+  };
+  // The part of the trie below a path of two digits, made by one thread: its entries, whether
+  // entry entries.begin + i is still on its way to its node (bit i of `active`) and whether a
+  // node's stretch of them begins there (bit i of `begins`), and its levels from the path's own
+  // node on.
+  struct Subtree {
+    Stretch entries;
+    std::vector<std::uint64_t> active;
+    std::vector<std::uint64_t> begins;
+    std::vector<Level> levels;
+  };
+  // The paths of one or two digits that the subtrees lie below: the key's top two digits.
+  static constexpr std::size_t kGroups = 10 * 11;
+  static std::size_t groupOf(Key key) { return ((key >> 28) - 1) * 11 + ((key >> 24) & 15); }
+  // The spelled words of the list and the keys of their first digits, into order_ and `keys`.
+  void keyWords(std::vector<Key>& keys, const WordSpeller& speller, SideBySide& side,
+                std::size_t least);
+  // Puts order_ and `keys` in the order of their words' first two digits, each group of them
+  // in list order; gives where each group (see groupOf) ends.
+  std::array<std::uint32_t, kGroups> groupByFirstDigits(std::vector<Key>& keys, SideBySide& side,
+                                                        std::size_t least);
+  // The key of the digits of the subtree's entries still on their way from their digit `from`
+  // on, for the levels from there.
+  void renewKeys(Subtree& subtree, std::vector<Key>& keys, std::size_t from,
+                 const WordSpeller& speller) const;
+  // Makes the levels of the subtree, from depth 2 on.
+  void splitSubtree(Subtree& subtree, std::vector<Key>& keys, const WordSpeller& speller);
+  // Splits the entries of `here` of a subtree, whose next digits are at `shift` in their keys,
+  // by those digits: its own words first, in list order (no longer on their way), then each
+  // child's, whose stretch begins are marked; the node goes to `level`.
+  void splitNode(Subtree& subtree, std::vector<Key>& keys, Stretch here, unsigned shift,
+                 Level& level);
   // Puts the entries of `here` in the order of their next digits, each bucket `counts` long.
-  static void splitByBucket(Entries& entries, Stretch here, unsigned shift,
-                            const std::array<std::uint32_t, 11>& counts);
+  void splitByBucket(std::vector<Key>& keys, Stretch here, unsigned shift,
+                     const std::array<std::uint32_t, 11>& counts);
+  // Numbers the nodes of `levels`, in that order (breadth first), into packed_, blocks_ and
+  // wordStretches_.
+  void placeLevels(const std::vector<const Level*>& levels, SideBySide& side);
 
   PhraseWords words_;
   Keymap keymap_;

@@ -15,6 +15,12 @@
 
 namespace digilex::words {
 
+class SideBySide;
+struct NotUtf8Lines;
+
+// What a WordFilter is (see addListWords).
+using WordFilter = std::function<bool(std::string_view word)>;
+
 // Slots of 8 bytes, each 0 when made, taken from the system as zeroed memory: of a large
 // table, only the pages that a slot is written to take room in memory.
 class ZeroedSlots {
@@ -33,7 +39,13 @@ class ZeroedSlots {
   void swap(ZeroedSlots& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
+    std::swap(touched_, other.touched_);
   }
+
+  // Takes every page of the slots from the system now (once), on the threads of `side`, each
+  // those of a stretch of its own, so that threads that write to them later wait on no one
+  // for the system's map of them. Their values stay as they are.
+  void touch(SideBySide& side);
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -45,6 +57,7 @@ class ZeroedSlots {
  private:
   std::uint64_t* data_ = nullptr;
   std::size_t size_ = 0;
+  bool touched_ = false;
 };
 
 // The words a phrase may use, as written (UTF-8), each text once, in the order first met.
@@ -67,6 +80,13 @@ class PhraseWords {
 
   // The index of `word` (in NFC already), if it was added.
   std::optional<std::uint32_t> find(std::string_view word) const;
+
+  // The words of `lines`, whole lines of a plain list (see addListWords), the first of them
+  // line `lineNumber` (moved past them), added as add() would add each in turn, on the threads
+  // of `side` side by side: the lines are prepared in stretches, and their words added by their
+  // hashes, each thread the words of some hashes, in order (a word met twice has one hash).
+  void addLinesSideBySide(std::string_view lines, std::size_t& lineNumber, NotUtf8Lines& notUtf8,
+                          const WordFilter& keep, SideBySide& side);
 
   // Frees the lookup of the texts, for a list that takes no more words and whose words are
   // found by index only: it is as large as the texts' offsets and more. find() then looks
@@ -127,7 +147,6 @@ struct NotUtf8Lines {
 // are left out and counted in `notUtf8`.
 // `keep`, when given, tells which words are wanted (the others are left out before anything is
 // done with them).
-using WordFilter = std::function<bool(std::string_view word)>;
 void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUtf8,
                   const WordFilter& keep = {});
 
@@ -135,13 +154,25 @@ void addListWords(std::string_view list, PhraseWords& words, NotUtf8Lines& notUt
 // case, accents and apostrophes aside (see text::foldedLetters: CITTA, città and CITTA' have the
 // same letters), and that `keep`, when given, keeps; written in capitals when the list has
 // capitals and no small letters (the words file of "A"), else as given. Gives how many were
-// added.
+// added. A long list is looked through on the threads of `side`, when given.
 std::size_t addWordsTheListLacks(PhraseWords& words, const std::vector<std::string>& candidates,
-                                 const WordFilter& keep = {});
+                                 const WordFilter& keep = {}, SideBySide* side = nullptr);
+
+// How a list file is read: side by side (see PhraseWords::addLinesSideBySide) on the threads of
+// `side`, or on `threads` threads in all (the caller's among them) when none is given, when it
+// is a regular file of at least `least` bytes, in blocks of `block` bytes of whole lines or more
+// (a line is read whole up to the longest a word may be); else a block at a time on the calling
+// thread.
+struct ListReading {
+  unsigned threads = 1;
+  std::size_t least = 16 * 1024 * 1024;
+  std::size_t block = 384 * 1024;
+  SideBySide* side = nullptr;
+};
 
 // The same from a file; throws std::system_error when it cannot be read.
 void addListFileWords(const std::filesystem::path& file, PhraseWords& words, NotUtf8Lines& notUtf8,
-                      const WordFilter& keep = {});
+                      const WordFilter& keep = {}, ListReading reading = {});
 
 // The words of the words file of "A", read by its item rules, each converted from code page 437
 // to UTF-8. The reader keeps only the first WordsFileReader::kKeptLength characters of an item,

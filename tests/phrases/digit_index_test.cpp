@@ -72,21 +72,26 @@ struct IndexCase {
 
 class IndexLists : public testing::TestWithParam<IndexCase> {};
 
+// However the index is made, on one thread or shared out among several in stretches of a few
+// words (their ends in the middle of the words of one node, of one word of bits), it is the same.
 TEST_P(IndexLists, HoldEachWordAtItsDigitsInListOrder) {
   const IndexCase& c = GetParam();
   PhraseWords words;
   for (const std::string& word : c.list) words.add(word);
-  const DigitIndex index(std::move(words), Keymap::e161());
-  std::map<std::string, std::vector<std::uint32_t>> expected;
-  std::size_t spelled = 0;
-  for (std::uint32_t i = 0; i < index.words().size(); ++i) {
-    const std::string digits = phraseDigitsOf(index.words()[i], Keymap::e161());
-    if (digits.empty() || digits.size() > kMaxPhraseDigits) continue;
-    expected[digits].push_back(i);
-    ++spelled;
+  for (const IndexMaking making : {IndexMaking{}, IndexMaking{4, 1}, IndexMaking{3, 7}}) {
+    SCOPED_TRACE(testing::Message() << making.threads << " threads, at least " << making.least);
+    const DigitIndex index(words, Keymap::e161(), {}, making);
+    std::map<std::string, std::vector<std::uint32_t>> expected;
+    std::size_t spelled = 0;
+    for (std::uint32_t i = 0; i < index.words().size(); ++i) {
+      const std::string digits = phraseDigitsOf(index.words()[i], Keymap::e161());
+      if (digits.empty() || digits.size() > kMaxPhraseDigits) continue;
+      expected[digits].push_back(i);
+      ++spelled;
+    }
+    EXPECT_EQ(wordsByDigits(index), expected);
+    EXPECT_EQ(index.size(), spelled);
   }
-  EXPECT_EQ(wordsByDigits(index), expected);
-  EXPECT_EQ(index.size(), spelled);
 }
 
 // The node of `path` from the root, or kNone when it leaves the index.
@@ -185,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
             "LongerThanANumber",
             {std::string(kMaxPhraseDigits, 'a'), std::string(kMaxPhraseDigits + 1, 'a'), "a"}},
         IndexCase{"ManyAlike", randomWords(3000, 11)},
-        IndexCase{"LongAlike", longAlikeWords(3000, 5)}),
+        IndexCase{"LongAlike", longAlikeWords(3000, 5)},
+        IndexCase{"ManyMore", randomWords(40000, 17)}),
     testing_support::CaseName());
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "phrases/digit_index.h"
+#include "phrases/phrase_words_passes.h"
 #include "support/case_names.h"
 #include "support/temporary_home.h"
 
@@ -34,6 +36,10 @@ struct ListCase {
 
 class PlainLists : public testing::TestWithParam<ListCase> {};
 
+// The ways a list file may be read: a block at a time on one thread, and side by side on
+// several in blocks of the least size and more.
+const ListReading kReadings[] = {{}, {4, 1, 1}, {3, 1, 10000}, {2, 1, 1 << 20}};
+
 TEST_P(PlainLists, GiveEachWordOnceAsWritten) {
   const ListCase& c = GetParam();
   PhraseWords words;
@@ -42,6 +48,70 @@ TEST_P(PlainLists, GiveEachWordOnceAsWritten) {
   EXPECT_EQ(wordsOf(words), c.words);
   EXPECT_EQ(notUtf8.count, c.notUtf8);
   EXPECT_EQ(notUtf8.first, c.firstNotUtf8);
+  testing_support::TemporaryHome home;
+  const std::filesystem::path file = home.path() / "list";
+  std::ofstream(file, std::ios::binary) << c.list;
+  for (const ListReading& reading : kReadings) {
+    SCOPED_TRACE(testing::Message() << reading.threads << " threads, blocks of " << reading.block);
+    PhraseWords fromFile;
+    NotUtf8Lines fileNotUtf8;
+    addListFileWords(file, fromFile, fileNotUtf8, {}, reading);
+    EXPECT_EQ(wordsOf(fromFile), c.words);
+    EXPECT_EQ(fileNotUtf8.count, c.notUtf8);
+    EXPECT_EQ(fileNotUtf8.first, c.firstNotUtf8);
+  }
+}
+
+// A long list of every kind of line, each word many times (in one stretch of lines, in others,
+// in other blocks), some lines too long by a byte or just short enough: however the file is
+// read, its words are the same, in the same order, each found at its index, and so are the
+// lines left out for not being UTF-8; with a filter too.
+TEST(PlainListFiles, GiveTheSameWordsReadSideBySide) {
+  std::mt19937 random(29);
+  const std::vector<std::string> kinds{
+      "ciao", "citt\xC3\xA0", "citta\xCC\x80", " blank ",       "cr\r",  "",
+      "a b",  "bad\xFF",      "x\x01y",        "perch\xC3\xA9", "l'ape", "\xC0\xAF"};
+  std::string list =
+      "\xEF\xBB\xBF"
+      "first\n";
+  for (int i = 0; i < 30000; ++i) {
+    const std::size_t kind = random() % (kinds.size() + 3);
+    if (kind < kinds.size()) {
+      list += kinds[kind];
+    } else if (kind == kinds.size()) {
+      list += std::string(kLongestListLine + random() % 3 - 1, 'z');
+    } else {
+      list += "w" + std::to_string(random() % 9000);
+    }
+    list += '\n';
+  }
+  list += "last";
+  testing_support::TemporaryHome home;
+  const std::filesystem::path file = home.path() / "list";
+  std::ofstream(file, std::ios::binary) << list;
+  const WordFilter someOnly = [](std::string_view word) { return word.size() % 3 != 0; };
+  for (const WordFilter& keep : {WordFilter(), someOnly}) {
+    PhraseWords expected;
+    NotUtf8Lines expectedNotUtf8;
+    addListFileWords(file, expected, expectedNotUtf8, keep);
+    ASSERT_GT(expected.size(), 1000u);
+    ASSERT_GT(expectedNotUtf8.count, 1000u);
+    for (const ListReading& reading : kReadings) {
+      SCOPED_TRACE(testing::Message()
+                   << reading.threads << " threads, blocks of " << reading.block);
+      PhraseWords words;
+      NotUtf8Lines notUtf8;
+      addListFileWords(file, words, notUtf8, keep, reading);
+      EXPECT_EQ(wordsOf(words), wordsOf(expected));
+      EXPECT_EQ(notUtf8.count, expectedNotUtf8.count);
+      EXPECT_EQ(notUtf8.first, expectedNotUtf8.first);
+      for (std::uint32_t i = 0; i < words.size(); ++i) ASSERT_EQ(words.find(words[i]), i);
+      // The lookup goes on taking words after the reading.
+      const std::string some(expected[expected.size() / 2]);
+      EXPECT_EQ(words.add(some), expected.size() / 2);
+      EXPECT_EQ(words.add("unseen"), expected.size());
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,10 +218,13 @@ TEST(PlainListFiles, GiveWhatTheirBytesGive) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path file = home.path() / "list";
     std::ofstream(file, std::ios::binary) << c.bytes;
-    PhraseWords fromFile;
+    for (const ListReading& reading : kReadings) {
+      PhraseWords fromFile;
+      NotUtf8Lines notUtf8;
+      addListFileWords(file, fromFile, notUtf8, {}, reading);
+      EXPECT_EQ(wordsOf(fromFile), c.words) << reading.threads << " threads";
+    }
     NotUtf8Lines notUtf8;
-    addListFileWords(file, fromFile, notUtf8);
-    EXPECT_EQ(wordsOf(fromFile), c.words);
     PhraseWords fromBytes;
     addListWords(c.bytes, fromBytes, notUtf8);
     EXPECT_EQ(wordsOf(fromBytes), c.words);
@@ -160,11 +233,13 @@ TEST(PlainListFiles, GiveWhatTheirBytesGive) {
   const std::filesystem::path file = home.path() / "list";
   std::ofstream(file, std::ios::binary) << std::string(1024 * 1024, '\n') << "a\xff\n"
                                         << longLine << "\nb\xff\n";
-  PhraseWords words;
-  NotUtf8Lines notUtf8;
-  addListFileWords(file, words, notUtf8);
-  EXPECT_EQ(notUtf8.count, 2u);
-  EXPECT_EQ(notUtf8.first, 1024u * 1024u + 1u);
+  for (const ListReading& reading : kReadings) {
+    PhraseWords words;
+    NotUtf8Lines notUtf8;
+    addListFileWords(file, words, notUtf8, {}, reading);
+    EXPECT_EQ(notUtf8.count, 2u) << reading.threads << " threads";
+    EXPECT_EQ(notUtf8.first, 1024u * 1024u + 1u) << reading.threads << " threads";
+  }
 }
 
 struct ItemsCase {
@@ -244,6 +319,22 @@ TEST(PhraseWordsLookup, FreeingItGivesItsMemoryBack) {
   const std::size_t held = words.bytesHeld();
   words.freeLookup();
   EXPECT_LE(words.bytesHeld(), held - 2 * kWords * 5);
+}
+
+// Slots whose pages are taken ahead, on several threads, keep what they hold, whatever their
+// size (less than a page, pages and more of them than the threads take at once).
+TEST(ZeroedSlots, KeepTheirValuesWhenTheirPagesAreTakenAhead) {
+  SideBySide side(3);
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{511}, std::size_t{513}, std::size_t{3 * 512 * 512 + 7}}) {
+    ZeroedSlots slots(size);
+    for (std::size_t i = 0; i < size; i += 97) slots[i] = i * 2 + 1;
+    slots.touch(side);
+    slots.touch(side);
+    for (std::size_t i = 0; i < size; ++i) {
+      ASSERT_EQ(slots[i], i % 97 == 0 ? i * 2 + 1 : 0) << size << " slots, slot " << i;
+    }
+  }
 }
 
 // The words of the counts that join a list: those whose letters no word of the list has.
