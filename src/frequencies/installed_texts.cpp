@@ -1,7 +1,5 @@
 #include "frequencies/installed_texts.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "frequencies/cache_file.h"
 #include "frequencies/text_word_counter.h"
 #include "text/word_characters.h"
 
@@ -175,27 +174,6 @@ std::optional<std::string> readStamp(const std::filesystem::path& file) {
   return std::move(text).str();
 }
 
-// Writes `text` to `file` through a file of its own beside it, renamed over it when whole;
-// false when that cannot be done.
-bool writeWhole(const std::filesystem::path& file, const std::string& text) {
-  const std::filesystem::path part =
-      file.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(part, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(part, file, error);
-  if (error) std::filesystem::remove(part, error);
-  return !error;
-}
-
 }  // namespace
 
 std::string accentsTypedAsApostrophes(std::string_view text) {
@@ -348,7 +326,9 @@ std::optional<std::filesystem::path> preparedCounts(std::string_view language,
   } catch (const std::system_error&) {
     return std::nullopt;
   }
-  if (!writeWhole(model, modelText(counts)) || !writeWhole(sources, stamp)) return std::nullopt;
+  if (!replaceWhole(model, {modelText(counts)}) || !replaceWhole(sources, {stamp})) {
+    return std::nullopt;
+  }
   return model;
 }
 

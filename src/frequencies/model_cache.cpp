@@ -2,14 +2,13 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
+#include "frequencies/cache_file.h"
 #include "frequencies/frequency_sources.h"
 #include "text/message.h"
 #include "words_file/file_descriptor.h"
@@ -144,29 +143,6 @@ std::optional<MappedBytes> bytesOf(const std::filesystem::path& file) {
   return bytes;
 }
 
-// Writes `bytes` to `file` through a file of its own beside it, renamed over it when whole;
-// nothing is kept when that cannot be done.
-void keep(const std::filesystem::path& file, const std::string& head, const std::string& body) {
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  if (error) return;
-  const std::filesystem::path part = file.string() + ".part" +
-                                     std::to_string(static_cast<long>(::getpid())) + "-" +
-                                     std::to_string(reinterpret_cast<std::uintptr_t>(&body));
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(part, error);
-      return;
-    }
-  }
-  std::filesystem::rename(part, file, error);
-  if (error) std::filesystem::remove(part, error);
-}
-
 // What comes before the model's bytes `body` in the file.
 std::string headOf(std::string_view stamp, std::string_view body) {
   std::string bytes(kMagic);
@@ -258,7 +234,7 @@ FrequencyModel preparedModelOf(const std::vector<std::string>& sources,
     // (The head and the model's bytes written one after the other: the whole file is never
     // held, which would raise the run's peak by the model's size again.)
     const std::string body = model.bytes();
-    keep(kept->file, headOf(kept->stamp, body), body);
+    replaceWhole(kept->file, {headOf(kept->stamp, body), body});
   }
   return model;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "frequencies/cache_file.h"
 #include "frequencies/frequency_sources.h"
 #include "frequencies/word_frequencies.h"
 #include "text/code_page_437.h"
@@ -113,26 +114,11 @@ std::optional<std::vector<std::pair<std::string, ModelWords>>> readCache(
 
 void writeCache(const std::filesystem::path& file, const std::string& stamp,
                 const std::vector<std::pair<std::string, ModelWords>>& words) {
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  if (error) return;
-  const std::filesystem::path part =
-      file.string() + ".part" + std::to_string(static_cast<long>(::getpid()));
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << stamp;
-    for (const auto& [name, known] : words) {
-      out.write(reinterpret_cast<const char*>(known.bytes().data()),
-                static_cast<std::streamsize>(known.bytes().size()));
-    }
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(part, error);
-      return;
-    }
+  std::string text = stamp;
+  for (const auto& [name, known] : words) {
+    text.append(reinterpret_cast<const char*>(known.bytes().data()), known.bytes().size());
   }
-  std::filesystem::rename(part, file, error);
-  if (error) std::filesystem::remove(part, error);
+  replaceWhole(file, {text});
 }
 
 // How much a model is preferred among those that know as many words: 2 for the locale's, 1 for

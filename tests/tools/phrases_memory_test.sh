@@ -62,6 +62,9 @@ else
   echo "the Italian list is not installed: left out"
 fi
 check "$scratch/generated" "a million generated words" --frequencies none
+# Its default follows the list's language: that model's counts prepared first too, as set-up
+# does (when the counting changes, the first run counts the installed texts again).
+DIGILEX_FREQUENCIES= "$program" --phrases --count --word-list "$scratch/generated" 2 >/dev/null
 check "$scratch/generated" "a million generated words" --count
 
 # A list of one word written two million times (10 MB) holds one word: the room its lookup is
