@@ -220,18 +220,7 @@ std::string gridToSvg(const screen::CellGrid& grid) {
 }
 
 std::string screenToSvg(const screen::TextScreen& screen) {
-  const int width = screen::TextScreen::kColumns * kCellWidth;
-  const int height = screen.rows() * kCellHeight;
-  std::string out = "<svg";
-  appendAttribute(out, "xmlns", "http://www.w3.org/2000/svg");
-  appendAttribute(out, "width", number(width));
-  appendAttribute(out, "height", number(height));
-  appendAttribute(out, "viewBox", "0 0 " + number(width) + " " + number(height));
-  appendAttribute(out, "font-family", "'DejaVu Sans Mono', 'Liberation Mono', monospace");
-  appendAttribute(out, "font-size", "15");
-  out += ">\n<rect width=\"100%\" height=\"100%\"";
-  appendAttribute(out, "fill", kPcPalette[0]);
-  out += "/>\n";
+  std::string out = svgHead(screen::TextScreen::kColumns * kCellWidth, screen.rows() * kCellHeight);
   for (int row = 1; row <= screen.rows(); ++row) appendBackgrounds(out, screen, row);
   for (int row = 1; row <= screen.rows(); ++row) appendGlyphs(out, screen, row);
   out += "</svg>\n";

@@ -8,6 +8,22 @@
 
 namespace digilex::text {
 
+namespace {
+
+// The base letter of a letter beyond ASCII: the first part of its canonical decomposition, which
+// puts the base letter first and its marks after it; none when it does not decompose.
+std::optional<utf8proc_int32_t> baseLetter(char32_t c) {
+  std::array<utf8proc_int32_t, 8> parts{};
+  int lastBoundClass = 0;
+  const utf8proc_ssize_t count =
+      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
+                              UTF8PROC_DECOMPOSE, &lastBoundClass);
+  if (count < 1 || count > static_cast<utf8proc_ssize_t>(parts.size())) return std::nullopt;
+  return parts[0];
+}
+
+}  // namespace
+
 std::optional<char32_t> foldedLetter(char32_t c) {
   if (c < 0x80) {
     if (c >= 'a' && c <= 'z') return c;
@@ -15,15 +31,7 @@ std::optional<char32_t> foldedLetter(char32_t c) {
     return std::nullopt;
   }
   if (c > 0x10FFFF || !isLetter(c)) return std::nullopt;
-  // The canonical decomposition puts the base letter first, its marks after it.
-  std::array<utf8proc_int32_t, 8> parts{};
-  int lastBoundClass = 0;
-  const utf8proc_ssize_t count =
-      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
-                              UTF8PROC_DECOMPOSE, &lastBoundClass);
-  const utf8proc_int32_t base = count >= 1 && count <= static_cast<utf8proc_ssize_t>(parts.size())
-                                    ? parts[0]
-                                    : static_cast<utf8proc_int32_t>(c);
+  const utf8proc_int32_t base = baseLetter(c).value_or(static_cast<utf8proc_int32_t>(c));
   return static_cast<char32_t>(utf8proc_tolower(base));
 }
 
@@ -31,14 +39,9 @@ std::optional<char> asciiFolded(char32_t c) {
   if (c < 0x80)
     return c >= 0x20 && c < 0x7F ? std::optional<char>(static_cast<char>(c)) : std::nullopt;
   if (c > 0x10FFFF || !isLetter(c)) return std::nullopt;
-  std::array<utf8proc_int32_t, 8> parts{};
-  int lastBoundClass = 0;
-  const utf8proc_ssize_t count =
-      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), parts.data(), parts.size(),
-                              UTF8PROC_DECOMPOSE, &lastBoundClass);
-  if (count < 1 || count > static_cast<utf8proc_ssize_t>(parts.size())) return std::nullopt;
-  if (parts[0] < 0x41 || parts[0] >= 0x7F) return std::nullopt;
-  return static_cast<char>(parts[0]);
+  const std::optional<utf8proc_int32_t> base = baseLetter(c);
+  if (!base || *base < 0x41 || *base >= 0x7F) return std::nullopt;
+  return static_cast<char>(*base);
 }
 
 int columnWidth(char32_t c) {
