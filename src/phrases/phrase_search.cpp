@@ -27,11 +27,16 @@ void PhraseSearch::setNumber(std::string_view digits) {
                             " digits to search for phrases: at most " +
                             std::to_string(kMaxPhraseDigits));
   }
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  NumberDigits checked;
+  if (!checked.assign(digits)) {
     throw std::invalid_argument(
         "a number to search for phrases holds a character other than a digit");
   }
-  digits_.assign(digits);
+  setNumber(checked);
+}
+
+void PhraseSearch::setNumber(const NumberDigits& digits) {
+  digits_ = digits;
   const std::size_t n = digits_.size();
   matches_.clear();
   matched_ = 0;
@@ -48,7 +53,10 @@ void PhraseSearch::findMatches(std::size_t place) {
   if (((matched_ >> place) & 1) != 0) return;
   matched_ |= std::uint64_t{1} << place;
   matchesBegin_[place] = static_cast<std::uint32_t>(matches_.size());
-  const auto found = [&](DigitIndex::Node node, std::size_t length) {
+  DigitIndex::WordNodes& nodes = wordNodes_;
+  const std::size_t count = index_.wordNodesAlong(digits_.view().substr(place), nodes);
+  for (std::size_t i = 0; i < count; ++i) {
+    const DigitIndex::Node node = nodes[i].node;
     Score best;
     Score worst;
     if (scores_ != nullptr) {
@@ -60,9 +68,8 @@ void PhraseSearch::findMatches(std::size_t place) {
         worst = std::min(worst, scores_->worst(word));
       }
     }
-    matches_.push_back({static_cast<std::uint8_t>(length), node, best, worst});
-  };
-  index_.forEachWordNodeAlong(std::string_view(digits_).substr(place), found);
+    matches_.push_back({static_cast<std::uint8_t>(nodes[i].length), node, best, worst});
+  }
   matchesEnd_[place] = static_cast<std::uint32_t>(matches_.size());
 }
 

@@ -14,6 +14,7 @@
 #include "phrases/best_phrases.h"
 #include "phrases/big_count.h"
 #include "phrases/digit_index.h"
+#include "phrases/phrase_numbers.h"
 #include "phrases/phrase_rank.h"
 #include "phrases/phrase_rules.h"
 #include "phrases/phrase_scores.h"
@@ -40,6 +41,8 @@ class PhraseSearch {
   // The number to search, its digits only (at most kMaxPhraseDigits). Throws std::length_error
   // for a longer one and std::invalid_argument for one with another character.
   void setNumber(std::string_view digits);
+  // The same for digits read as a number's, which are checked already.
+  void setNumber(const NumberDigits& digits);
 
   // Whether the number has a phrase.
   bool any();
@@ -233,11 +236,12 @@ class PhraseSearch {
   const PhraseScores* scores_;
   PhraseOrder order_;
   std::size_t limit_;
-  std::string digits_;
+  NumberDigits digits_;
   // Bit d: the key of digit d carries letters; looked up by the digit at a place rather than
   // written for every place of every number.
   unsigned lettered_ = 0;
   std::vector<Match> matches_;
+  DigitIndex::WordNodes wordNodes_;  // a place's, while its matches are found
   std::array<std::uint32_t, kMaxPhraseDigits> matchesBegin_{};
   std::array<std::uint32_t, kMaxPhraseDigits> matchesEnd_{};
   std::uint64_t matched_ = 0;                   // bit p: the matches of place p are found

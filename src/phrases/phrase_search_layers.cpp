@@ -165,8 +165,7 @@ const std::vector<PhraseSearch::OrderedToken>& PhraseSearch::orderedTokens(std::
     }
   }
   const auto textOf = [&](const OrderedToken& token) {
-    return token.word == kDigitToken ? std::string_view(digits_).substr(place, 1)
-                                     : index_.word(token.word);
+    return token.word == kDigitToken ? digits_.view().substr(place, 1) : index_.word(token.word);
   };
   std::sort(tokens.begin(), tokens.end(),
             [&](const OrderedToken& a, const OrderedToken& b) { return textOf(a) < textOf(b); });
