@@ -113,7 +113,8 @@ class DigitIndex {
   // whether they have words or not, the count going on by one when they do, so that the walk
   // branches only where it ends. Throws std::out_of_range for a character not a digit among
   // the first kDirectDigits or past them where the walk comes to it.
-  std::size_t wordNodesAlong(std::string_view digits, WordNodes& nodes) const {
+  std::size_t wordNodesAlong(std::string_view digits,
+                             std::span<WordNode, kMaxPhraseDigits> nodes) const {
     std::size_t count = 0;
     std::size_t length = 0;
     Node node = kRoot;

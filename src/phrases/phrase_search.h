@@ -161,6 +161,21 @@ class PhraseSearch {
     const Bound& b = bound(place, state);
     return b.digits != kUnreachable && used + b.digits <= limit_;
   }
+  // Whether a phrase can go on from `place` in `state` to the end, however many digits stand
+  // for themselves: what the list and the count need to know of a place when there is no limit
+  // on them, worked out the first time it is asked for, and less work than a bound.
+  bool ends(std::size_t place, int state) {
+    if (place == digits_.size()) return true;
+    const std::uint64_t bit = std::uint64_t{1} << place;
+    if ((endsKnown_[static_cast<std::size_t>(state)] & bit) == 0) findEnds(place, state);
+    return (ends_[static_cast<std::size_t>(state)] & bit) != 0;
+  }
+  void findEnds(std::size_t place, int state);
+  // For the list of every phrase: whether a phrase can go on and end from `place` in `state`
+  // with `used` digits standing so far.
+  bool goesOn(std::size_t place, int state, std::size_t used) {
+    return rules_.maxDigits ? canEnd(place, state, used) : ends(place, state);
+  }
   bool walk(std::size_t place, int state, std::size_t used,
             const std::function<bool(std::string_view text)>& found);
   // The score of `word` after `previous` (kNoWord: at the start or after a digit).
@@ -240,12 +255,28 @@ class PhraseSearch {
   // Bit d: the key of digit d carries letters; looked up by the digit at a place rather than
   // written for every place of every number.
   unsigned lettered_ = 0;
-  std::vector<Match> matches_;
-  DigitIndex::WordNodes wordNodes_;  // a place's, while its matches are found
+  // The matches of the places found so far: the nodes and the lengths of their words, and
+  // with scores the words' best and worst values. Room for the most a number can have (a
+  // place's matches are written at the end, whether its nodes have words or not).
+  static constexpr std::size_t kMostMatches =
+      kMaxPhraseDigits * (kMaxPhraseDigits + 1) / 2 + kMaxPhraseDigits;
+  struct MatchValues {
+    Score best;
+    Score worst;
+  };
+  std::vector<DigitIndex::WordNode> matches_;
+  std::vector<MatchValues> matchValues_;
+  std::uint32_t matchCount_ = 0;
+  Match matchAt(std::uint32_t m) const {
+    return {static_cast<std::uint8_t>(matches_[m].length), matches_[m].node, matchValues_[m].best,
+            matchValues_[m].worst};
+  }
   std::array<std::uint32_t, kMaxPhraseDigits> matchesBegin_{};
   std::array<std::uint32_t, kMaxPhraseDigits> matchesEnd_{};
-  std::uint64_t matched_ = 0;                   // bit p: the matches of place p are found
-  std::array<std::uint64_t, kStates> known_{};  // bit p of [state]: that bound is worked out
+  std::uint64_t matched_ = 0;                       // bit p: the matches of place p are found
+  std::array<std::uint64_t, kStates> known_{};      // bit p of [state]: that bound is worked out
+  std::array<std::uint64_t, kStates> endsKnown_{};  // bit p of [state]: ends() is worked out
+  std::array<std::uint64_t, kStates> ends_{};       // and is true
   std::vector<Bound> bounds_;
   std::array<std::uint64_t, kStates> knownWorst_{};
   std::vector<Bound> worstBounds_;

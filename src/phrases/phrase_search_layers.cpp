@@ -108,7 +108,7 @@ const PhraseSearch::WordLayers& PhraseSearch::wordLayers(std::size_t place) {
   // By index, each match copied: the places further on may find more matches.
   const std::uint32_t end = matchesEnd_[place];
   for (std::uint32_t m = matchesBegin_[place]; m < end; ++m) {
-    const Match match = matches_[m];
+    const Match match = matchAt(m);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
       const std::size_t count = partsAfterWord(place + match.length, word, parts);
       for (std::size_t p = 0; p < count; ++p) {
@@ -130,7 +130,7 @@ PhraseSearch::Layers PhraseSearch::pairedLayers(std::size_t place, std::uint32_t
   std::array<Part, 2> parts;
   const std::uint32_t end = matchesEnd_[place];
   for (std::uint32_t m = matchesBegin_[place]; m < end; ++m) {
-    const Match match = matches_[m];
+    const Match match = matchAt(m);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
       const std::size_t count = partsAfterWord(place + match.length, word, parts);
       const Score value = scores_->next(previous, word);
@@ -161,7 +161,7 @@ const std::vector<PhraseSearch::OrderedToken>& PhraseSearch::orderedTokens(std::
   tokens.push_back({kDigitToken, 1});
   for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
     for (const std::uint32_t word : index_.wordsAt(matches_[m].node)) {
-      tokens.push_back({word, matches_[m].length});
+      tokens.push_back({word, static_cast<std::uint8_t>(matches_[m].length)});
     }
   }
   const auto textOf = [&](const OrderedToken& token) {
