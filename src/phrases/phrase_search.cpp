@@ -323,12 +323,10 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   const std::size_t length = text_.size();
   const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
-    PhraseRank next = so;
-    next.score += digitScore(state);
-    text_ += blank;
-    text_ += digits_[place];
-    descend(place + 1, state | runState(), next, kNoWord);
-    text_.resize(length);
+    overLetterless(place, state, so, [&](std::size_t next, int nextState, const PhraseRank& rank) {
+      descend(next, nextState, rank, kNoWord);
+      return true;
+    });
     return;
   }
   gatherTokens(place, state, so, previous);

@@ -188,6 +188,20 @@ class PhraseSearch {
   // Offers every phrase that goes on from the phrase begun (text_, ranked `so`) to keeper_,
   // but for those that cannot be kept and those not after last_.
   void descend(std::size_t place, int state, const PhraseRank& so, std::uint32_t previous);
+  // The step of the ranked walks over the digit at `place` of a key without letters, which
+  // stands for itself: onto the phrase begun (text_, ranked `so`, in `state`), then
+  // on(place + 1, its state, its rank) with the digit's score, and what `on` gives.
+  template <typename On>
+  bool overLetterless(std::size_t place, int state, const PhraseRank& so, On on) {
+    PhraseRank next = so;
+    next.score += digitScore(state);
+    const std::size_t length = text_.size();
+    if (length != 0) text_ += ' ';
+    text_ += digits_[place];
+    const bool goOn = on(place + 1, state | runState(), next);
+    text_.resize(length);
+    return goOn;
+  }
 
   // By score, the best phrases layer by layer: a layer is the phrases of one score, and in
   // byte order they are what a walk gives that takes the tokens at each place in byte order

@@ -189,13 +189,10 @@ bool PhraseSearch::walkLayer(std::size_t place, int state, const PhraseRank& so,
   const std::size_t length = text_.size();
   const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
-    PhraseRank next = so;
-    next.score += digitScore(state);
-    text_ += blank;
-    text_ += digits_[place];
-    const bool goOn = walkLayer(place + 1, state | runState(), next, kNoWord, found);
-    text_.resize(length);
-    return goOn;
+    return overLetterless(place, state, so,
+                          [&](std::size_t next, int nextState, const PhraseRank& rank) {
+                            return walkLayer(next, nextState, rank, kNoWord, found);
+                          });
   }
   // By index: a deeper place never orders this place's tokens.
   const std::vector<OrderedToken>& tokens = orderedTokens(place);
