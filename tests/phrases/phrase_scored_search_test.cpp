@@ -236,7 +236,8 @@ TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
 
 // Random lists, scores (a run of digits that begins the phrase scored apart or not), rules and
 // numbers: the best n, in rounds of any size, by layers of ties as far as they go or in rounds
-// alone, are the first n of the brute force, with its scores. Scores come from a few values so that many phrases tie.
+// alone, are the first n of the brute force, with its scores. Scores come from a few values so that
+// many phrases tie.
 TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
   std::mt19937 random(20260101);
   const std::string letters = "abcdef";
