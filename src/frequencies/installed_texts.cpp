@@ -269,10 +269,11 @@ WordFrequencies countInstalledTexts(std::string_view language,
   // kOftenWords words of the texts, and kLeastOften times: good food, home loans) is kept too:
   // each of its words is seen often enough that the pair's one count is no accident of a rare
   // word, and few of the pairs counted once are of such words, so the counts grow by little
-  // (en.lm from 1.31 to 1.38 MB, it.lm from 416 to 457 KB, and the Italian default's batch
-  // peak within its noise; with 1 in 4,000 that peak took 0.8 MB more).
+  // (en.lm from 1.31 to 1.34 MB, it.lm from 416 to 431 KB, the Italian batch's peak within its
+  // noise; 1 in 2,000 ranked the same phrases first, and with 1 in 4,000 the Italian default's
+  // peak took 0.8 MB more).
   constexpr std::uint64_t kLeastKept = 2;
-  constexpr std::uint64_t kOftenWords = 2000;
+  constexpr std::uint64_t kOftenWords = 1000;
   constexpr std::uint64_t kLeastOften = 10;
   WordFrequencies counts;
   std::uint64_t total = 0;
