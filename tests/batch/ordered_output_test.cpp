@@ -1,0 +1,131 @@
+#include "batch/ordered_output.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <new>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/string_writer.h"
+
+namespace digilex::words {
+namespace {
+
+using testing_support::StringWriter;
+
+constexpr std::size_t kPiece = OrderedOutput::kPiece;
+
+// The text of batch `turn`: `size` bytes of lines that name it.
+std::string batchText(std::size_t turn, std::size_t size) {
+  std::string text;
+  const std::string line = "batch " + std::to_string(turn) + "\n";
+  while (text.size() + line.size() <= size) text += line;
+  text.append(size - text.size(), '.');
+  return text;
+}
+
+// Workers claim turns in order, as they claim the input, and finish them in an order of their
+// own: each batch is written once, in the order of the turns, with its messages numbered by the
+// lines before it, and the output kept for later turns never takes more than its room, however
+// large the batches are against it (larger than the whole room: written in its turn).
+TEST(OrderedOutput, WritesInTurnsWithinItsRoom) {
+  const struct {
+    const char* name;
+    std::size_t room;
+    std::vector<std::size_t> sizes;  // the batches' sizes, in turns, round and round
+  } cases[] = {
+      {"a room of one piece", kPiece, {0, 10, kPiece, kPiece + 1, 3 * kPiece}},
+      {"a room of three pieces", 3 * kPiece, {100, 2 * kPiece + 5, kPiece - 1, 4 * kPiece, 0}},
+      {"the default room", OrderedOutput::kKeptOutput, {70000, 500, 3 * kPiece, 200000}},
+  };
+  constexpr std::size_t kBatches = 600;
+  constexpr unsigned kThreads = 6;
+  for (const auto& run : cases) {
+    StringWriter out;
+    std::ostringstream errors;
+    OrderedOutput output(out, errors, run.room);
+    std::string expectedOut;
+    std::string expectedErrors;
+    std::vector<BatchEnd> ends(kBatches);
+    std::vector<std::string> texts(kBatches);
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < kBatches; ++i) {
+      texts[i] = batchText(i, run.sizes[i % run.sizes.size()]);
+      ends[i] = BatchEnd{10 * i, 10 * (i + 1), 3, false};
+      expectedOut += texts[i];
+      // the second line of every seventh batch has a message
+      if (i % 7 == 0) expectedErrors += "digilex: -: line " + std::to_string(lines + 2) + ": bad\n";
+      lines += 3;
+    }
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        std::mt19937 random(t);
+        std::string text;
+        Notes notes;
+        for (std::size_t i = next++; i < kBatches; i = next++) {
+          text = texts[i];
+          if (i % 7 == 0) notes.push_back(Note{2, text::Message("bad")});
+          // finished after a while of its own
+          for (auto spin = random() % 2000; spin != 0; --spin) std::this_thread::yield();
+          ASSERT_TRUE(output.finish(ends[i], text, notes));
+          ASSERT_TRUE(text.empty() && notes.empty());
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_TRUE(output.flush());
+    EXPECT_TRUE(out.text() == expectedOut) << run.name << ": the output is not in turns";
+    EXPECT_EQ(errors.str(), expectedErrors) << run.name;
+    EXPECT_EQ(output.turnAfterAll(), 10 * kBatches) << run.name;
+    EXPECT_LE(output.mostKept(), run.room) << run.name;
+    EXPECT_LE(output.piecesTouched() * kPiece, output.mostKept())
+        << run.name << ": pieces written to beyond the most taken at once";
+  }
+}
+
+// Fails for want of memory at its `failing`-th write (from 1), once.
+class FailingOnceWriter final : public TextWriter {
+ public:
+  explicit FailingOnceWriter(std::size_t failing) : failing_(failing) {}
+  bool write(std::string_view text) override {
+    if (++writes_ == failing_) throw std::bad_alloc();
+    text_ += text;
+    return true;
+  }
+  bool flush() override { return true; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::size_t failing_;
+  std::size_t writes_ = 0;
+  std::string text_;
+};
+
+// A batch kept for its turn is written piece by piece: a write that fails for want of memory in
+// the middle of it leaves it kept with what it wrote, and the next flush writes the rest, once.
+TEST(OrderedOutput, AKeptBatchWhoseWriteFailsIsWrittenOnceAfter) {
+  for (std::size_t failing = 2; failing <= 4; ++failing) {
+    FailingOnceWriter out(failing);
+    std::ostringstream errors;
+    OrderedOutput output(out, errors);
+    std::string later = batchText(1, 3 * kPiece + 10);  // four pieces
+    const std::string expected = batchText(0, 50) + later;
+    Notes notes;
+    ASSERT_TRUE(output.finish(BatchEnd{1, 2, 1, false}, later, notes));
+    std::string first = batchText(0, 50);
+    // the first write is this batch's own, the kept one's pieces the writes after it
+    ASSERT_TRUE(output.finish(BatchEnd{0, 1, 1, false}, first, notes));
+    EXPECT_TRUE(output.flush());
+    EXPECT_TRUE(out.text() == expected) << "failing at write " << failing;
+    EXPECT_EQ(output.turnAfterAll(), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace digilex::words
