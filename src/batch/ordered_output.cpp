@@ -207,14 +207,42 @@ void OrderedOutput::writeAsWriter(std::unique_lock<std::mutex>& lock, const Writ
 
 void OrderedOutput::writeKept(std::unique_lock<std::mutex>& lock) {
   while (!writing_ && !stopped()) {
-    const auto next = kept_.find(turn_);
-    if (next == kept_.end()) break;
-    Kept& kept = next->second;
-    writeAsWriter(lock, [&] { writeOut(kept); });
-    giveBack(kept);
-    const BatchEnd end = kept.end;
-    kept_.erase(next);
-    endTurn(end);
+    // The batches kept for this turn and those right after it, written in one go.
+    std::array<std::map<Turn, Kept>::iterator, kMostWrittenAtOnce> run;
+    std::size_t count = 0;
+    for (auto at = kept_.find(turn_); at != kept_.end() && count < run.size(); ++at) {
+      if (at->first != (count == 0 ? turn_ : run[count - 1]->second.end.next)) break;
+      run[count++] = at;
+    }
+    if (count == 0) break;
+    // Each ends its turn once written, the lines before the next counted then for its messages
+    // (the writer's alone); those left when a write throws stay kept.
+    std::size_t written = 0;
+    const auto endWritten = [&] {
+      for (std::size_t i = 0; i < written; ++i) {
+        Kept& kept = run[i]->second;
+        giveBack(kept);
+        turn_ = kept.end.next;
+        kept_.erase(run[i]);
+      }
+    };
+    writing_ = true;
+    lock.unlock();
+    try {
+      for (; written < count && !stopped(); ++written) {
+        writeOut(run[written]->second);
+        linesBefore_ += run[written]->second.end.lines;
+      }
+    } catch (...) {
+      lock.lock();
+      writing_ = false;
+      endWritten();
+      wakeWhoCanGoOn();
+      throw;
+    }
+    lock.lock();
+    writing_ = false;
+    endWritten();
     // the turn came for another, or there is room: whoever waits for it goes on now, not when
     // the next batch ends
     wakeWhoCanGoOn();
@@ -256,7 +284,8 @@ bool OrderedOutput::finish(const BatchEnd& end, std::string& text, Notes& notes)
     endTurn(end);
   } else {
     // Kept in the room, or in memory of its own while a batch handed back waits and the room
-    // has none; its pieces are taken first and filled without the lock.
+    // has none. Its pieces are taken first and filled without the lock, unless they are few:
+    // copying them takes less than taking the lock again, which the others wait for.
     Kept kept;
     kept.end = end;
     kept.size = text.size();
@@ -265,7 +294,8 @@ bool OrderedOutput::finish(const BatchEnd& end, std::string& text, Notes& notes)
       kept.first = takePieces(needed);
       kept.pieces = needed;
     }
-    lock.unlock();
+    const bool aside = !inRoom || needed > kPiecesCopiedHeld;
+    if (aside) lock.unlock();
     try {
       if (inRoom) {
         copyIn(kept.first, text);
@@ -274,12 +304,12 @@ bool OrderedOutput::finish(const BatchEnd& end, std::string& text, Notes& notes)
       }
       kept.notes = notes;
     } catch (...) {
-      lock.lock();
+      if (aside) lock.lock();
       giveBack(kept);
       wakeWhoCanGoOn();
       throw;
     }
-    lock.lock();
+    if (aside) lock.lock();
     if (!inRoom) {
       kept.own = kept.text.capacity();
       keptOwn_ += kept.own;

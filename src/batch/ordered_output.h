@@ -125,6 +125,10 @@ class OrderedOutput {
   // Once there is room, as many of those waiting for it are woken as it holds batches of
   // kBatchOutput, at most this many.
   static constexpr std::size_t kMostWokenForRoom = 16;
+  // A batch kept in this many pieces or fewer is copied into them with the lock held.
+  static constexpr std::size_t kPiecesCopiedHeld = 2;
+  // The batches kept written in one go at most, between two takings of the lock.
+  static constexpr std::size_t kMostWrittenAtOnce = 32;
 
   // The pieces that hold `bytes`.
   static std::size_t piecesFor(std::size_t bytes) { return (bytes + kPiece - 1) / kPiece; }
@@ -164,8 +168,9 @@ class OrderedOutput {
   // Ends the turn of `end` (the lock held): the turns and lines after it.
   void endTurn(const BatchEnd& end);
   // Writes the batches kept, as long as the next one's turn has come and nobody else writes
-  // (the lock held, let go while writing). A kept batch whose write throws stays kept, with
-  // what of it was written: the next to finish or to flush writes the rest.
+  // (the lock held, let go while writing a run of them that follow each other). A kept batch
+  // whose write throws stays kept, with what of it was written: the next to finish or to flush
+  // writes the rest.
   void writeKept(std::unique_lock<std::mutex>& lock);
 
   // Only the writer of the turn (writing_ set, or the lock held while nobody writes) uses these.

@@ -107,23 +107,29 @@ class FailingOnceWriter final : public TextWriter {
   std::string text_;
 };
 
-// A batch kept for its turn is written piece by piece: a write that fails for want of memory in
-// the middle of it leaves it kept with what it wrote, and the next flush writes the rest, once.
-TEST(OrderedOutput, AKeptBatchWhoseWriteFailsIsWrittenOnceAfter) {
-  for (std::size_t failing = 2; failing <= 4; ++failing) {
+// Batches kept for their turns are written piece by piece, those that follow each other in one
+// go: a write that fails for want of memory in the middle of them leaves the one it failed in
+// kept with what it wrote, and those after it, and the next flush writes the rest, each byte
+// once, the messages numbered by the lines before them.
+TEST(OrderedOutput, KeptBatchesWhoseWriteFailsAreWrittenOnceAfter) {
+  // the first write is batch 0's own, then four pieces of batch 1 and two of batch 2
+  for (std::size_t failing = 2; failing <= 7; ++failing) {
     FailingOnceWriter out(failing);
     std::ostringstream errors;
     OrderedOutput output(out, errors);
-    std::string later = batchText(1, 3 * kPiece + 10);  // four pieces
-    const std::string expected = batchText(0, 50) + later;
-    Notes notes;
-    ASSERT_TRUE(output.finish(BatchEnd{1, 2, 1, false}, later, notes));
-    std::string first = batchText(0, 50);
-    // the first write is this batch's own, the kept one's pieces the writes after it
-    ASSERT_TRUE(output.finish(BatchEnd{0, 1, 1, false}, first, notes));
+    const std::string texts[] = {batchText(0, 50), batchText(1, 3 * kPiece + 10),
+                                 batchText(2, kPiece + 1)};
+    std::string text = texts[2];
+    Notes notes{Note{1, text::Message("bad")}};
+    ASSERT_TRUE(output.finish(BatchEnd{2, 3, 4, false}, text, notes));
+    text = texts[1];
+    ASSERT_TRUE(output.finish(BatchEnd{1, 2, 2, false}, text, notes));
+    text = texts[0];
+    ASSERT_TRUE(output.finish(BatchEnd{0, 1, 5, false}, text, notes));
     EXPECT_TRUE(output.flush());
-    EXPECT_TRUE(out.text() == expected) << "failing at write " << failing;
-    EXPECT_EQ(output.turnAfterAll(), 2u);
+    EXPECT_TRUE(out.text() == texts[0] + texts[1] + texts[2]) << "failing at write " << failing;
+    EXPECT_EQ(errors.str(), "digilex: -: line 8: bad\n") << "failing at write " << failing;
+    EXPECT_EQ(output.turnAfterAll(), 3u);
   }
 }
 
