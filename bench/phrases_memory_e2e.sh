@@ -26,6 +26,11 @@ digilex=$build/digilex
 work=$(mktemp -d)
 busy=()
 trap '((${#busy[@]} == 0)) || kill "${busy[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+# The prepared counts and models in a cache of the run's own, made before anything is timed: in
+# the user's cache, another build of the program run meanwhile (its stamp differs) makes them
+# anew, and a timed run then pays for that.
+export XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_CACHE_HOME"
 python3 bench/phrases_numbers.py "$count" "$seed" 7-14 >"$work/numbers"
 python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
 lists=("$work/generated")
@@ -52,6 +57,10 @@ for ((i = 0; i < ${LOAD:-0}; i++)); do
   busy+=($!)
 done
 ((${LOAD:-0} == 0)) || echo "with $LOAD busy loops competing; load average $(cut -d' ' -f1 /proc/loadavg)"
+
+for list in "${lists[@]}"; do
+  env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$list" 2 >/dev/null || true
+done
 
 for list in "${lists[@]}"; do
   bytes=$(stat -c %s "$list")
