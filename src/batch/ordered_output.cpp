@@ -128,16 +128,44 @@ void OrderedOutput::writeOut(Kept& kept) {
     return;
   }
   const std::string messages = messagesOf(kept.notes);
+  // Every write ends at a line, as the writer is promised (a signal ends the output after the
+  // line under way): the whole lines of each piece from it, and a line that runs on into the
+  // next piece joined in `carry_` first. What was written always ends at a line, so that a
+  // write that throws leaves the rest to begin at one.
+  const auto put = [&](std::string_view lines) {
+    guarded([&] { return out_.write(lines); });
+    kept.written += lines.size();
+  };
+  carry_.clear();
   std::size_t at = 0;
   for (Piece piece = kept.first; piece != kNoPiece && !stopped(); piece = next_[piece]) {
     const std::size_t count = std::min(kPiece, kept.size - at);
-    if (at + count > kept.written) {
-      const std::size_t skip = kept.written - at;
-      guarded([&] { return out_.write(std::string_view(pieceAt(piece) + skip, count - skip)); });
-      kept.written = at + count;
-    }
+    const char* bytes = pieceAt(piece);
+    std::size_t from = kept.written + carry_.size() > at ? kept.written + carry_.size() - at : 0;
     at += count;
+    if (from >= count) continue;
+    if (!carry_.empty()) {
+      const void* lf = std::memchr(bytes + from, '\n', count - from);
+      const std::size_t end =
+          lf == nullptr ? count
+                        : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) + 1;
+      carry_.append(bytes + from, end - from);
+      if (lf == nullptr) continue;
+      put(carry_);
+      carry_.clear();
+      from = end;
+    }
+    const void* last = memrchr(bytes + from, '\n', count - from);
+    if (last != nullptr) {
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(last) - bytes) + 1;
+      put(std::string_view(bytes + from, end - from));
+      from = end;
+    }
+    carry_.append(bytes + from, count - from);
   }
+  // (a batch's text ends at a line: nothing is left but when the output stopped)
+  if (!carry_.empty() && !stopped()) put(carry_);
+  carry_.clear();
   if (!messages.empty()) errors_ << messages;
   if (kept.end.flush && !stopped()) guarded([&] { return out_.flush(); });
 }

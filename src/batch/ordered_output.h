@@ -177,6 +177,7 @@ class OrderedOutput {
   TextWriter& out_;
   std::ostream& errors_;
   std::size_t linesBefore_ = 0;  // the lines of standard input of the turns before `turn_`
+  std::string carry_;            // a line of a kept batch that runs on into its next piece
 
   std::mutex mutex_;
   Turn turn_ = 0;

@@ -10,28 +10,46 @@
 #include <thread>
 #include <vector>
 
-#include "support/string_writer.h"
-
 namespace digilex::words {
 namespace {
 
-using testing_support::StringWriter;
-
 constexpr std::size_t kPiece = OrderedOutput::kPiece;
 
-// The text of batch `turn`: `size` bytes of lines that name it.
+// The text of batch `turn`: `size` bytes of whole lines that name it, short ones (which run on
+// from one piece into the next), or for every third batch longer than two pieces one line.
 std::string batchText(std::size_t turn, std::size_t size) {
   std::string text;
+  if (size == 0) return text;
+  if (size > 2 * kPiece && turn % 3 == 0)
+    return std::string(size - 1, static_cast<char>('a' + turn % 26)) + "\n";
   const std::string line = "batch " + std::to_string(turn) + "\n";
   while (text.size() + line.size() <= size) text += line;
-  text.append(size - text.size(), '.');
+  if (text.size() < size) text += std::string(size - text.size() - 1, '.') + "\n";
   return text;
 }
 
+// Keeps what is written, and whether every write ended at a line, as the writer is promised.
+class LinesWriter final : public TextWriter {
+ public:
+  bool write(std::string_view text) override {
+    if (!text.empty() && text.back() != '\n') cut_ = true;
+    text_ += text;
+    return true;
+  }
+  bool flush() override { return true; }
+  const std::string& text() const { return text_; }
+  bool cut() const { return cut_; }
+
+ private:
+  std::string text_;
+  bool cut_ = false;
+};
+
 // Workers claim turns in order, as they claim the input, and finish them in an order of their
 // own: each batch is written once, in the order of the turns, with its messages numbered by the
-// lines before it, and the output kept for later turns never takes more than its room, however
-// large the batches are against it (larger than the whole room: written in its turn).
+// lines before it, every write ending at a line, and the output kept for later turns never
+// takes more than its room, however large the batches are against it (larger than the whole
+// room: written in its turn).
 TEST(OrderedOutput, WritesInTurnsWithinItsRoom) {
   const struct {
     const char* name;
@@ -45,7 +63,7 @@ TEST(OrderedOutput, WritesInTurnsWithinItsRoom) {
   constexpr std::size_t kBatches = 600;
   constexpr unsigned kThreads = 6;
   for (const auto& run : cases) {
-    StringWriter out;
+    LinesWriter out;
     std::ostringstream errors;
     OrderedOutput output(out, errors, run.room);
     std::string expectedOut;
@@ -81,6 +99,7 @@ TEST(OrderedOutput, WritesInTurnsWithinItsRoom) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_TRUE(output.flush());
     EXPECT_TRUE(out.text() == expectedOut) << run.name << ": the output is not in turns";
+    EXPECT_FALSE(out.cut()) << run.name << ": a write ended in the middle of a line";
     EXPECT_EQ(errors.str(), expectedErrors) << run.name;
     EXPECT_EQ(output.turnAfterAll(), 10 * kBatches) << run.name;
     EXPECT_LE(output.mostKept(), run.room) << run.name;
@@ -112,8 +131,8 @@ class FailingOnceWriter final : public TextWriter {
 // kept with what it wrote, and those after it, and the next flush writes the rest, each byte
 // once, the messages numbered by the lines before them.
 TEST(OrderedOutput, KeptBatchesWhoseWriteFailsAreWrittenOnceAfter) {
-  // the first write is batch 0's own, then four pieces of batch 1 and two of batch 2
-  for (std::size_t failing = 2; failing <= 7; ++failing) {
+  // the first write is batch 0's own, then the whole lines of batch 1's pieces and batch 2's
+  for (std::size_t failing = 2; failing <= 12; ++failing) {
     FailingOnceWriter out(failing);
     std::ostringstream errors;
     OrderedOutput output(out, errors);
