@@ -9,33 +9,17 @@
 
 #include "phrases/digit_index.h"
 #include "phrases/phrase_numbers.h"
+#include "support/plain_number_reading.h"
 
 namespace {
 
+using digilex::testing_support::plainlyRead;
 using digilex::words::kMaxPhraseDigits;
-using digilex::words::kNumberSeparators;
 using digilex::words::NumberDigits;
 using digilex::words::NumberKind;
 
 void check(bool holds) {
   if (!holds) std::abort();
-}
-
-NumberKind plainlyRead(std::string_view text, std::string& digits) {
-  digits.clear();
-  for (const char c : text) {
-    if (c >= '0' && c <= '9') {
-      digits += c;
-    } else if (kNumberSeparators.find(c) == std::string_view::npos) {
-      digits.clear();
-      return NumberKind::kNotANumber;
-    }
-  }
-  if (digits.size() > kMaxPhraseDigits) {
-    digits.clear();
-    return NumberKind::kTooManyDigits;
-  }
-  return digits.empty() ? NumberKind::kNoDigit : NumberKind::kNumber;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "phrases/digit_index.h"
 #include "support/case_names.h"
+#include "support/plain_number_reading.h"
 #include "support/temporary_home.h"
 #include "text/shown_text.h"
 
@@ -68,23 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::string(kMaxPhraseDigits / 2, '2')}),
     testing_support::CaseName());
 
-// What a number's reading gives, read plainly a byte at a time.
-NumberKind plainlyRead(std::string_view text, std::string& digits) {
-  digits.clear();
-  for (const char c : text) {
-    if (c >= '0' && c <= '9') {
-      digits += c;
-    } else if (kNumberSeparators.find(c) == std::string_view::npos) {
-      digits.clear();
-      return NumberKind::kNotANumber;
-    }
-  }
-  if (digits.size() > kMaxPhraseDigits) {
-    digits.clear();
-    return NumberKind::kTooManyDigits;
-  }
-  return digits.empty() ? NumberKind::kNoDigit : NumberKind::kNumber;
-}
+using testing_support::plainlyRead;
 
 void expectReadAsPlainly(const std::string& number) {
   std::string expected;
