@@ -3,6 +3,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frequencies/frequency_model.h"
@@ -18,7 +19,9 @@ namespace digilex::words {
 // threadBesideFits) or cannot start.
 class FrequencyLoading {
  public:
-  explicit FrequencyLoading(std::vector<std::string> sources);
+  // `wellKnown`: the words the counts know well will be asked for (wellKnownWords), and are
+  // found beside the caller too, as soon as the model is made.
+  explicit FrequencyLoading(std::vector<std::string> sources, bool wellKnown = false);
   // Waits for the scores begun (they read the words), not for a reading of the model not
   // taken: that goes on to its end on its own thread (its failure, if any, is no one's then), so
   // that a failure of the command is said at once.
@@ -51,9 +54,20 @@ class FrequencyLoading {
   // The scores of `words` from the model, which is let go.
   PhraseScores lastScores(const PhraseWords& words);
 
+  // What the thread beside makes: the model, and the words it knows well when asked for.
+  struct Made {
+    FrequencyModel model;
+    std::optional<std::vector<std::string>> wellKnown;
+  };
+
   std::vector<std::string> sources_;
-  std::future<FrequencyModel> model_;
+  // The thread that reads the model, and what it makes (see the destructor).
+  std::thread reader_;
+  std::future<Made> model_;
   std::optional<FrequencyModel> made_;
+  std::optional<std::vector<std::string>> wellKnown_;
+  // The thread that makes the scores begun, and what it makes.
+  std::thread scorer_;
   std::future<PhraseScores> scores_;
 };
 
