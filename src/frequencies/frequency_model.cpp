@@ -662,7 +662,8 @@ PhraseScores FrequencyModel::scoresOf(std::size_t count, const ListWords& words)
   PhraseScores scores;
   scores.reserve(count);
   const Score digit = Score::of(settings_.digitLog10);
-  scores.setDigits(Score::of(settings_.numberLog10) + digit + tokenCost(), digit);
+  const Score number = Score::of(settings_.numberLog10) + digit + tokenCost();
+  scores.setDigits(number, digit, number + Score::of(settings_.numberFirstLog10));
   const auto lowerOf = [&](const WordValues& values) {
     return values.countedScore + values.spellingScore + tokenCost();
   };
@@ -773,10 +774,12 @@ bool areWordTexts(std::string_view text) {
 }
 
 bool sameSettings(const ModelSettings& a, const ModelSettings& b) {
-  const double first[] = {a.unknownShare, a.leastSpellingShare, a.numberLog10,
-                          a.digitLog10,   a.tokenCostLog10,     a.defaultDiscount};
-  const double second[] = {b.unknownShare, b.leastSpellingShare, b.numberLog10,
-                           b.digitLog10,   b.tokenCostLog10,     b.defaultDiscount};
+  const double first[] = {a.unknownShare,     a.leastSpellingShare, a.numberLog10,
+                          a.numberFirstLog10, a.digitLog10,         a.tokenCostLog10,
+                          a.defaultDiscount};
+  const double second[] = {b.unknownShare,     b.leastSpellingShare, b.numberLog10,
+                           b.numberFirstLog10, b.digitLog10,         b.tokenCostLog10,
+                           b.defaultDiscount};
   return std::memcmp(first, second, sizeof first) == 0;
 }
 

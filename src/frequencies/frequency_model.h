@@ -34,6 +34,10 @@ struct ModelSettings {
   // part, as a shop's or a service's, the rest is a number (pizza 24, route 66), and at 1 in
   // 100 obscure words and letters took its place (shop ah, taxi KKK).
   double numberLog10 = 0.0;
+  // Where the number begins the phrase, words after it: a hundred times less likely. A
+  // number's leftover digits are written after the words (taxi 555, help 911), and a digit
+  // before words (4 neve for io e te) is seldom meant.
+  double numberFirstLog10 = -2.0;
   double digitLog10 = -2.0;
   // Added to every token (a word insertion penalty, as speech recognisers use): a phrase of
   // more tokens must be a hundred times as likely per token added, so that a row of short

@@ -16,8 +16,9 @@ namespace digilex::words {
 // - a word right after a word: next(previous, word), the pair's own where the model has the
 //   pair, else the previous word's backoff weight and the word's lower();
 // - a digit that stands for itself (a digit of a key without letters too): digit() where it
-//   begins a run of such digits, digitInRun() right after another: a run is read as one token,
-//   a number as people write it (help 911).
+//   begins a run of such digits, digitAtStart() where that run begins the phrase, digitInRun()
+//   right after another: a run is read as one token, a number as people write it (help 911),
+//   seldom before the words (4 neve).
 // Each word's values already hold the model's cost per word, so that the sum is the whole score.
 //
 // The words are added in list order, then the pairs; finish() then works out what the search's
@@ -36,10 +37,13 @@ class PhraseScores {
   void addWordAs(std::uint32_t earlier) { rowOf_.push_back(rowOf_[earlier]); }
   // log10 P(word | previous) of a pair the model has; the first value given for a pair holds.
   void addPair(std::uint32_t previous, std::uint32_t word, Score value);
-  // A digit that begins a run, and one that goes on with it.
-  void setDigits(Score first, Score inRun) {
+  // A digit that begins a run, one that goes on with it, and one that begins the phrase
+  // (as one that begins a run when not given).
+  void setDigits(Score first, Score inRun) { setDigits(first, inRun, first); }
+  void setDigits(Score first, Score inRun, Score atStart) {
     digit_ = first;
     digitInRun_ = inRun;
+    digitAtStart_ = atStart;
   }
   // Each digit a token of its own, wherever it stands.
   void setDigit(Score value) { setDigits(value, value); }
@@ -53,6 +57,7 @@ class PhraseScores {
   Score backoff(std::uint32_t word) const { return rowFor(word).backoff; }
   Score digit() const { return digit_; }
   Score digitInRun() const { return digitInRun_; }
+  Score digitAtStart() const { return digitAtStart_; }
   // (After finish(): only a word that a pair follows looks its pairs up.)
   Score next(std::uint32_t previous, std::uint32_t word) const {
     const Row& from = rowFor(previous);
@@ -103,6 +108,7 @@ class PhraseScores {
   std::unordered_map<std::uint64_t, Score> pairs_;
   Score digit_ = Score::of(-6.0);
   Score digitInRun_ = Score::of(-6.0);
+  Score digitAtStart_ = Score::of(-6.0);
 };
 
 }  // namespace digilex::words

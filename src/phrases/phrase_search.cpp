@@ -67,7 +67,7 @@ void PhraseSearch::findMatches(std::size_t place) {
 }
 
 void PhraseSearch::findBound(std::size_t place, int state) {
-  const Score digit = digitScore(state);
+  const Score digit = digitScore(place, state);
   Bound best = unreachable();
   // By score, the fewest digits and the highest score, each of its own: the fewest digits are
   // what the limit on them asks for, whichever way scores best.
@@ -109,7 +109,7 @@ void PhraseSearch::findBound(std::size_t place, int state) {
 }
 
 void PhraseSearch::findWorstBound(std::size_t place, int state) {
-  const Score digit = digitScore(state);
+  const Score digit = digitScore(place, state);
   Bound worst{0, 0, kUnreachable, Score()};
   bool any = false;
   const auto consider = [&](const Bound& candidate) {
@@ -244,7 +244,7 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
                       scored ? so.score + value + rest.score : Score()};
   };
   if (digitMayStand(place, state) && canEnd(place + 1, rankedAfterDigit(), so.digits + 1u)) {
-    const Score value = digitScore(state);
+    const Score value = digitScore(place, state);
     const PhraseRank through = boundThrough(bound(place + 1, rankedAfterDigit()), so.digits + 1u,
                                             so.words, so.longest, value);
     if (!keeper_.full() || compareRanks(order_, keeper_.worst().rank, through) >= 0) {
@@ -298,7 +298,7 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
     PhraseRank next = so;
-    next.score += digitScore(state);
+    next.score += digitScore(place, state);
     text_ += blank;
     text_ += digits_[place];
     descend(place + 1, state | runState(), next, kNoWord);

@@ -125,9 +125,10 @@ class PhraseSearch {
   int rankedAfterDigit() const { return stateAfterDigit() | runState(); }
   int runState() const { return scores_ != nullptr ? kInRun : 0; }
   // The score of a digit standing for itself in `state`.
-  Score digitScore(int state) const {
+  Score digitScore(std::size_t place, int state) const {
     if (scores_ == nullptr) return Score();
-    return (state & kInRun) != 0 ? scores_->digitInRun() : scores_->digit();
+    if ((state & kInRun) != 0) return scores_->digitInRun();
+    return place == 0 ? scores_->digitAtStart() : scores_->digit();
   }
   // The bound from `place` in `state`, worked out the first time it is asked for.
   Bound unreachable() const { return Bound{kUnreachable, 0, 0, Score()}; }

@@ -60,7 +60,7 @@ PhraseSearch::Layers PhraseSearch::freeLayers(std::size_t place, int state) {
   if (place == digits_.size()) {
     layers.push_back({Score(), 1});
   } else if (!lettered(place)) {
-    mergeLayers(layers, freeLayers(place + 1, state | runState()), digitScore(state));
+    mergeLayers(layers, freeLayers(place + 1, state | runState()), digitScore(place, state));
   } else {
     mergeLayers(layers, digitLayers(place, state), Score());
     mergeLayers(layers, wordLayers(place).first, Score());
@@ -77,7 +77,7 @@ PhraseSearch::Layers PhraseSearch::digitLayers(std::size_t place, int state) {
   }
   std::vector<Layer> layers;
   if (digitMayStand(place, state)) {
-    mergeLayers(layers, freeLayers(place + 1, rankedAfterDigit()), digitScore(state));
+    mergeLayers(layers, freeLayers(place + 1, rankedAfterDigit()), digitScore(place, state));
   }
   digitLayers_[at] = keepLayers(layers);
   digitKnown_[static_cast<std::size_t>(state)] |= std::uint64_t{1} << place;
@@ -191,7 +191,7 @@ bool PhraseSearch::walkLayer(std::size_t place, int state, const PhraseRank& so,
   const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
     PhraseRank next = so;
-    next.score += digitScore(state);
+    next.score += digitScore(place, state);
     text_ += blank;
     text_ += digits_[place];
     const bool goOn = walkLayer(place + 1, state | runState(), next, kNoWord, found);
@@ -206,7 +206,7 @@ bool PhraseSearch::walkLayer(std::size_t place, int state, const PhraseRank& so,
     bool goOn = true;
     if (token.word == kDigitToken) {
       if (!digitMayStand(place, state)) continue;
-      next.score += digitScore(state);
+      next.score += digitScore(place, state);
       if (!holds(freeLayers(place + 1, rankedAfterDigit()), layerScore_ - next.score)) continue;
       ++next.digits;
       text_ += blank;

@@ -158,6 +158,8 @@ TEST(SmallModel, ScoresAPhraseAsTheSumOfItsTokens) {
   // A run of digits: each of its digits 1 in 100 (the numbers together 1 token in 9).
   const double digit = -2.0 + kCost;
   const double inRun = -2.0;
+  // A run that begins the phrase: a hundred times less likely (4 neve).
+  const double digitFirst = digit - 2.0;
   const struct {
     const char* text;
     std::size_t digits;
@@ -167,9 +169,10 @@ TEST(SmallModel, ScoresAPhraseAsTheSumOfItsTokens) {
       {"mia casa", 0, mia + casa},
       {"casa 1 mia", 0, casa + digit + mia},  // 1 carries no letters; after it, a first word
       {"casa 6 mia", 1, casa + digit + mia},
-      {"2 casa", 1, digit + casa},
+      {"2 casa", 1, digitFirst + casa},
       {"casa 1 6 mia", 1, casa + digit + inRun + mia},  // one run, of any keys
-      {"2 2 casa 3", 3, digit + inRun + casa + digit},
+      {"2 2 casa 3", 3, digitFirst + inRun + casa + digit},
+      {"1 casa", 0, digitFirst + casa},  // of a key without letters too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

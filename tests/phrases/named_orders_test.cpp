@@ -1,6 +1,7 @@
 // Orders of phrases over the installed lists and models that the ranking once got wrong: a
 // spelling the counts never saw before the one they did, a letter standing for a digit before
-// the digits of a number as people write it, exact ties out of byte order.
+// the digits of a number as people write it, digits before the words as often as after them,
+// exact ties out of byte order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "taxi 5 5 5", "taxi KKK"},
                     OrderCase{"a run of digits before an obscure word", kAmerican, "en_US",
                               "746724", "shop 2 4", "shop ah"},
+                    OrderCase{"digits after the words before digits that begin the phrase",
+                              kItalian, "it_IT", "46383", "in 3 8 3", "4 neve"},
                     OrderCase{"a number words spell well keeps its words", kItalian, "it_IT",
                               "2272642", "casa mia", "2 2 7 2 6 4 2"},
                     OrderCase{"vino rosso before its digits", kItalian, "it_IT", "846676776",

@@ -53,6 +53,7 @@ class PhraseScoreReference {
   // itself, any other is a word of the list. None when a word is not in the list.
   std::optional<ScoredPhrase> score(std::string_view text) const {
     ScoredPhrase phrase{0, {}, std::string(text)};
+    const char* const start = text.data();
     constexpr std::uint32_t kNoWord = UINT32_MAX;
     std::uint32_t previous = kNoWord;  // the word before, when the token before was one
     bool afterDigit = false;           // whether the token before was a digit
@@ -62,7 +63,9 @@ class PhraseScoreReference {
       text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
       if (token.size() == 1 && token[0] >= '0' && token[0] <= '9') {
         if (keymap_.carriesLetters(token[0] - '0')) ++phrase.digits;
-        phrase.score += afterDigit ? scores_.digitInRun() : scores_.digit();
+        phrase.score += afterDigit              ? scores_.digitInRun()
+                        : token.data() == start ? scores_.digitAtStart()
+                                                : scores_.digit();
         previous = kNoWord;
         afterDigit = true;
         continue;
@@ -112,7 +115,9 @@ class BestPhraseReference {
       for (const auto& [last, way] : ways[place]) {
         const int digit = number[place] - '0';
         extend(ways[place + 1], kDigit, way,
-               last == kDigit ? scores_.digitInRun() : scores_.digit(),
+               last == kDigit ? scores_.digitInRun()
+               : place == 0   ? scores_.digitAtStart()
+                              : scores_.digit(),
                keymap_.carriesLetters(digit) ? 1 : 0, number.substr(place, 1));
         for (std::size_t length = 1; length <= longest_ && place + length <= number.size();
              ++length) {

@@ -76,10 +76,13 @@ std::vector<Scored> bruteForce(PhraseSearch& search, const DigitIndex& index,
     for (std::size_t at = 0; at <= text.size();) {
       const std::size_t end = std::min(text.find(' ', at), text.size());
       const std::string_view token = text.substr(at, end - at);
+      const bool first = at == 0;
       at = end + 1;
       const auto word = place.find(token);
       if (word == place.end()) {  // a digit standing for itself
-        phrase.rank.score += afterDigit ? scores.digitInRun() : scores.digit();
+        phrase.rank.score += afterDigit ? scores.digitInRun()
+                             : first    ? scores.digitAtStart()
+                                        : scores.digit();
         if (index.keymap().carriesLetters(token[0] - '0')) ++phrase.rank.digits;
         previous.reset();
         afterDigit = true;
@@ -231,9 +234,10 @@ TEST(ScoredRanking, GivesTheScoresOfTheTokensAdded) {
   EXPECT_EQ(best[0].rank.digits, 0);
 }
 
-// Random lists, scores, rules and numbers: the best n, in rounds of any size, by layers of
-// ties as far as they go or in rounds alone, are the first n of the brute force, with its
-// scores. Scores come from a few values so that many phrases tie.
+// Random lists, scores (a run of digits that begins the phrase scored apart or not), rules and
+// numbers: the best n, in rounds of any size, by layers of ties as far as they go or in rounds
+// alone, are the first n of the brute force, with its scores. Scores come from a few values so that
+// many phrases tie.
 TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
   std::mt19937 random(20260101);
   const std::string letters = "abcdef";
@@ -260,7 +264,10 @@ TEST(ScoredSearchAgainstBruteForce, AgreesOnRandomCases) {
       scores.addPair(static_cast<std::uint32_t>(random() % list.size()),
                      static_cast<std::uint32_t>(random() % list.size()), Score::of(value() / 2));
     }
-    scores.setDigits(Score::of(random() % 2 == 0 ? -3.0 : value()), Score::of(value()));
+    const Score digit = Score::of(random() % 2 == 0 ? -3.0 : value());
+    const Score inRun = Score::of(value());
+    // A run that begins the phrase: as any other, or less likely.
+    scores.setDigits(digit, inRun, random() % 2 == 0 ? digit : digit + Score::of(value()));
     scores.finish();
     std::string number;
     const std::size_t length = 1 + random() % 8;

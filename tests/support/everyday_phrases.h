@@ -147,4 +147,46 @@ inline const EverydayPhrases kEnglishDigitsHeldOut{
     9,
     true};
 
+// Held out, second set: written before the third round of work on the ranking (the digits'
+// places, the short words, the evidence), never run while it was tuned, and measured once at its
+// end.
+inline const EverydayPhrases kItalianHeldOutSecond{
+    "Italian held out, second set",
+    "/usr/share/dict/italian",
+    "it_IT",
+    0,
+    {"buon natale", "mi manchi", "tutto a posto", "ho sonno", "che fai", "a dopo", "sei pronto",
+     "ci penso io", "in bocca al lupo", "buona domenica"},
+    0,
+    true};
+
+inline const EverydayPhrases kEnglishHeldOutSecond{
+    "English vanity held out, second set",
+    "/usr/share/dict/american-english",
+    "en_US",
+    0,
+    {"auto glass", "tax help", "junk removal", "pool service"},
+    0,
+    true};
+
+inline const EverydayPhrases kItalianDigitsHeldOutSecond{
+    "Italian with digits held out, second set",
+    "/usr/share/dict/italian",
+    "it_IT",
+    0,
+    {"edicola 7", "macelleria 2", "albergo 3", "profumeria 12", "cantina 99", "caffè 88",
+     "osteria 10", "pescheria 5", "fioraio 24", "mercato 365"},
+    0,
+    true};
+
+inline const EverydayPhrases kEnglishDigitsHeldOutSecond{
+    "English with digits held out, second set",
+    "/usr/share/dict/american-english",
+    "en_US",
+    0,
+    {"diner 24", "garage 99", "plumber 247", "salon 55", "bakery 7", "pharmacy 24", "studio 54",
+     "route 66", "catering 365", "dental 24"},
+    0,
+    true};
+
 }  // namespace digilex::testing_support
