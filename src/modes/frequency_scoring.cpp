@@ -38,8 +38,9 @@ FrequencyModel modelOf(const std::vector<std::string>& sources) {
 
 }  // namespace
 
-FrequencyLoading::FrequencyLoading(std::vector<std::string> sources, bool wellKnown)
-    : sources_(std::move(sources)) {
+FrequencyLoading::FrequencyLoading(std::vector<std::string> sources, bool wellKnown,
+                                   std::size_t scoresBesideFrom)
+    : sources_(std::move(sources)), scoresBesideFrom_(scoresBesideFrom) {
   if (sources_.empty() || !threadBesideFits()) return;
   try {
     // The thread owns what it reads, so that it can be left to itself (see the destructor).
@@ -129,6 +130,10 @@ std::vector<std::string> FrequencyLoading::wellKnownWords() {
 
 void FrequencyLoading::beginScores(const PhraseWords& words) {
   if (sources_.empty() || (!made_ && !model_.valid()) || scores_.valid()) return;
+  // A short list's index is made at once, and its scores are then waited for: made on the
+  // caller's thread, with no thread to start (which, on a busy machine, may wait for a
+  // processor longer than the scores take).
+  if (words.size() < scoresBesideFrom_) return;
   try {
     // The model's thread has ended or ends soon: this one takes over from it.
     auto made = std::make_shared<std::promise<PhraseScores>>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <future>
 #include <optional>
 #include <string>
@@ -20,8 +21,11 @@ namespace digilex::words {
 class FrequencyLoading {
  public:
   // `wellKnown`: the words the counts know well will be asked for (wellKnownWords), and are
-  // found beside the caller too, as soon as the model is made.
-  explicit FrequencyLoading(std::vector<std::string> sources, bool wellKnown = false);
+  // found beside the caller too, as soon as the model is made. The scores of a list of
+  // `scoresBesideFrom` words or more are begun beside the index (see beginScores).
+  static constexpr std::size_t kScoresBesideFrom = 20'000;
+  explicit FrequencyLoading(std::vector<std::string> sources, bool wellKnown = false,
+                            std::size_t scoresBesideFrom = kScoresBesideFrom);
   // Waits for the scores begun (they read the words), not for a reading of the model not
   // taken: that goes on to its end on its own thread (its failure, if any, is no one's then), so
   // that a failure of the command is said at once.
@@ -36,7 +40,8 @@ class FrequencyLoading {
   // Begins the scores of `words` on the thread beside, once the model is made, while the caller
   // makes the index of the words (which reads them too, and changes them no more): `words` must
   // stay where they are until scoresFor() gives them. Nothing when the model is read on the
-  // caller's thread, or was let go: scoresFor() makes them there.
+  // caller's thread, or was let go, or for a list too short (see the constructor): scoresFor()
+  // makes them there.
   void beginScores(const PhraseWords& words);
 
   // The scores of the tokens of phrases over `words` (those given to beginScores, if it was
@@ -61,6 +66,7 @@ class FrequencyLoading {
   };
 
   std::vector<std::string> sources_;
+  std::size_t scoresBesideFrom_;
   // The thread that reads the model, and what it makes (see the destructor).
   std::thread reader_;
   std::future<Made> model_;

@@ -55,7 +55,8 @@ TEST_P(ScoresBesideTheIndex, AreThoseMadeAfterIt) {
     for (const char* word : {"casa", "mia", "cara", "Casa", "città", "di", "vino"}) words.add(word);
     Made made;
     try {
-      FrequencyLoading frequencies({file});
+      // (The scores of a list of any length begun beside the index.)
+      FrequencyLoading frequencies({file}, false, 0);
       const DigitIndex index(std::move(words), Keymap::e161(), [&](const PhraseWords& kept) {
         if (beside) frequencies.beginScores(kept);
       });
