@@ -18,8 +18,8 @@ namespace digilex::words {
 namespace {
 
 constexpr std::string_view kMagic = "DGLXMODL";
-// Raised whenever the model's bytes change their shape.
-constexpr std::uint32_t kVersion = 1;
+// Raised whenever the model's bytes, or their checksum, change their shape.
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::string_view kExtension = ".model";
 // No kept model is larger: a larger file is not read (a file of the cache replaced by another).
