@@ -18,7 +18,7 @@ namespace {
 
 // Changed whenever the way the texts are counted changes, so that counts kept from before are
 // counted anew.
-constexpr std::string_view kCountingVersion = "digilex prepared counts 4";
+constexpr std::string_view kCountingVersion = "digilex prepared counts 5";
 
 bool isAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -265,18 +265,32 @@ WordFrequencies countInstalledTexts(std::string_view language,
   // counted at least as often as the least pair of running text that is kept, when its words
   // are (each counted twice at least: a pair of rare words would weigh the model down for
   // little).
+  // A pair counted once of two words that are each written often (at least once in
+  // kOftenWords words of the texts, and kLeastOften times: good food, home loans) is kept too:
+  // each of its words is seen often enough that the pair's one count is no accident of a rare
+  // word, and few of the pairs counted once are of such words, so the counts grow by little
+  // (en.lm from 1.31 to 1.34 MB, it.lm from 416 to 431 KB, the Italian batch's peak within its
+  // noise; 1 in 2,000 ranked the same phrases first, and with 1 in 4,000 the Italian default's
+  // peak took 0.8 MB more).
   constexpr std::uint64_t kLeastKept = 2;
+  constexpr std::uint64_t kOftenWords = 1000;
+  constexpr std::uint64_t kLeastOften = 10;
   WordFrequencies counts;
+  std::uint64_t total = 0;
   for (const auto& [spelling, count] : merged.words) {
+    total += count;
     if (count >= kLeastKept) counts.addWord(spelling, count);
   }
+  const std::uint64_t often = std::max(kLeastOften, total / kOftenWords);
   const auto& entries = lexicon.counts().pairs;
   for (const auto& [pair, count] : counter.counts().pairs) {
     const std::size_t blank = pair.find(' ');
+    const std::uint64_t first = counts.words.find(spellingOf(pair.substr(0, blank))).value_or(0);
+    const std::uint64_t second = counts.words.find(spellingOf(pair.substr(blank + 1))).value_or(0);
     const bool entry = entries.count(pair) > 0 &&
                        counts.words.find(pair.substr(0, blank)).has_value() &&
                        counts.words.find(pair.substr(blank + 1)).has_value();
-    if (count >= kLeastKept || entry) {
+    if (count >= kLeastKept || entry || (first >= often && second >= often)) {
       counts.pairs.emplace(pair, entry ? std::max(count, kLeastKept) : count);
     }
   }

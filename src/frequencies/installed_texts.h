@@ -41,7 +41,8 @@ std::vector<std::filesystem::path> installedTextsOf(std::string_view language,
 
 // The words and pairs of those texts (see TextWordCounter), but for those counted once: the
 // pair of a WordNet entry of two words in small letters, both kept, is kept, counted at least
-// twice. Throws std::system_error when a file cannot be read.
+// twice, and so is a pair of two words each written often (at least once in 1,000 words of the
+// texts and 10 times). Throws std::system_error when a file cannot be read.
 WordFrequencies countInstalledTexts(std::string_view language,
                                     const std::vector<std::filesystem::path>& files);
 

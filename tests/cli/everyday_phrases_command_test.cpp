@@ -135,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         Language{"Italian held out", &testing_support::kItalianHeldOut, {}},
         Language{"English held out", &testing_support::kEnglishHeldOut, {}},
         Language{"Italian digits held out", &testing_support::kItalianDigitsHeldOut, {}},
-        Language{"English digits held out", &testing_support::kEnglishDigitsHeldOut, {}}),
+        Language{"English digits held out", &testing_support::kEnglishDigitsHeldOut, {}},
+        Language{"Italian held out second", &testing_support::kItalianHeldOutSecond, {}},
+        Language{"English held out second", &testing_support::kEnglishHeldOutSecond, {}},
+        Language{
+            "Italian digits held out second", &testing_support::kItalianDigitsHeldOutSecond, {}},
+        Language{
+            "English digits held out second", &testing_support::kEnglishDigitsHeldOutSecond, {}}),
     testing_support::CaseName());
 
 }  // namespace

@@ -144,6 +144,23 @@ TEST_F(InstalledTexts, CountTheirWordsAndThePairsCountedMoreThanOnce) {
   EXPECT_EQ(english.words.find("able"), std::nullopt);  // an entry of one word is no text
 }
 
+// A pair counted once is kept when each of its words is written often (here: 10 times at
+// least, the texts being short), not when one of them is not (pane, counted three times).
+TEST_F(InstalledTexts, KeepAPairCountedOnceOfWordsWrittenOften) {
+  std::string text = "casa bella\n%\npane fresco\n%\npane\n";
+  for (int i = 0; i < 10; ++i) text += "%\ncasa\n%\nbella\n%\nfresco\n";
+  write(folders_.fortunes / "it" / "case", text);
+  const WordFrequencies italian = countInstalledTexts("it", installedTextsOf("it", folders_));
+  EXPECT_EQ(italian.words.find("casa"), 11u);
+  EXPECT_EQ(italian.pairs.at(WordFrequencies::pairKey("casa", "bella")), 1u);
+  EXPECT_EQ(italian.words.find("pane"), 3u);  // once more in italia
+  EXPECT_EQ(italian.pairs.count(WordFrequencies::pairKey("pane", "fresco")), 0u);
+  // Written often at a sentence's start: as the word in small letters.
+  write(folders_.fortunes / "it" / "case", "Casa bella\n%\n" + text.substr(11));
+  const WordFrequencies capital = countInstalledTexts("it", installedTextsOf("it", folders_));
+  EXPECT_EQ(capital.pairs.at(WordFrequencies::pairKey("Casa", "bella")), 1u);
+}
+
 TEST_F(InstalledTexts, ArePreparedOnceAndAgainWhenTheyChange) {
   const std::filesystem::path cache = home_.path() / "cache" / "digilex";
   const auto prepared = preparedCounts("it", cache, folders_);

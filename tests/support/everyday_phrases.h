@@ -49,7 +49,7 @@ inline const EverydayPhrases kEnglishPhrases{
 // The same English phrases by the default, which the American list's language chooses.
 inline const EverydayPhrases kEnglishDefaultPhrases{
     "English by default",    kEnglishPhrases.wordList,
-    kEnglishPhrases.model,   19,
+    kEnglishPhrases.model,   21,
     kEnglishPhrases.phrases, 29};
 
 // The words of one letter that Debian's Italian list lacks (before they joined it, no phrase
@@ -106,8 +106,11 @@ inline const EverydayPhrases kEnglishDigitsOnceHeldOut{
 // Held out: written before the second round of work on the evidence, the short words and the
 // digit runs, never tuned on, and measured once, after the digit-run rule (2027-01-04: 8 of 10
 // Italian first, 2 of 4 English vanity, 6 and 6 of 10 with digits; all in the best 10 but one
-// English phrase with digits). The floors are those figures; the goals were 9 of 10 first in
-// Italian, 3 of 4 in English, 6 of 10 with digits, and every phrase in the best 10.
+// English phrase with digits), and again at the end of the third round (the digits before the
+// words, the pairs counted once of words written often), with the second set below: 8 of 10
+// Italian, 3 of 4 English vanity (lawn care second), 6 and 6 of 10 with digits, every phrase in
+// the best 10 (towing 247 10th). The floors are the last figures; the goals were 9 of 10 first
+// in Italian, 3 of 4 in English, 6 of 10 with digits, and every phrase in the best 10.
 inline const EverydayPhrases kItalianHeldOut{
     "Italian held out",
     "/usr/share/dict/italian",
@@ -122,7 +125,7 @@ inline const EverydayPhrases kEnglishHeldOut{
     "English vanity held out",
     "/usr/share/dict/american-english",
     "en_US",
-    2,
+    3,
     {"lawn care", "car rental", "dry cleaning", "sushi bar"},
     4,
     true};
@@ -144,49 +147,50 @@ inline const EverydayPhrases kEnglishDigitsHeldOut{
     6,
     {"motel 6", "fitness 24", "locksmith 24", "towing 247", "burger 99", "deli 88", "forever 21",
      "store 24", "channel 5", "pier 39"},
-    9,
+    10,
     true};
 
 // Held out, second set: written before the third round of work on the ranking (the digits'
 // places, the short words, the evidence), never run while it was tuned, and measured once at its
-// end.
+// end (2027-01-04: 7 of 10 Italian first, 4 of 4 English vanity, 8 and 6 of 10 with digits; all
+// in the best 10 but diner 24). The floors are those figures.
 inline const EverydayPhrases kItalianHeldOutSecond{
     "Italian held out, second set",
     "/usr/share/dict/italian",
     "it_IT",
-    0,
+    7,
     {"buon natale", "mi manchi", "tutto a posto", "ho sonno", "che fai", "a dopo", "sei pronto",
      "ci penso io", "in bocca al lupo", "buona domenica"},
-    0,
+    10,
     true};
 
 inline const EverydayPhrases kEnglishHeldOutSecond{
     "English vanity held out, second set",
     "/usr/share/dict/american-english",
     "en_US",
-    0,
+    4,
     {"auto glass", "tax help", "junk removal", "pool service"},
-    0,
+    4,
     true};
 
 inline const EverydayPhrases kItalianDigitsHeldOutSecond{
     "Italian with digits held out, second set",
     "/usr/share/dict/italian",
     "it_IT",
-    0,
+    8,
     {"edicola 7", "macelleria 2", "albergo 3", "profumeria 12", "cantina 99", "caffè 88",
      "osteria 10", "pescheria 5", "fioraio 24", "mercato 365"},
-    0,
+    10,
     true};
 
 inline const EverydayPhrases kEnglishDigitsHeldOutSecond{
     "English with digits held out, second set",
     "/usr/share/dict/american-english",
     "en_US",
-    0,
+    6,
     {"diner 24", "garage 99", "plumber 247", "salon 55", "bakery 7", "pharmacy 24", "studio 54",
      "route 66", "catering 365", "dental 24"},
-    0,
+    9,
     true};
 
 }  // namespace digilex::testing_support
