@@ -13,6 +13,9 @@ if [[ "$3" == 1 ]]; then
   echo "skipped: a build with the sanitizers takes memory of its own"
   exit 77  # ctest: skipped (SKIP_RETURN_CODE)
 fi
+# A cache of its own: another build of the program, counting the texts in another way, would
+# make the counts anew in the user's cache between a preparation below and its check.
+export XDG_CACHE_HOME="$scratch/cache"
 python3 "$source_dir/bench/phrases_numbers.py" 20000 7 7-14 >"$scratch/numbers"
 python3 "$source_dir/bench/generate_word_list.py" "$scratch/generated" 1000000 7 2>/dev/null
 
@@ -50,6 +53,7 @@ check() {
 italian=/usr/share/dict/italian
 if [[ -f $italian ]]; then
   if [[ -f /usr/share/onboard/models/it_IT.lm ]]; then
+    "$program" --phrases --count --frequencies it_IT --word-list "$italian" 2 >/dev/null
     check "$italian" "the Italian list" --frequencies it_IT
     # The default: it_IT with the prepared counts of the installed texts, and the words they
     # know well joined to the list's; the counts prepared first, as set-up does.
