@@ -10,6 +10,8 @@
 #   BUILD     the build folder (default: build)
 #   RUNS=3 COUNT=200000 WORDS=5000000 SEED=7   the runs, the numbers, the generated words, the seed
 #   CPUS=0,1  run everything on those processors only (taskset)
+#   LOAD=N    with N busy loops competing for the processors all the while (the batch's memory
+#             should not grow with the load: a worker that waits holds no more than one that runs)
 # The Italian list is left out when it is missing, the default when it_IT is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +24,13 @@ seed=${SEED:-7}
 digilex=$build/digilex
 [[ -x $digilex ]] || { echo "phrases_memory_e2e: $digilex is not built" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+busy=()
+trap '((${#busy[@]} == 0)) || kill "${busy[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+# The prepared counts and models in a cache of the run's own, made before anything is timed: in
+# the user's cache, another build of the program run meanwhile (its stamp differs) makes them
+# anew, and a timed run then pays for that.
+export XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_CACHE_HOME"
 python3 bench/phrases_numbers.py "$count" "$seed" 7-14 >"$work/numbers"
 python3 bench/generate_word_list.py "$work/generated" "$words" "$seed" 2>/dev/null
 lists=("$work/generated")
@@ -42,6 +50,17 @@ run() {
     --phrases "${options[@]}" --word-list "$2" - <"$work/numbers" >/dev/null
   echo "$(echo "$EPOCHREALTIME - $start" | bc) $(cat "$work/rss")"
 }
+
+# The competing load: busy loops of their own, started once the input is made.
+for ((i = 0; i < ${LOAD:-0}; i++)); do
+  (while :; do :; done) &
+  busy+=($!)
+done
+((${LOAD:-0} == 0)) || echo "with $LOAD busy loops competing; load average $(cut -d' ' -f1 /proc/loadavg)"
+
+for list in "${lists[@]}"; do
+  env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$list" 2 >/dev/null || true
+done
 
 for list in "${lists[@]}"; do
   bytes=$(stat -c %s "$list")

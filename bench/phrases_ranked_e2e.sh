@@ -34,6 +34,12 @@ done
 [[ -x $digilex ]] || { echo "phrases_ranked_e2e: $digilex is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The prepared counts and models in a cache of the run's own, made before anything is timed: in
+# the user's cache, another build of the program run meanwhile (its stamp differs) makes them
+# anew, and a timed run then pays for that.
+export XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_CACHE_HOME"
+env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$italian" 2 >/dev/null || true
 python3 bench/phrases_numbers.py "$count" "$seed" 7-14 >"$work/numbers"
 
 # timed COMMAND...: runs it with the numbers on standard input; prints "SECONDS PEAK-KB".

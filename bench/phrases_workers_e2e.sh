@@ -22,6 +22,12 @@ fi
 [[ -x $program ]] || { echo "phrases_workers_e2e: $program is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The prepared counts and models in a cache of the run's own, made before anything is timed: in
+# the user's cache, another build of the program run meanwhile (its stamp differs) makes them
+# anew, and a timed run then pays for that.
+export XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_CACHE_HOME"
+"$program" --phrases --word-list "$italian" 2 >/dev/null || true
 python3 bench/phrases_numbers.py "$count" "$seed" 7-14 >"$work/numbers"
 processors=$(nproc)
 first=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')

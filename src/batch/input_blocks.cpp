@@ -201,7 +201,7 @@ bool InputBlocks::claim(Cursor& cursor, std::size_t wanted, Stretch& stretch) {
       Block& block = *cursor.block;
       const std::size_t size = block.size;
       std::size_t begin = block.claimed.load(std::memory_order_relaxed);
-      const std::size_t share = std::max(kLeastClaim, size / (2 * workers_.load()));
+      const std::size_t share = std::max(kLeastClaim, size / workers_.load());
       const std::size_t most = std::clamp(wanted, kLeastClaim, share);
       while (begin < size) {
         std::size_t end = std::min(size, begin + most);

@@ -59,9 +59,11 @@ class InputBlocks {
   InputBlocks(const InputBlocks&) = delete;
   InputBlocks& operator=(const InputBlocks&) = delete;
 
-  // The workers that claim side by side: a block is claimed in pieces of at most its size over
-  // twice as many, so that all of them find work in it.
-  void setWorkers(unsigned workers) { workers_.store(workers == 0 ? 1 : workers); }
+  // One more worker claims side by side with those before (one at first): a block is claimed in
+  // pieces of at most its share for each, so that all of them find work in it (the next block
+  // is read ahead meanwhile). Half that share made twice the batches, and the output's lock
+  // taken twice as often, for a twentieth more processor time in all.
+  void addWorker() { ++workers_; }
 
   // Claims the next stretch from `cursor`, about `wanted` bytes (less when the block holds less
   // or has to be shared): reads the next block or waits for it when every one is claimed. False

@@ -170,20 +170,40 @@ bool InputRun::work(Role role) {
 }
 
 void InputRun::startWorkersIfLong() {
-  if (!threads_.empty() || startFailed_ || workers_ < 2) return;
+  if (startTried_ || workers_ < 2) return;
   if (input_->lastBlockSize() < kLongInput) return;
+  startTried_ = true;
   try {
-    threads_.reserve(workers_ - 1);
-    for (unsigned i = 1; i < workers_; ++i) {
-      threads_.emplace_back([this] { work(Role::kStarted); });
-    }
-  } catch (const std::system_error&) {
-    // the system has no room for another thread: those started do the work
+    threads_.resize(workers_);
   } catch (const std::bad_alloc&) {
-    // the same, for want of memory
+    // no room even to hold the threads: the calling thread prints alone
+    threads_.clear();
+    return;
   }
-  startFailed_ = threads_.empty();
-  input_->setWorkers(static_cast<unsigned>(threads_.size()) + 1);
+  startChildrenOf(0);
+}
+
+void InputRun::startChildrenOf(unsigned worker) {
+  for (unsigned child = 2 * worker + 1; child <= 2 * worker + 2 && child < workers_; ++child) {
+    try {
+      threads_[child] = std::thread([this, child] {
+        startChildrenOf(child);
+        work(Role::kStarted);
+        joinChildrenOf(child);
+      });
+      input_->addWorker();
+    } catch (const std::system_error&) {
+      // the system has no room for another thread: those started do the work
+    } catch (const std::bad_alloc&) {
+      // the same, for want of memory
+    }
+  }
+}
+
+void InputRun::joinChildrenOf(unsigned worker) {
+  for (unsigned child = 2 * worker + 1; child <= 2 * worker + 2 && child < workers_; ++child) {
+    if (threads_[child].joinable()) threads_[child].join();
+  }
 }
 
 std::optional<InputRun::Batch> InputRun::takeHandedBack() {
@@ -227,7 +247,7 @@ void InputRun::fail(std::exception_ptr failure) {
 }
 
 void InputRun::joinWorkers() {
-  for (std::thread& thread : threads_) thread.join();
+  if (!threads_.empty()) joinChildrenOf(0);
   threads_.clear();
 }
 

@@ -58,8 +58,14 @@ class InputRun {
   // Prints batches until the input ends or the run stops, or until it runs out of memory (then
   // false: it left, its batch handed back).
   bool work(Role role);
-  // Starts the other workers when the input is long; false when there are none.
+  // Starts the other workers when the input is long, once. They are started as a tree, each
+  // starting two more before it works (startChildrenOf), so that starting them all takes about
+  // as long as a few starts: one thread starting every other took as long as all of them, which
+  // on a busy machine, each start waiting for a processor, was a fifth of a batch. Each joins
+  // those it started (joinChildrenOf), the calling thread its own two.
   void startWorkersIfLong();
+  void startChildrenOf(unsigned worker);
+  void joinChildrenOf(unsigned worker);
   // The batch handed back first, when there is one.
   std::optional<Batch> takeHandedBack();
   // Queues a batch again, for the workers left or the calling thread.
@@ -77,7 +83,9 @@ class InputRun {
   OrderedOutput& output_;
   std::optional<InputBlocks> input_;
   unsigned workers_ = 0;  // the workers to start (the calling thread one of them)
-  bool startFailed_ = false;
+  bool startTried_ = false;
+  // The started workers' threads, by their place in the tree (0, the calling thread's, empty);
+  // each written and joined only by the worker that started it.
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;

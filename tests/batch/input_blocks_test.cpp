@@ -33,7 +33,7 @@ struct Claimed {
 // its own size of claims: the stretches in the order of their turns.
 std::vector<Claimed> claimAll(int fd, Turn firstTurn, unsigned workers, Turn& after) {
   InputBlocks input(fd, firstTurn);
-  input.setWorkers(workers);
+  for (unsigned worker = 1; worker < workers; ++worker) input.addWorker();
   std::mutex mutex;
   std::vector<Claimed> claimed;
   std::vector<std::thread> threads;
