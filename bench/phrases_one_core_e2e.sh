@@ -56,7 +56,7 @@ done
 read -r mine_min mine_median < <(stats "${mine[@]}")
 read -r walk_min walk_median < <(stats "${walk[@]}")
 echo "phonecode --all, $count numbers, $(wc -l <"$work/mine.out") phrases, processor $cpu," \
-  "$runs runs:"
+  "$runs runs, load average $(cut -d' ' -f1-3 /proc/loadavg):"
 echo "  plain trie (g++ -O2)  min $walk_min s  median $walk_median s"
 echo "  phrases               min $mine_min s  median $mine_median s"
 echo "  ratio                 min $(echo "scale=2; $mine_min / $walk_min" | bc)" \

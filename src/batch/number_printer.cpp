@@ -10,7 +10,7 @@
 namespace digilex::words {
 
 bool NumberPrinter::print(std::string_view number, bool tooLong, Origin origin, std::string& text,
-                          Notes& notes, Outcome& outcome, const std::function<bool()>& drain) {
+                          Notes& notes, Outcome& outcome, Drain drain) {
   const NumberKind kind = tooLong ? NumberKind::kNotANumber : readNumber(number, digits_);
   if (kind == NumberKind::kNoDigit) return true;
   if (kind != NumberKind::kNumber) {

@@ -4,11 +4,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "batch/number_ranking.h"
 #include "batch/ordered_output.h"
 #include "batch/phrases_command.h"
 #include "phrases/digit_index.h"
+#include "phrases/phrase_numbers.h"
 #include "phrases/phrase_search.h"
 
 namespace digilex::words {
@@ -35,6 +37,23 @@ struct Outcome {
   }
 };
 
+// What a batch calls to write out the text it holds, for the time of one call of
+// NumberPrinter::print: the callable is not copied (a std::function made of the batch's lambda
+// for each number took memory from the heap each time). It gives false to stop.
+class Drain {
+ public:
+  template <typename F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Drain> && std::is_invocable_r_v<bool, const F&>)
+      Drain(const F& drain)  // NOLINT(google-explicit-constructor): passed as the callable it is
+      : object_(&drain),
+        call_([](const void* object) { return (*static_cast<const F*>(object))(); }) {}
+  bool operator()() const { return call_(object_); }
+
+ private:
+  const void* object_;
+  bool (*call_)(const void*);
+};
+
 // Prints the phrases of one number after another, into a batch's text.
 class NumberPrinter {
  public:
@@ -48,13 +67,13 @@ class NumberPrinter {
   // Prints the phrases of `number` into `text`, or a message about it into `notes`. `drain` is
   // called when `text` grows long; it gives false to stop. Gives false when stopped.
   bool print(std::string_view number, bool tooLong, Origin origin, std::string& text, Notes& notes,
-             Outcome& outcome, const std::function<bool()>& drain);
+             Outcome& outcome, Drain drain);
 
  private:
   PhraseSearch search_;
   const PhrasesRequest& request_;
   NumberRanking* ranking_;
-  std::string digits_;
+  NumberDigits digits_;
 };
 
 }  // namespace digilex::words

@@ -248,9 +248,17 @@ void DigitIndex::fillDirect() {
     for (std::size_t code = 0; code < paths; ++code) {
       const Node parent = length == 1 ? kRoot : directNodes_[kDirectStart[length - 1] + code / 10];
       if (length != 1 && parent == kNone) continue;
-      const Node node = child(parent, static_cast<int>(code % 10));
-      directNodes_[kDirectStart[length] + code] = node;
-      directWords_[kDirectStart[length] + code] = node != kNone && hasWords(node);
+      directNodes_[kDirectStart[length] + code] = child(parent, static_cast<int>(code % 10));
+    }
+  }
+  static_assert(kDirectDigits == 3);
+  for (std::size_t code = 0; code < directPaths_.size(); ++code) {
+    DirectPath& path = directPaths_[code];
+    for (std::size_t length = 1, divisor = 100; length <= kDirectDigits; ++length, divisor /= 10) {
+      const Node node = directNodes_[kDirectStart[length] + code / divisor];
+      if (node == kNone) break;
+      path.depth = static_cast<std::uint8_t>(length);
+      if (hasWords(node)) path.words |= static_cast<std::uint8_t>(1u << (length - 1));
     }
   }
 }

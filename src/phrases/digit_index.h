@@ -101,33 +101,67 @@ class DigitIndex {
         wordStretches_[blocks_[node / kBlock].wordNodes + (packed >> kWordNodesShift)];
     return std::span(order_).subspan(words.begin, words.end - words.begin);
   }
-  // Calls each(node, length) for every node with words along the path of `digits` from the
-  // root, nearest first, as walking child() digit by digit finds them: the first digits of the
-  // path are looked up in a table of the short paths, whose nodes are read side by side rather
-  // than each after the one before. Throws std::out_of_range for a character not a digit that
-  // the walk comes to.
-  template <typename Each>
-  void forEachWordNodeAlong(std::string_view digits, Each each) const {
-    std::uint32_t code = 0;
-    Node node = kRoot;
+  // A node with words and the length of its path.
+  struct WordNode {
+    Node node;
+    std::uint32_t length;
+  };
+  using WordNodes = std::array<WordNode, kMaxPhraseDigits>;
+  // The nodes with words along the path of `digits` from the root, nearest first, as walking
+  // child() digit by digit finds them, into `nodes`: gives how many. The first digits of the
+  // path are looked up in a table of the short paths at once, and the nodes are written
+  // whether they have words or not, the count going on by one when they do, so that the walk
+  // branches only where it ends. Throws std::out_of_range for a character not a digit among
+  // the first kDirectDigits or past them where the walk comes to it.
+  std::size_t wordNodesAlong(std::string_view digits,
+                             std::span<WordNode, kMaxPhraseDigits> nodes) const {
+    std::size_t count = 0;
     std::size_t length = 0;
-    const std::size_t direct = std::min(digits.size(), kDirectDigits);
-    while (length < direct) {
+    Node node = kRoot;
+    if (digits.size() >= kDirectDigits) {
+      const auto first = static_cast<unsigned>(digits[0] - '0');
+      const auto second = static_cast<unsigned>(digits[1] - '0');
+      const auto third = static_cast<unsigned>(digits[2] - '0');
+      if ((first > 9) | (second > 9) | (third > 9))
+        throwOutOfRange(first * 100 + second * 10 + third);
+      const unsigned two = first * 10 + second;
+      const unsigned three = two * 10 + third;
+      const DirectPath path = directPaths_[three];
+      nodes[0] = {directNodes_[kDirectStart[1] + first], 1};
+      count += path.words & 1;
+      nodes[count] = {directNodes_[kDirectStart[2] + two], 2};
+      count += (path.words >> 1) & 1;
+      node = directNodes_[kDirectStart[3] + three];
+      nodes[count] = {node, 3};
+      count += (path.words >> 2) & 1;
+      if (path.depth < kDirectDigits) return count;
+      length = kDirectDigits;
+    } else {
+      while (length < digits.size()) {
+        const auto digit = static_cast<unsigned>(digits[length] - '0');
+        if (digit > 9) throwOutOfRange(digit);
+        node = child(node, static_cast<int>(digit));
+        if (node == kNone) return count;
+        ++length;
+        nodes[count] = {node, static_cast<std::uint32_t>(length)};
+        count += hasWords(node) ? 1 : 0;
+      }
+      return count;
+    }
+    Packed packed = packed_[node];
+    while (length < digits.size()) {
       const auto digit = static_cast<unsigned>(digits[length] - '0');
       if (digit > 9) throwOutOfRange(digit);
-      code = code * 10 + digit;
+      const std::uint32_t bit = 1u << digit;
+      if ((packed & bit) == 0) break;
+      node = blocks_[node / kBlock].firstChild + ((packed >> kChildrenShift) & kChildrenMask) +
+             kBitsSet[packed & (bit - 1)];
+      packed = packed_[node];
       ++length;
-      const std::size_t at = kDirectStart[length] + code;
-      node = directNodes_[at];
-      if (node == kNone) return;
-      if (directWords_[at]) each(node, length);
+      nodes[count] = {node, static_cast<std::uint32_t>(length)};
+      count += (packed >> kHasWordsShift) & 1;
     }
-    while (length < digits.size()) {
-      node = child(node, digits[length] - '0');
-      if (node == kNone) return;
-      ++length;
-      if (hasWords(node)) each(node, length);
-    }
+    return count;
   }
   std::string_view word(std::uint32_t index) const {
     if (index >= words_.size()) throwOutOfRange(index);
@@ -159,7 +193,8 @@ class DigitIndex {
   // words stand before it, so that a search's walk reads little memory: 4 bytes a node and 8
   // a block, against 40 and more for ten child numbers.
   using Packed = std::uint32_t;
-  static constexpr Packed kHasWords = 1u << 10;
+  static constexpr unsigned kHasWordsShift = 10;
+  static constexpr Packed kHasWords = 1u << kHasWordsShift;
   static constexpr unsigned kChildrenShift = 11;
   static constexpr Packed kChildrenMask = 1023;    // up to 63 nodes of 10 children
   static constexpr unsigned kWordNodesShift = 21;  // up to 63 nodes
@@ -170,9 +205,15 @@ class DigitIndex {
   };
   // The nodes of the paths of up to kDirectDigits digits, those of length L from
   // kDirectStart[L] on, by the path's digits as a number; kNone where no word goes that way.
+  // For each path of kDirectDigits digits, how many of its first digits the index holds
+  // (depth), and whether words spell its first one, two and three digits (bits 0 to 2).
   static constexpr std::size_t kDirectDigits = 3;
   static constexpr std::array<std::size_t, kDirectDigits + 1> kDirectStart{0, 0, 10, 110};
   static constexpr std::size_t kDirectPaths = 1110;
+  struct DirectPath {
+    std::uint8_t depth;
+    std::uint8_t words;
+  };
   void fillDirect();
   // While the index is made, order_ holds the words that can be spelled, and keys[i] the next
   // digits of order_[i] (see keyOf): a key holds the next kKeyDigits digits of a word, each as
@@ -234,7 +275,7 @@ class DigitIndex {
   std::vector<Packed> packed_;
   std::vector<Block> blocks_;
   std::array<Node, kDirectPaths> directNodes_{};
-  std::array<bool, kDirectPaths> directWords_{};
+  std::array<DirectPath, 1000> directPaths_{};
   // The word indices grouped by node, each group in list order, where the index's making left
   // them (its own words first in each node's stretch): the words of the k-th node with words
   // are order_[wordStretches_[k].begin] to order_[wordStretches_[k].end]. That node's k is the

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace digilex::words {
@@ -52,6 +55,41 @@ std::uint32_t PhraseScores::numberOf(const Row& row) {
   rows_.push_back(row);
   lookup_[slot] = number + 1;
   return number;
+}
+
+bool PairScores::emplace(std::uint64_t key, Score score) {
+  if (key == kFree) throw std::invalid_argument("the key of every bit set is no pair's");
+  if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+  for (std::size_t at = slotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+    value_type& slot = slots_[at];
+    if (slot.first == key) return false;
+    if (slot.first == kFree) {
+      slot = {key, score};
+      ++size_;
+      return true;
+    }
+  }
+}
+
+void PairScores::grow() {
+  std::vector<value_type> old(slots_.empty() ? 16 : slots_.size() * 2, value_type{kFree, Score()});
+  old.swap(slots_);
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+  for (const value_type& slot : old) {
+    if (slot.first == kFree) continue;
+    std::size_t at = slotOf(slot.first);
+    while (slots_[at].first != kFree) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = slot;
+  }
+}
+
+bool operator==(const PairScores& a, const PairScores& b) {
+  if (a.size() != b.size()) return false;
+  for (const PairScores::value_type& pair : a) {
+    const Score* there = b.scoreOf(pair.first);
+    if (there == nullptr || *there != pair.second) return false;
+  }
+  return true;
 }
 
 void PhraseScores::addWord(Score first, Score lower, Score backoff) {

@@ -2,12 +2,96 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "phrases/fixed_score.h"
 
 namespace digilex::words {
+
+// The scores of word pairs by their key (PhraseScores::pairKey), in open addressing: a power of
+// two of slots, at most three quarters full, probed one after the other from the key's hash.
+// A lookup is a multiplication and a probe or two (a node-based map divided by its bucket count
+// and followed a pointer, on the ranked search's path), and a pair takes 21 to 43 bytes. The
+// first score given for a key holds. The key of every bit set is no pair's (it is the mark of a
+// free slot).
+class PairScores {
+ public:
+  using value_type = std::pair<std::uint64_t, Score>;
+  static constexpr std::uint64_t kFree = UINT64_MAX;
+
+  // The slots in use, in no order.
+  class const_iterator {
+   public:
+    using value_type = PairScores::value_type;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    const value_type& operator*() const { return *at_; }
+    const value_type* operator->() const { return at_; }
+    const_iterator& operator++() {
+      ++at_;
+      skipFree();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+   private:
+    friend class PairScores;
+    const_iterator(const value_type* at, const value_type* end) : at_(at), end_(end) { skipFree(); }
+    void skipFree() {
+      while (at_ != end_ && at_->first == kFree) ++at_;
+    }
+    const value_type* at_ = nullptr;
+    const value_type* end_ = nullptr;
+  };
+
+  const_iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
+  const_iterator end() const {
+    return {slots_.data() + slots_.size(), slots_.data() + slots_.size()};
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  // The score of `key`, or null.
+  const Score* scoreOf(std::uint64_t key) const {
+    const value_type* slot = slotFor(key);
+    return slot != nullptr ? &slot->second : nullptr;
+  }
+  const_iterator find(std::uint64_t key) const {
+    const value_type* slot = slotFor(key);
+    return slot != nullptr ? const_iterator(slot, slots_.data() + slots_.size()) : end();
+  }
+  // Adds `key` with `score` unless it is there; false if it was. Throws std::invalid_argument
+  // for kFree.
+  bool emplace(std::uint64_t key, Score score);
+
+  // The same pairs with the same scores, wherever they stand.
+  friend bool operator==(const PairScores& a, const PairScores& b);
+
+ private:
+  std::size_t slotOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  const value_type* slotFor(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t at = slotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+      const value_type& slot = slots_[at];
+      if (slot.first == kFree) return nullptr;  // kFree itself is never found
+      if (slot.first == key) return &slot;
+    }
+  }
+  void grow();
+
+  std::vector<value_type> slots_;
+  std::size_t size_ = 0;
+  unsigned shift_ = 64;
+};
 
 // What a language model says of the tokens of the phrases over one list of words, as log10
 // probabilities in fixed point (higher is better; see Score), each word by its index in the list
@@ -62,13 +146,12 @@ class PhraseScores {
   Score next(std::uint32_t previous, std::uint32_t word) const {
     const Row& from = rowFor(previous);
     if (from.followed) {
-      const auto pair = pairs_.find(pairKey(previous, word));
-      if (pair != pairs_.end()) return pair->second;
+      if (const Score* pair = pairs_.scoreOf(pairKey(previous, word))) return *pair;
     }
     return from.backoff + lower(word);
   }
   // The pairs the model has, keyed by pairKey(previous, word).
-  const std::unordered_map<std::uint64_t, Score>& pairs() const { return pairs_; }
+  const PairScores& pairs() const { return pairs_; }
   static std::uint64_t pairKey(std::uint32_t previous, std::uint32_t word) {
     return (std::uint64_t{previous} << 32) | word;
   }
@@ -105,7 +188,7 @@ class PhraseScores {
   // The rows by their hash while words are added, open addressing: a row's number + 1 (0:
   // free). Freed by finish().
   std::vector<std::uint32_t> lookup_;
-  std::unordered_map<std::uint64_t, Score> pairs_;
+  PairScores pairs_;
   Score digit_ = Score::of(-6.0);
   Score digitInRun_ = Score::of(-6.0);
   Score digitAtStart_ = Score::of(-6.0);

@@ -16,7 +16,8 @@ PhraseSearch::PhraseSearch(const DigitIndex& index, PhraseRules rules, const Phr
   for (int digit = 0; digit < 10; ++digit) {
     if (index_.keymap().carriesLetters(digit)) lettered_ |= 1u << digit;
   }
-  matches_.reserve(256);
+  matches_.resize(kMostMatches);
+  matchValues_.resize(kMostMatches);
   bounds_.resize((kMaxPhraseDigits + 1) * kStates);
   worstBounds_.resize((kMaxPhraseDigits + 1) * kStates);
 }
@@ -27,15 +28,22 @@ void PhraseSearch::setNumber(std::string_view digits) {
                             " digits to search for phrases: at most " +
                             std::to_string(kMaxPhraseDigits));
   }
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  NumberDigits checked;
+  if (!checked.assign(digits)) {
     throw std::invalid_argument(
         "a number to search for phrases holds a character other than a digit");
   }
-  digits_.assign(digits);
+  setNumber(checked);
+}
+
+void PhraseSearch::setNumber(const NumberDigits& digits) {
+  digits_ = digits;
   const std::size_t n = digits_.size();
-  matches_.clear();
+  matchCount_ = 0;
   matched_ = 0;
   known_ = {};
+  endsKnown_ = {};
+  ends_ = {};
   knownWorst_ = {};
   orderedKnown_ = 0;
   for (std::size_t state = 0; state < kStates; ++state) {
@@ -47,23 +55,23 @@ void PhraseSearch::setNumber(std::string_view digits) {
 void PhraseSearch::findMatches(std::size_t place) {
   if (((matched_ >> place) & 1) != 0) return;
   matched_ |= std::uint64_t{1} << place;
-  matchesBegin_[place] = static_cast<std::uint32_t>(matches_.size());
-  const auto found = [&](DigitIndex::Node node, std::size_t length) {
-    Score best;
-    Score worst;
-    if (scores_ != nullptr) {
-      const auto words = index_.wordsAt(node);
-      best = scores_->best(words.front());
-      worst = scores_->worst(words.front());
-      for (const std::uint32_t word : words) {
-        best = std::max(best, scores_->best(word));
-        worst = std::min(worst, scores_->worst(word));
-      }
+  const std::uint32_t begin = matchCount_;
+  // A place holds at most one match a digit from it on: there is room (see kMostMatches).
+  matchCount_ += static_cast<std::uint32_t>(index_.wordNodesAlong(
+      digits_.view().substr(place), std::span<DigitIndex::WordNode, kMaxPhraseDigits>(
+                                        matches_.data() + begin, kMaxPhraseDigits)));
+  matchesBegin_[place] = begin;
+  matchesEnd_[place] = matchCount_;
+  if (scores_ == nullptr) return;
+  for (std::uint32_t m = begin; m < matchCount_; ++m) {
+    const auto words = index_.wordsAt(matches_[m].node);
+    MatchValues& values = matchValues_[m];
+    values = {scores_->best(words.front()), scores_->worst(words.front())};
+    for (const std::uint32_t word : words) {
+      values.best = std::max(values.best, scores_->best(word));
+      values.worst = std::min(values.worst, scores_->worst(word));
     }
-    matches_.push_back({static_cast<std::uint8_t>(length), node, best, worst});
-  };
-  index_.forEachWordNodeAlong(std::string_view(digits_).substr(place), found);
-  matchesEnd_[place] = static_cast<std::uint32_t>(matches_.size());
+  }
 }
 
 void PhraseSearch::findBound(std::size_t place, int state) {
@@ -90,7 +98,7 @@ void PhraseSearch::findBound(std::size_t place, int state) {
     const std::uint32_t begin = matchesBegin_[place];
     const std::uint32_t end = matchesEnd_[place];
     for (std::uint32_t m = begin; m < end; ++m) {
-      const Match match = matches_[m];
+      const Match match = matchAt(m);
       const Bound& rest = bound(place + match.length, kAfterWord);
       if (rest.digits == kUnreachable) continue;
       consider(Bound{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
@@ -127,7 +135,7 @@ void PhraseSearch::findWorstBound(std::size_t place, int state) {
     const std::uint32_t begin = matchesBegin_[place];
     const std::uint32_t end = matchesEnd_[place];
     for (std::uint32_t m = begin; m < end; ++m) {
-      const Match match = matches_[m];
+      const Match match = matchAt(m);
       if (bound(place + match.length, kAfterWord).digits == kUnreachable) continue;
       const Bound& rest = worstBound(place + match.length, kAfterWord);
       consider(Bound{rest.digits, static_cast<std::uint8_t>(rest.words + 1),
@@ -155,6 +163,23 @@ bool PhraseSearch::any() {
   return canEnd(0, kAfterWord, 0);
 }
 
+void PhraseSearch::findEnds(std::size_t place, int state) {
+  bool found = false;
+  if (!lettered(place)) {
+    found = ends(place + 1, state);
+  } else {
+    findMatches(place);
+    const std::uint32_t end = matchesEnd_[place];
+    for (std::uint32_t m = matchesBegin_[place]; m < end && !found; ++m) {
+      found = ends(place + matches_[m].length, kAfterWord);
+    }
+    if (!found && digitMayStand(place, state)) found = ends(place + 1, stateAfterDigit());
+  }
+  const std::uint64_t bit = std::uint64_t{1} << place;
+  endsKnown_[static_cast<std::size_t>(state)] |= bit;
+  if (found) ends_[static_cast<std::size_t>(state)] |= bit;
+}
+
 bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
                         const std::function<bool(std::string_view text)>& found) {
   if (place == digits_.size()) return found(text_);
@@ -167,7 +192,7 @@ bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
     text_.resize(length);
     return goOn;
   }
-  if (digitMayStand(place, state) && canEnd(place + 1, stateAfterDigit(), used + 1)) {
+  if (digitMayStand(place, state) && goesOn(place + 1, stateAfterDigit(), used + 1)) {
     text_ += blank;
     text_ += digits_[place];
     const bool goOn = walk(place + 1, stateAfterDigit(), used + 1, found);
@@ -176,7 +201,7 @@ bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
   }
   for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
     const std::size_t next = place + matches_[m].length;
-    if (!canEnd(next, kAfterWord, used)) continue;
+    if (!goesOn(next, kAfterWord, used)) continue;
     for (const std::uint32_t word : index_.wordsAt(matches_[m].node)) {
       text_ += blank;
       text_ += index_.word(word);
@@ -189,14 +214,15 @@ bool PhraseSearch::walk(std::size_t place, int state, std::size_t used,
 }
 
 void PhraseSearch::forEachPhrase(const std::function<bool(std::string_view text)>& found) {
-  if (!any()) return;
+  if (!goesOn(0, kAfterWord, 0)) return;
   text_.clear();
   walk(0, kAfterWord, 0, found);
 }
 
 BigCount PhraseSearch::count() {
   const std::size_t n = digits_.size();
-  if (!any()) return BigCount();
+  // Most numbers have no phrase: that is found with less work than the count.
+  if (!ends(0, kAfterWord)) return BigCount();
   // counts[(place * 2 + state) * budgets + left]: the phrases from `place` in `state` with at
   // most `left` more digits standing for themselves (one budget when there is no limit).
   const bool limited = rules_.maxDigits.has_value();
@@ -258,7 +284,7 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
     }
   }
   for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
-    const Match match = matches_[m];
+    const Match match = matchAt(m);
     const std::size_t next = place + match.length;
     if (!canEnd(next, kAfterWord, so.digits)) continue;
     const Bound& rest = bound(next, kAfterWord);
@@ -297,12 +323,10 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
   const std::size_t length = text_.size();
   const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
-    PhraseRank next = so;
-    next.score += digitScore(place, state);
-    text_ += blank;
-    text_ += digits_[place];
-    descend(place + 1, state | runState(), next, kNoWord);
-    text_.resize(length);
+    overLetterless(place, state, so, [&](std::size_t next, int nextState, const PhraseRank& rank) {
+      descend(next, nextState, rank, kNoWord);
+      return true;
+    });
     return;
   }
   gatherTokens(place, state, so, previous);

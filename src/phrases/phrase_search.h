@@ -14,6 +14,7 @@
 #include "phrases/best_phrases.h"
 #include "phrases/big_count.h"
 #include "phrases/digit_index.h"
+#include "phrases/phrase_numbers.h"
 #include "phrases/phrase_rank.h"
 #include "phrases/phrase_rules.h"
 #include "phrases/phrase_scores.h"
@@ -40,6 +41,8 @@ class PhraseSearch {
   // The number to search, its digits only (at most kMaxPhraseDigits). Throws std::length_error
   // for a longer one and std::invalid_argument for one with another character.
   void setNumber(std::string_view digits);
+  // The same for digits read as a number's, which are checked already.
+  void setNumber(const NumberDigits& digits);
 
   // Whether the number has a phrase.
   bool any();
@@ -159,6 +162,21 @@ class PhraseSearch {
     const Bound& b = bound(place, state);
     return b.digits != kUnreachable && used + b.digits <= limit_;
   }
+  // Whether a phrase can go on from `place` in `state` to the end, however many digits stand
+  // for themselves: what the list and the count need to know of a place when there is no limit
+  // on them, worked out the first time it is asked for, and less work than a bound.
+  bool ends(std::size_t place, int state) {
+    if (place == digits_.size()) return true;
+    const std::uint64_t bit = std::uint64_t{1} << place;
+    if ((endsKnown_[static_cast<std::size_t>(state)] & bit) == 0) findEnds(place, state);
+    return (ends_[static_cast<std::size_t>(state)] & bit) != 0;
+  }
+  void findEnds(std::size_t place, int state);
+  // For the list of every phrase: whether a phrase can go on and end from `place` in `state`
+  // with `used` digits standing so far.
+  bool goesOn(std::size_t place, int state, std::size_t used) {
+    return rules_.maxDigits ? canEnd(place, state, used) : ends(place, state);
+  }
   bool walk(std::size_t place, int state, std::size_t used,
             const std::function<bool(std::string_view text)>& found);
   // The score of `word` after `previous` (kNoWord: at the start or after a digit).
@@ -171,6 +189,20 @@ class PhraseSearch {
   // Offers every phrase that goes on from the phrase begun (text_, ranked `so`) to keeper_,
   // but for those that cannot be kept and those not after last_.
   void descend(std::size_t place, int state, const PhraseRank& so, std::uint32_t previous);
+  // The step of the ranked walks over the digit at `place` of a key without letters, which
+  // stands for itself: onto the phrase begun (text_, ranked `so`, in `state`), then
+  // on(place + 1, its state, its rank) with the digit's score, and what `on` gives.
+  template <typename On>
+  bool overLetterless(std::size_t place, int state, const PhraseRank& so, On on) {
+    PhraseRank next = so;
+    next.score += digitScore(place, state);
+    const std::size_t length = text_.size();
+    if (length != 0) text_ += ' ';
+    text_ += digits_[place];
+    const bool goOn = on(place + 1, state | runState(), next);
+    text_.resize(length);
+    return goOn;
+  }
 
   // By score, the best phrases layer by layer: a layer is the phrases of one score, and in
   // byte order they are what a walk gives that takes the tokens at each place in byte order
@@ -234,15 +266,32 @@ class PhraseSearch {
   const PhraseScores* scores_;
   PhraseOrder order_;
   std::size_t limit_;
-  std::string digits_;
+  NumberDigits digits_;
   // Bit d: the key of digit d carries letters; looked up by the digit at a place rather than
   // written for every place of every number.
   unsigned lettered_ = 0;
-  std::vector<Match> matches_;
+  // The matches of the places found so far: the nodes and the lengths of their words, and
+  // with scores the words' best and worst values. Room for the most a number can have (a
+  // place's matches are written at the end, whether its nodes have words or not).
+  static constexpr std::size_t kMostMatches =
+      kMaxPhraseDigits * (kMaxPhraseDigits + 1) / 2 + kMaxPhraseDigits;
+  struct MatchValues {
+    Score best;
+    Score worst;
+  };
+  std::vector<DigitIndex::WordNode> matches_;
+  std::vector<MatchValues> matchValues_;
+  std::uint32_t matchCount_ = 0;
+  Match matchAt(std::uint32_t m) const {
+    return {static_cast<std::uint8_t>(matches_[m].length), matches_[m].node, matchValues_[m].best,
+            matchValues_[m].worst};
+  }
   std::array<std::uint32_t, kMaxPhraseDigits> matchesBegin_{};
   std::array<std::uint32_t, kMaxPhraseDigits> matchesEnd_{};
-  std::uint64_t matched_ = 0;                   // bit p: the matches of place p are found
-  std::array<std::uint64_t, kStates> known_{};  // bit p of [state]: that bound is worked out
+  std::uint64_t matched_ = 0;                       // bit p: the matches of place p are found
+  std::array<std::uint64_t, kStates> known_{};      // bit p of [state]: that bound is worked out
+  std::array<std::uint64_t, kStates> endsKnown_{};  // bit p of [state]: ends() is worked out
+  std::array<std::uint64_t, kStates> ends_{};       // and is true
   std::vector<Bound> bounds_;
   std::array<std::uint64_t, kStates> knownWorst_{};
   std::vector<Bound> worstBounds_;

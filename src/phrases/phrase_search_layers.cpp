@@ -108,7 +108,7 @@ const PhraseSearch::WordLayers& PhraseSearch::wordLayers(std::size_t place) {
   // By index, each match copied: the places further on may find more matches.
   const std::uint32_t end = matchesEnd_[place];
   for (std::uint32_t m = matchesBegin_[place]; m < end; ++m) {
-    const Match match = matches_[m];
+    const Match match = matchAt(m);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
       const std::size_t count = partsAfterWord(place + match.length, word, parts);
       for (std::size_t p = 0; p < count; ++p) {
@@ -130,7 +130,7 @@ PhraseSearch::Layers PhraseSearch::pairedLayers(std::size_t place, std::uint32_t
   std::array<Part, 2> parts;
   const std::uint32_t end = matchesEnd_[place];
   for (std::uint32_t m = matchesBegin_[place]; m < end; ++m) {
-    const Match match = matches_[m];
+    const Match match = matchAt(m);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
       const std::size_t count = partsAfterWord(place + match.length, word, parts);
       const Score value = scores_->next(previous, word);
@@ -161,12 +161,11 @@ const std::vector<PhraseSearch::OrderedToken>& PhraseSearch::orderedTokens(std::
   tokens.push_back({kDigitToken, 1});
   for (std::uint32_t m = matchesBegin_[place]; m < matchesEnd_[place]; ++m) {
     for (const std::uint32_t word : index_.wordsAt(matches_[m].node)) {
-      tokens.push_back({word, matches_[m].length});
+      tokens.push_back({word, static_cast<std::uint8_t>(matches_[m].length)});
     }
   }
   const auto textOf = [&](const OrderedToken& token) {
-    return token.word == kDigitToken ? std::string_view(digits_).substr(place, 1)
-                                     : index_.word(token.word);
+    return token.word == kDigitToken ? digits_.view().substr(place, 1) : index_.word(token.word);
   };
   std::sort(tokens.begin(), tokens.end(),
             [&](const OrderedToken& a, const OrderedToken& b) { return textOf(a) < textOf(b); });
@@ -190,13 +189,10 @@ bool PhraseSearch::walkLayer(std::size_t place, int state, const PhraseRank& so,
   const std::size_t length = text_.size();
   const std::string_view blank(" ", length == 0 ? 0 : 1);
   if (!lettered(place)) {
-    PhraseRank next = so;
-    next.score += digitScore(place, state);
-    text_ += blank;
-    text_ += digits_[place];
-    const bool goOn = walkLayer(place + 1, state | runState(), next, kNoWord, found);
-    text_.resize(length);
-    return goOn;
+    return overLetterless(place, state, so,
+                          [&](std::size_t next, int nextState, const PhraseRank& rank) {
+                            return walkLayer(next, nextState, rank, kNoWord, found);
+                          });
   }
   // By index: a deeper place never orders this place's tokens.
   const std::vector<OrderedToken>& tokens = orderedTokens(place);

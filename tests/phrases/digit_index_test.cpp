@@ -126,10 +126,10 @@ TEST_P(IndexLists, GiveTheWordNodesAlongAPathAsTheWalkDoes) {
       if (node == DigitIndex::kNone) break;
       if (index.hasWords(node)) walked.emplace_back(node, at + 1);
     }
+    DigitIndex::WordNodes nodes;
+    const std::size_t count = index.wordNodesAlong(path, nodes);
     std::vector<std::pair<DigitIndex::Node, std::size_t>> along;
-    index.forEachWordNodeAlong(path, [&](DigitIndex::Node found, std::size_t length) {
-      along.emplace_back(found, length);
-    });
+    for (std::size_t i = 0; i < count; ++i) along.emplace_back(nodes[i].node, nodes[i].length);
     EXPECT_EQ(along, walked) << path;
   }
   // A character not a digit that the walk comes to, in the table or past it.
@@ -140,9 +140,8 @@ TEST_P(IndexLists, GiveTheWordNodesAlongAPathAsTheWalkDoes) {
     }
   }
   for (const std::string& path : bad) {
-    EXPECT_THROW(index.forEachWordNodeAlong(path, [](DigitIndex::Node, std::size_t) {}),
-                 std::out_of_range)
-        << path;
+    DigitIndex::WordNodes nodes;
+    EXPECT_THROW(index.wordNodesAlong(path, nodes), std::out_of_range) << path;
   }
 }
 

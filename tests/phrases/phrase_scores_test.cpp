@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <vector>
 
 namespace digilex::words {
 namespace {
@@ -90,6 +95,58 @@ TEST(PhraseScoresRows, WordsThatShareTheirValuesTakeFourBytesEach) {
   EXPECT_LE(scores.bytesHeld(), 2 * 4 * kWords);
   EXPECT_EQ(scores.first(10), S(-2.0));
   EXPECT_EQ(scores.first(11), S(-5.0));
+}
+
+// The pairs' table against a plain map: keys of the shape pairs have (many sharing their first
+// word, so that their slots crowd), added in a random order across every growth, some twice
+// with another score (the first holds); every key is found with its score, no other is, the
+// table holds just those, and two tables of the same pairs added in other orders are equal.
+TEST(PairScoresTable, HoldsWhatAPlainMapHolds) {
+  std::mt19937 random(11);
+  std::vector<std::uint64_t> keys;
+  for (std::uint32_t previous = 0; previous < 40; ++previous) {
+    for (std::uint32_t word = 0; word < 250; word += 1 + previous % 3) {
+      keys.push_back(PhraseScores::pairKey(previous * 7919, word));
+    }
+  }
+  std::shuffle(keys.begin(), keys.end(), random);
+  PairScores table;
+  std::map<std::uint64_t, Score> plain;
+  EXPECT_EQ(table.find(keys[0]), table.end());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Score score = Score::fromUnits(static_cast<std::int64_t>(i));
+    EXPECT_EQ(table.emplace(keys[i], score), plain.emplace(keys[i], score).second);
+    if (i % 5 == 0) {
+      const std::uint64_t again = keys[random() % (i + 1)];
+      EXPECT_FALSE(table.emplace(again, Score::fromUnits(-1)));
+    }
+  }
+  ASSERT_EQ(table.size(), plain.size());
+  for (const auto& [key, score] : plain) {
+    const auto found = table.find(key);
+    ASSERT_NE(found, table.end()) << key;
+    EXPECT_EQ(found->first, key);
+    EXPECT_EQ(found->second, score) << key;
+    // A key beside it, of a word no pair has.
+    EXPECT_EQ(table.scoreOf(key + 1000), nullptr) << key;
+  }
+  std::map<std::uint64_t, Score> iterated;
+  for (const auto& [key, score] : table) EXPECT_TRUE(iterated.emplace(key, score).second) << key;
+  EXPECT_EQ(iterated, plain);
+
+  PairScores reversed;
+  for (auto pair = plain.rbegin(); pair != plain.rend(); ++pair) {
+    reversed.emplace(pair->first, pair->second);
+  }
+  EXPECT_TRUE(reversed == table);
+  PairScores changed;
+  for (const auto& [key, score] : plain) {
+    changed.emplace(key, key == keys[3] ? score + Score::fromUnits(1) : score);
+  }
+  EXPECT_FALSE(changed == table);
+  EXPECT_FALSE(PairScores() == table);
+  EXPECT_THROW(table.emplace(PairScores::kFree, Score()), std::invalid_argument);
+  EXPECT_EQ(table.scoreOf(PairScores::kFree), nullptr);
 }
 
 }  // namespace
