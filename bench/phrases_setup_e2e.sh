@@ -26,6 +26,11 @@ digilex=$build/digilex
 [[ -x $digilex ]] || { echo "phrases_setup_e2e: $digilex is not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The default frequencies, not those a variable names; the cache (the kept model, the kept
+# choice of it, the prepared counts) of this run alone, made by its first run, so that another
+# build's runs meanwhile do not make them anew.
+unset DIGILEX_FREQUENCIES
+export XDG_CACHE_HOME=$work/cache
 
 # timed COMMAND...: the milliseconds it took, its output and input aside.
 timed() {
@@ -55,10 +60,10 @@ one=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
 for list in "$italian" "$work/generated"; do
   [[ -f $list ]] || continue
   for listing in --all --top=3; do
-    env -u DIGILEX_FREQUENCIES "${pin[@]}" "$digilex" --phrases "$listing" --word-list "$list" - \
-      <"$work/numbers" >"$work/all.out"
-    env -u DIGILEX_FREQUENCIES taskset -c "$one" "$digilex" --phrases "$listing" \
-      --word-list "$list" - <"$work/numbers" >"$work/one.out"
+    "${pin[@]}" "$digilex" --phrases "$listing" --word-list "$list" - <"$work/numbers" \
+      >"$work/all.out"
+    taskset -c "$one" "$digilex" --phrases "$listing" --word-list "$list" - <"$work/numbers" \
+      >"$work/one.out"
     if ! cmp -s "$work/all.out" "$work/one.out"; then
       echo "phrases_setup_e2e: $listing over $list: one processor printed other bytes than all" >&2
       exit 1
@@ -69,12 +74,12 @@ done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [[ -f $italian ]]; then
   mine=() list=() reference=()
-  # The default's model kept ready in the cache, as any run after the first finds it.
-  env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$italian" 2 >/dev/null
+  # The default's model and its choice kept ready in the cache, as any run after the first finds
+  # them.
+  "$digilex" --phrases --word-list "$italian" 2 >/dev/null
   for ((run = 1; run <= runs; run++)); do
     reference+=("$(LC_ALL=C timed sort -u "$italian")")
-    mine+=("$(timed env -u DIGILEX_FREQUENCIES "$digilex" --phrases --word-list "$italian" \
-      "347 7682 2426")")
+    mine+=("$(timed "$digilex" --phrases --word-list "$italian" "347 7682 2426")")
     list+=("$(timed "$digilex" --phrases --frequencies none --word-list "$italian" \
       "347 7682 2426")")
   done
@@ -95,8 +100,8 @@ for ((run = 1; run <= runs; run++)); do
   for mode in default count; do
     options=()
     [[ $mode == count ]] && options=(--count)
-    times[$mode]+="$(timed env -u DIGILEX_FREQUENCIES "$digilex" --phrases "${options[@]}" \
-      --word-list "$work/generated" - <"$work/number") "
+    times[$mode]+="$(timed "$digilex" --phrases "${options[@]}" --word-list "$work/generated" - \
+      <"$work/number") "
   done
 done
 read -r ref_min ref_median < <(stats "${reference[@]}")

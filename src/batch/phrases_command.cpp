@@ -98,7 +98,8 @@ int runPhrases(const PhrasesRequest& request, const std::filesystem::path& drive
     const bool ranked = request.rank || request.listing == PhraseListing::kBest;
     const bool joining = !request.listWordsOnly && !request.scoring;
     FrequencyLoading frequencies(
-        (ranked || joining) && !request.scoring ? request.frequencies : std::vector<std::string>());
+        (ranked || joining) && !request.scoring ? request.frequencies : std::vector<std::string>(),
+        joining);
     WordsToJoin join;
     if (joining) join = [&] { return frequencies.wellKnownWords(); };
     std::optional<WordsFileRead> wordsFile;

@@ -386,8 +386,11 @@ int runCommand(const Command& command, const std::filesystem::path& driveC, int 
             command.frequencies.empty() && (variable == nullptr || *variable == '\0');
         const FrequenciesChoice frequencies = frequenciesInForce(
             command.frequencies, variable,
-            byDefault ? listSample(request.wordList, driveC) : std::vector<std::string>(),
+            byDefault ? listSample(request.wordList, driveC) : words::WordListSample(),
             defaultPlaces());
+        if (!frequencies.note.empty()) {
+          words::reportError(words::ModeError(text::Message::own(frequencies.note)), errors);
+        }
         request.frequencies = frequencies.sources;
         // Only a ranking, and the words they know well, read them (see runPhrases).
         const bool ranked = request.rank || request.listing == words::PhraseListing::kBest;

@@ -31,7 +31,7 @@ words::DefaultPlaces defaultPlaces() {
 }
 
 FrequenciesChoice frequenciesInForce(const std::vector<std::string>& given, const char* environment,
-                                     const std::vector<std::string>& sample,
+                                     const words::WordListSample& list,
                                      const words::DefaultPlaces& places) {
   FrequenciesChoice choice;
   if (given.size() == 1 && given.front() == words::kNoFrequencies) {
@@ -48,10 +48,11 @@ FrequenciesChoice frequenciesInForce(const std::vector<std::string>& given, cons
     choice.why = "--frequencies";
     return choice;
   }
-  words::DefaultFrequencies chosen = words::defaultFrequencies(environment, sample, places);
+  words::DefaultFrequencies chosen = words::defaultFrequencies(environment, list, places);
   choice.sources = std::move(chosen.sources);
   choice.shown = std::move(chosen.shown);
   choice.why = std::move(chosen.why);
+  choice.note = std::move(chosen.note);
   return choice;
 }
 
@@ -60,12 +61,12 @@ std::vector<std::string> frequenciesInForce(const std::vector<std::string>& give
   return frequenciesInForce(given, environment, {}, defaultPlaces()).sources;
 }
 
-std::vector<std::string> listSample(const std::optional<std::filesystem::path>& wordList,
-                                    const std::filesystem::path& driveC) {
-  if (wordList) return words::sampleListWords(*wordList, false);
+words::WordListSample listSample(const std::optional<std::filesystem::path>& wordList,
+                                 const std::filesystem::path& driveC) {
+  if (wordList) return words::WordListSample::ofFile(*wordList, false);
   const words::HostPath file = words::resolveDosPath(words::kWordsFileDosPath, driveC);
   if (file.status != words::HostPath::Status::Found) return {};
-  return words::sampleListWords(file.path, true);
+  return words::WordListSample::ofFile(file.path, true);
 }
 
 // What is wrong with the frequencies DIGILEX_FREQUENCIES names (its value `variable`), told
@@ -99,7 +100,7 @@ std::string defaultFrequenciesShown(const char* environment, const std::filesyst
   }
   try {
     const FrequenciesChoice choice = frequenciesInForce(
-        {}, environment, byDefault ? listSample(std::nullopt, driveC) : std::vector<std::string>(),
+        {}, environment, byDefault ? listSample(std::nullopt, driveC) : words::WordListSample(),
         defaultPlaces());
     // (The variable's value and the cache's folder come from outside.)
     return (text::Message() << text::shown(choice.shown) << " (" << text::shown(choice.why) << ")")

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frequencies/frequency_sources.h"
+#include "frequencies/model_languages.h"
 #include "text/message.h"
 
 namespace digilex::cli {
@@ -24,24 +25,25 @@ struct FrequenciesChoice {
   std::vector<std::string> sources;  // empty: none
   std::string shown;                 // "it_IT + the texts of fortunes-it (...)", "none"
   std::string why;                   // "given", "DIGILEX_FREQUENCIES", the list's language...
+  std::string note;                  // what was amiss on the way (a damaged file of the cache)
 };
 
 // Those given (`given`, the values of --frequencies; "none" alone gives none), or else the
 // default (see words::defaultFrequencies): what `environment` (the value of
 // DIGILEX_FREQUENCIES, null when unset) names, or the installed model of the language of the
-// words `sample`d from the word list, with the counts of the installed texts of that language.
+// word list `list`, with the counts of the installed texts of that language.
 FrequenciesChoice frequenciesInForce(const std::vector<std::string>& given, const char* environment,
-                                     const std::vector<std::string>& sample,
+                                     const words::WordListSample& list,
                                      const words::DefaultPlaces& places);
 
 // The same without a sample of the word list, the places from the environment: the sources.
 std::vector<std::string> frequenciesInForce(const std::vector<std::string>& given,
                                             const char* environment);
 
-// Words sampled from the word list of a request (see words::sampleListWords): `wordList`, or the
-// words file of "A" (drive C: being `driveC`); none when it cannot be read.
-std::vector<std::string> listSample(const std::optional<std::filesystem::path>& wordList,
-                                    const std::filesystem::path& driveC);
+// The word list of a request, whose language the default follows: `wordList`, or the words file
+// of "A" (drive C: being `driveC`); no list when that is not found.
+words::WordListSample listSample(const std::optional<std::filesystem::path>& wordList,
+                                 const std::filesystem::path& driveC);
 
 // What is wrong with the frequencies DIGILEX_FREQUENCIES names (its value `variable`, null when
 // unset), told before anything is read so that the message can name the variable: no such model

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace digilex::words {
@@ -12,5 +16,27 @@ namespace digilex::words {
 // with nothing left behind, when that cannot be done.
 bool replaceWhole(const std::filesystem::path& file,
                   std::initializer_list<std::string_view> pieces);
+
+// What a kept file keeps of a file it was made from, to tell when that changed: its size, the
+// times its bytes and its entry last changed, and its identity (device and inode), as one line
+// of text; none when it cannot be looked at.
+std::optional<std::string> fileStamp(const std::filesystem::path& file);
+
+// A checksum of `bytes` (not a secure one: it tells a damaged file, not a forged one).
+std::uint64_t checksumOf(std::string_view bytes);
+
+// The numbers of a kept file, in this machine's byte order: `value` appended to `bytes`, or
+// taken from the front of `bytes` (false, and nothing taken, when too few are left).
+template <typename T>
+void putNumber(std::string& bytes, T value) {
+  bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+template <typename T>
+bool takeNumber(std::string_view& bytes, T& value) {
+  if (bytes.size() < sizeof value) return false;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  bytes.remove_prefix(sizeof value);
+  return true;
+}
 
 }  // namespace digilex::words

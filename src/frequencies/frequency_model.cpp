@@ -575,15 +575,22 @@ FrequencyModel::ListWords FrequencyModel::listWordsOf(
 
 void FrequencyModel::addPairs(const ListWords& words, PhraseScores& scores) const {
   const std::size_t known = words.word.size();
-  // The known words of the list that take their counts from each entry a pair ends in.
-  std::vector<bool> ends(entries_.size(), false);
-  for (const Entry& entry : entries_) {
-    for (const Follower& follower : followersOf(entry)) ends[follower.entry] = true;
+  // The known words of the list that take their counts from each entry a pair ends in. Those
+  // of a short list's few entries are all kept (an entry no pair ends in is never looked up);
+  // a long list's only once a pass over every pair of the model has found the entries pairs end
+  // in, which takes longer than the scores of a short list.
+  const bool fewEntries = words.entries.size() * 8 < entries_.size();
+  std::vector<bool> ends;
+  if (!fewEntries) {
+    ends.assign(entries_.size(), false);
+    for (const Entry& entry : entries_) {
+      for (const Follower& follower : followersOf(entry)) ends[follower.entry] = true;
+    }
   }
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> users;
   for (std::uint32_t k = 0; k < known; ++k) {
     for (std::size_t at = words.begin[k]; at < words.begin[k + 1]; ++at) {
-      if (ends[words.entries[at]]) users[words.entries[at]].push_back(k);
+      if (fewEntries || ends[words.entries[at]]) users[words.entries[at]].push_back(k);
     }
   }
   // Keyed by the known words' places, not by their indices in the list.
@@ -665,12 +672,16 @@ PhraseScores FrequencyModel::scoresOf(std::size_t count, const ListWords& words)
   const Score unknownLower = lowerOf(words.unknown);
   const Score unknownBackoff = backoffOf(words.unknown);
   std::size_t k = 0;
+  std::optional<std::uint32_t> firstUnknown;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (k < words.word.size() && words.word[k] == i) {
       const Score lower = lowerOf(words.values[k]);
       scores.addWord(lower, lower, backoffOf(words.values[k]));
       ++k;
+    } else if (firstUnknown) {
+      scores.addWordAs(*firstUnknown);
     } else {
+      firstUnknown = i;
       scores.addWord(unknownLower, unknownLower, unknownBackoff);
     }
   }

@@ -78,8 +78,7 @@ std::vector<WordFrequencies> readFrequencySources(const std::vector<std::string>
   return sources;
 }
 
-DefaultFrequencies defaultFrequencies(const char* environment,
-                                      const std::vector<std::string>& sample,
+DefaultFrequencies defaultFrequencies(const char* environment, const WordListSample& list,
                                       const DefaultPlaces& places) {
   DefaultFrequencies chosen;
   if (environment != nullptr && *environment != '\0') {
@@ -94,7 +93,9 @@ DefaultFrequencies defaultFrequencies(const char* environment,
   }
   constexpr std::string_view kItalian = "it_IT";
   std::string model;
-  if (sample.empty()) {
+  const std::optional<ModelChoice> choice =
+      modelOfList(list, places.models, places.cache, places.locale, chosen.note);
+  if (!choice) {
     const std::vector<std::string> installed = installedModelNames(places.models);
     if (std::binary_search(installed.begin(), installed.end(), kItalian)) {
       model = kItalian;
@@ -105,18 +106,16 @@ DefaultFrequencies defaultFrequencies(const char* environment,
       return chosen;
     }
   } else {
-    const ModelChoice choice =
-        chooseModel(sample, installedModelWords(places.models, places.cache), places.locale);
-    if (choice.name.empty()) {
+    if (choice->name.empty()) {
       chosen.shown = kNoFrequencies;
       chosen.why = "no model is installed in " + places.models.string();
       return chosen;
     }
-    model = choice.name;
-    chosen.why = "the word list's language: " + model + " knows " + std::to_string(choice.known) +
-                 " of " + std::to_string(choice.sampled) + " words sampled from it";
-    if (!choice.runnerUp.empty()) {
-      chosen.why += ", " + choice.runnerUp + " " + std::to_string(choice.runnerUpKnown);
+    model = choice->name;
+    chosen.why = "the word list's language: " + model + " knows " + std::to_string(choice->known) +
+                 " of " + std::to_string(choice->sampled) + " words sampled from it";
+    if (!choice->runnerUp.empty()) {
+      chosen.why += ", " + choice->runnerUp + " " + std::to_string(choice->runnerUpKnown);
     }
   }
   chosen.sources.push_back(model);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frequencies/installed_texts.h"
+#include "frequencies/model_languages.h"
 #include "frequencies/word_frequencies.h"
 
 namespace digilex::words {
@@ -56,15 +57,16 @@ struct DefaultFrequencies {
   std::vector<std::string> sources;  // names or paths, mixed; empty: none
   std::string shown;                 // "it_IT + fortunes-it", "none"
   std::string why;                   // where they come from
+  std::string note;                  // what was amiss on the way, said on standard error
 };
 
 // The default: what `environment` (the value of DIGILEX_FREQUENCIES, or null when it is not set)
 // names when it is set and not empty ("none": none); else the installed model of the word list's
-// language, the one that knows the most of `sample` (the folded letters of words sampled from
-// the list, see model_languages.h; it_IT when there is no sample), mixed with the counts
-// prepared from the texts installed in that language (see installed_texts.h) when there are any.
-DefaultFrequencies defaultFrequencies(const char* environment,
-                                      const std::vector<std::string>& sample,
+// language, the one that knows the most of the words sampled from `list` (see modelOfList, which
+// keeps the choice for a list file in the cache; it_IT when no word is sampled), mixed with the
+// counts prepared from the texts installed in that language (see installed_texts.h) when there
+// are any.
+DefaultFrequencies defaultFrequencies(const char* environment, const WordListSample& list,
                                       const DefaultPlaces& places = {});
 
 }  // namespace digilex::words

@@ -18,55 +18,12 @@ namespace digilex::words {
 namespace {
 
 constexpr std::string_view kMagic = "DGLXMODL";
-// Raised whenever the model's bytes change their shape.
-constexpr std::uint32_t kVersion = 1;
+// Raised whenever the model's bytes, or their checksum, change their shape.
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::string_view kExtension = ".model";
 // No kept model is larger: a larger file is not read (a file of the cache replaced by another).
 constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 32;
-
-// A checksum of `bytes`, eight at a time.
-std::uint64_t checksumOf(std::string_view bytes) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t sums[2] = {bytes.size(), ~std::uint64_t{bytes.size()}};
-  std::size_t at = 0;
-  for (; at + 16 <= bytes.size(); at += 16) {
-    for (int lane = 0; lane < 2; ++lane) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
-      sums[lane] = (sums[lane] ^ word) * kMultiplier;
-      sums[lane] ^= sums[lane] >> 31;
-    }
-  }
-  std::uint64_t rest[2] = {0, 0};
-  std::memcpy(rest, bytes.data() + at, bytes.size() - at);
-  std::uint64_t sum = sums[0] * 31 + sums[1];
-  for (const std::uint64_t word : rest) sum = ((sum ^ word) * kMultiplier) ^ (sum >> 29);
-  return sum;
-}
-
-template <typename T>
-void put(std::string& bytes, T value) {
-  bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T>
-bool take(std::string_view& bytes, T& value) {
-  if (bytes.size() < sizeof value) return false;
-  std::memcpy(&value, bytes.data(), sizeof value);
-  bytes.remove_prefix(sizeof value);
-  return true;
-}
-
-// A file's size, time of change and identity, as the stamp keeps them; none when it cannot be
-// looked at.
-std::optional<std::string> fileStamp(const std::filesystem::path& file) {
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return std::nullopt;
-  return std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
-         std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_dev) + ":" +
-         std::to_string(status.st_ino);
-}
 
 // Whether `name` is a name a kept file's name may be made of.
 bool isPlainName(std::string_view name) {
@@ -146,13 +103,13 @@ std::optional<MappedBytes> bytesOf(const std::filesystem::path& file) {
 // What comes before the model's bytes `body` in the file.
 std::string headOf(std::string_view stamp, std::string_view body) {
   std::string bytes(kMagic);
-  put(bytes, kVersion);
-  put(bytes, kByteOrder);
-  put(bytes, std::uint64_t{stamp.size()});
+  putNumber(bytes, kVersion);
+  putNumber(bytes, kByteOrder);
+  putNumber(bytes, std::uint64_t{stamp.size()});
   bytes += stamp;
   bytes.append((8 - bytes.size() % 8) % 8, '\0');
-  put(bytes, std::uint64_t{body.size()});
-  put(bytes, checksumOf(body));
+  putNumber(bytes, std::uint64_t{body.size()});
+  putNumber(bytes, checksumOf(body));
   return bytes;
 }
 
@@ -173,7 +130,7 @@ KeptModel keptModelOf(std::string_view bytes, std::shared_ptr<const void> owner,
   bytes.remove_prefix(kMagic.size());
   std::uint32_t version = 0;
   std::uint32_t order = 0;
-  if (!take(bytes, version) || !take(bytes, order)) {
+  if (!takeNumber(bytes, version) || !takeNumber(bytes, order)) {
     kept.problem = "cut short";
     return kept;
   }
@@ -181,7 +138,7 @@ KeptModel keptModelOf(std::string_view bytes, std::shared_ptr<const void> owner,
   // outdated one is.
   if (version != kVersion || order != kByteOrder) return kept;
   std::uint64_t size = 0;
-  if (!take(bytes, size) || size > bytes.size()) {
+  if (!takeNumber(bytes, size) || size > bytes.size()) {
     kept.problem = "cut short";
     return kept;
   }
@@ -194,7 +151,7 @@ KeptModel keptModelOf(std::string_view bytes, std::shared_ptr<const void> owner,
   }
   bytes.remove_prefix(padded);
   std::uint64_t checksum = 0;
-  if (!take(bytes, size) || !take(bytes, checksum) || size > bytes.size()) {
+  if (!takeNumber(bytes, size) || !takeNumber(bytes, checksum) || size > bytes.size()) {
     kept.problem = "cut short";
     return kept;
   }

@@ -1,5 +1,6 @@
 #include "frequencies/model_languages.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "frequencies/frequency_sources.h"
 #include "frequencies/word_frequencies.h"
 #include "text/code_page_437.h"
+#include "text/message.h"
 #include "text/word_characters.h"
 #include "words_file/file_descriptor.h"
 
@@ -81,12 +83,7 @@ std::string modelsStamp(const std::filesystem::path& models,
   std::string stamp(kCacheHeader);
   for (const std::string& name : names) {
     const std::filesystem::path file = models / (name + ".lm");
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    const auto time = std::filesystem::last_write_time(file, error);
-    stamp += std::to_string(error ? 0 : size) + ' ' +
-             std::to_string(error ? 0 : time.time_since_epoch().count()) + ' ' + file.string() +
-             '\n';
+    stamp += fileStamp(file).value_or("0") + ' ' + file.string() + '\n';
   }
   return stamp + '\n';
 }
@@ -193,10 +190,11 @@ ModelWords modelWordsOf(const std::filesystem::path& model) {
   return words;
 }
 
-std::vector<std::pair<std::string, ModelWords>> installedModelWords(
-    const std::filesystem::path& models, const std::optional<std::filesystem::path>& cache) {
-  const std::vector<std::string> names = installedModelNames(models);
-  const std::string stamp = modelsStamp(models, names);
+namespace {
+
+std::vector<std::pair<std::string, ModelWords>> installedModelWordsOf(
+    const std::filesystem::path& models, const std::vector<std::string>& names,
+    const std::string& stamp, const std::optional<std::filesystem::path>& cache) {
   if (cache) {
     if (auto kept = readCache(*cache / kCacheName, stamp, names)) return std::move(*kept);
   }
@@ -211,6 +209,14 @@ std::vector<std::pair<std::string, ModelWords>> installedModelWords(
   }
   if (cache) writeCache(*cache / kCacheName, stamp, words);
   return words;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, ModelWords>> installedModelWords(
+    const std::filesystem::path& models, const std::optional<std::filesystem::path>& cache) {
+  const std::vector<std::string> names = installedModelNames(models);
+  return installedModelWordsOf(models, names, modelsStamp(models, names), cache);
 }
 
 ModelChoice chooseModel(const std::vector<std::string>& sample,
@@ -255,6 +261,211 @@ ModelChoice chooseModel(const std::vector<std::string>& sample,
       choice.runnerUp = models[m].first;
       choice.runnerUpKnown = known[m];
     }
+  }
+  return choice;
+}
+
+WordListSample WordListSample::ofFile(std::filesystem::path file, bool wordsFile) {
+  WordListSample list;
+  list.file_ = std::move(file);
+  list.wordsFile_ = wordsFile;
+  return list;
+}
+
+const std::vector<std::string>& WordListSample::words() const {
+  if (!words_) words_ = file_ ? sampleListWords(*file_, wordsFile_) : std::vector<std::string>();
+  return *words_;
+}
+
+namespace {
+
+constexpr std::string_view kChoicesMagic = "DGLXLANG";
+// Raised whenever the choices' bytes change their shape, or the way a model is chosen.
+constexpr std::uint32_t kChoicesVersion = 1;
+constexpr std::uint32_t kByteOrder = 0x01020304;
+constexpr std::string_view kChoicesName = "lists.choices";
+// The lists whose choices are kept, the latest first: the others are forgotten.
+constexpr std::size_t kKeptChoices = 64;
+// No file of choices is larger (64 choices of long names and a stamp of many models): a larger
+// one is not read.
+constexpr std::size_t kLargestChoices = std::size_t{1} << 20;
+
+void putText(std::string& bytes, std::string_view text) {
+  putNumber(bytes, static_cast<std::uint32_t>(text.size()));
+  bytes += text;
+}
+
+bool takeText(std::string_view& bytes, std::string& text) {
+  std::uint32_t size = 0;
+  if (!takeNumber(bytes, size) || size > bytes.size()) return false;
+  text.assign(bytes.substr(0, size));
+  bytes.remove_prefix(size);
+  return true;
+}
+
+// What every choice of the file is made by: the program (another build may choose otherwise) and
+// the installed models, their names, sizes and times.
+std::optional<std::string> choicesStamp(const std::string& modelsStamp) {
+  const auto program = fileStamp("/proc/self/exe");
+  if (!program) return std::nullopt;
+  return "program " + *program + "\n" + modelsStamp;
+}
+
+// What identifies a list file as it is now and the locale it is chosen for; none when it is not
+// a plain file (a pipe is read once, and is no longer that list after).
+std::optional<std::string> listStamp(const std::filesystem::path& file, bool wordsFile,
+                                     std::string_view locale) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  const auto stamp = fileStamp(file);
+  if (!stamp) return std::nullopt;
+  std::string list = *stamp + (wordsFile ? " words file " : " list ");
+  list += locale;
+  return list;
+}
+
+// The bytes of the file of choices `file`; none when it cannot be read or is too large.
+std::optional<std::string> choicesFileBytes(const std::filesystem::path& file) {
+  const FileDescriptor fd = FileDescriptor::openForReading(file);
+  if (!fd.open()) return std::nullopt;
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uint64_t>(status.st_size) > kLargestChoices) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t held = 0;
+  while (held < bytes.size()) {
+    const ssize_t got =
+        ::pread(fd.get(), bytes.data() + held, bytes.size() - held, static_cast<off_t>(held));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    held += static_cast<std::size_t>(got);
+  }
+  bytes.resize(held);
+  return bytes;
+}
+
+}  // namespace
+
+std::string keptChoicesBytes(std::string_view stamp, const std::vector<KeptChoice>& choices) {
+  std::string body;
+  for (const KeptChoice& kept : choices) {
+    putText(body, kept.list);
+    putText(body, kept.choice.name);
+    putText(body, kept.choice.runnerUp);
+    putNumber(body, std::uint64_t{kept.choice.known});
+    putNumber(body, std::uint64_t{kept.choice.sampled});
+    putNumber(body, std::uint64_t{kept.choice.runnerUpKnown});
+  }
+  std::string bytes(kChoicesMagic);
+  putNumber(bytes, kChoicesVersion);
+  putNumber(bytes, kByteOrder);
+  putNumber(bytes, std::uint64_t{stamp.size()});
+  bytes += stamp;
+  putNumber(bytes, std::uint64_t{body.size()});
+  putNumber(bytes, checksumOf(body));
+  return bytes + body;
+}
+
+KeptChoices keptChoicesOf(std::string_view bytes, std::string_view stamp,
+                          const std::vector<std::string>& installed) {
+  KeptChoices kept;
+  const auto damaged = [&](const char* problem) {
+    kept.choices.clear();
+    kept.problem = problem;
+    return kept;
+  };
+  if (!bytes.starts_with(kChoicesMagic))
+    return damaged("not a file of choices kept by this program");
+  bytes.remove_prefix(kChoicesMagic.size());
+  std::uint32_t version = 0;
+  std::uint32_t order = 0;
+  if (!takeNumber(bytes, version) || !takeNumber(bytes, order)) return damaged("cut short");
+  // Another version's file, or one of a machine of the other byte order, is made anew as an
+  // outdated one is.
+  if (version != kChoicesVersion || order != kByteOrder) return kept;
+  std::uint64_t size = 0;
+  if (!takeNumber(bytes, size) || size > bytes.size()) return damaged("cut short");
+  if (bytes.substr(0, static_cast<std::size_t>(size)) != stamp) return kept;
+  bytes.remove_prefix(static_cast<std::size_t>(size));
+  std::uint64_t checksum = 0;
+  if (!takeNumber(bytes, size) || !takeNumber(bytes, checksum) || size > bytes.size()) {
+    return damaged("cut short");
+  }
+  if (size < bytes.size()) return damaged("longer than its choices");
+  if (checksumOf(bytes) != checksum) return damaged("its checksum does not match");
+  const auto isInstalled = [&](const std::string& name) {
+    return std::find(installed.begin(), installed.end(), name) != installed.end();
+  };
+  while (!bytes.empty()) {
+    KeptChoice choice;
+    std::uint64_t known = 0;
+    std::uint64_t sampled = 0;
+    std::uint64_t runnerUpKnown = 0;
+    if (!takeText(bytes, choice.list) || !takeText(bytes, choice.choice.name) ||
+        !takeText(bytes, choice.choice.runnerUp) || !takeNumber(bytes, known) ||
+        !takeNumber(bytes, sampled) || !takeNumber(bytes, runnerUpKnown)) {
+      return damaged("a choice is cut short");
+    }
+    if (!isInstalled(choice.choice.name) ||
+        (!choice.choice.runnerUp.empty() && !isInstalled(choice.choice.runnerUp))) {
+      return damaged("a choice names a model not installed");
+    }
+    if (sampled == 0 || known > sampled || runnerUpKnown > sampled) {
+      return damaged("a choice knows more words than it sampled");
+    }
+    choice.choice.known = static_cast<std::size_t>(known);
+    choice.choice.sampled = static_cast<std::size_t>(sampled);
+    choice.choice.runnerUpKnown = static_cast<std::size_t>(runnerUpKnown);
+    kept.choices.push_back(std::move(choice));
+  }
+  return kept;
+}
+
+std::optional<ModelChoice> modelOfList(const WordListSample& list,
+                                       const std::filesystem::path& models,
+                                       const std::optional<std::filesystem::path>& cache,
+                                       std::string_view locale, std::string& note) {
+  note.clear();
+  const std::vector<std::string> names = installedModelNames(models);
+  const std::string installed = modelsStamp(models, names);
+  // The list's stamp is taken before it is sampled: a list that changes meanwhile has another
+  // stamp after, and its choice is not found again.
+  std::optional<std::string> listKey;
+  std::optional<std::string> stamp;
+  if (cache && list.file()) {
+    listKey = listStamp(*list.file(), list.wordsFile(), locale);
+    if (listKey) stamp = choicesStamp(installed);
+  }
+  const std::filesystem::path file = cache ? *cache / kChoicesName : std::filesystem::path();
+  KeptChoices kept;
+  if (stamp) {
+    if (const std::optional<std::string> bytes = choicesFileBytes(file)) {
+      kept = keptChoicesOf(*bytes, *stamp, names);
+      for (const KeptChoice& choice : kept.choices) {
+        if (choice.list == *listKey) return choice.choice;
+      }
+    }
+  }
+  const std::vector<std::string>& sample = list.words();
+  if (sample.empty()) return std::nullopt;
+  ModelChoice choice =
+      chooseModel(sample, installedModelWordsOf(models, names, installed, cache), locale);
+  if (stamp && !choice.name.empty()) {
+    std::vector<KeptChoice> choices{KeptChoice{*listKey, choice}};
+    // (The list is not among them: it would have been taken.)
+    for (KeptChoice& other : kept.choices) {
+      if (choices.size() == kKeptChoices) break;
+      choices.push_back(std::move(other));
+    }
+    if (!kept.problem.empty()) {
+      text::Message message;
+      message << text::shown(file.native()) << ": damaged (" << text::Message::own(kept.problem)
+              << "): made anew";
+      note = message.text();
+    }
+    replaceWhole(file, {keptChoicesBytes(*stamp, choices)});
   }
   return choice;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,8 +38,9 @@ FrequencyModel modelOf(const std::vector<std::string>& sources) {
 
 }  // namespace
 
-FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
-    : sources_(std::move(sources)) {
+FrequencyLoading::FrequencyLoading(std::vector<std::string> sources, bool wellKnown,
+                                   std::size_t scoresBesideFrom)
+    : sources_(std::move(sources)), scoresBesideFrom_(scoresBesideFrom) {
   if (sources_.empty() || !threadBesideFits()) return;
   try {
     // The thread owns what it reads, so that it can be left to itself (see the destructor).
@@ -45,9 +48,21 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
     // first: a failure is let go of on the thread that read it, or on one that joined it. A task
     // left on a detached thread would let go of the failure there after the reader, ordered
     // only by the C++ library's reference count, which ThreadSanitizer does not see.
-    model_ = std::async(std::launch::async, [sources = sources_] { return modelOf(sources); });
+    auto made = std::make_shared<std::promise<Made>>();
+    model_ = made->get_future();
+    reader_ = threadStartedAtOnce([made, sources = sources_, wellKnown] {
+      try {
+        FrequencyModel model = modelOf(sources);
+        std::optional<std::vector<std::string>> known;
+        if (wellKnown) known = model.wellKnownWords();
+        made->set_value(Made{std::move(model), std::move(known)});
+      } catch (...) {
+        made->set_exception(std::current_exception());
+      }
+    });
   } catch (const std::system_error&) {
     // no thread could start: the model is made when the scores are asked for
+    model_ = {};
   }
 }
 
@@ -56,18 +71,39 @@ FrequencyLoading::FrequencyLoading(std::vector<std::string> sources)
 // word list's error is said at once, even while a source blocks: a FIFO without a writer), and
 // the process ends with it.
 FrequencyLoading::~FrequencyLoading() {
-  if (scores_.valid()) scores_.wait();
-  if (!model_.valid()) return;
+  if (scorer_.joinable()) scorer_.join();
+  if (!reader_.joinable()) return;
+  // Its thread joined, then its outcome let go of, by whoever lets go of it last.
+  struct Left {
+    std::thread reader;
+    std::future<Made> outcome;
+    ~Left() { reader.join(); }
+  };
+  std::shared_ptr<Left> left(new Left{std::move(reader_), std::move(model_)});
   try {
-    // A thread of its own waits for it (and joins its thread), unwaited for by this one.
-    std::thread([model = std::move(model_)] { model.wait(); }).detach();
+    // A thread of its own holds it, unwaited for by this one.
+    std::thread([left = std::move(left)] {}).detach();
   } catch (const std::system_error&) {
-    // no thread could start: the reading is waited for here, as the future's going does
+    // no thread could start: the reading is waited for here
   }
 }
 
 FrequencyModel& FrequencyLoading::model() {
-  if (!made_) made_.emplace(model_.valid() ? model_.get() : modelOf(sources_));
+  if (made_) return *made_;
+  if (model_.valid()) {
+    std::optional<Made> made;
+    try {
+      made.emplace(model_.get());
+    } catch (...) {
+      reader_.join();
+      throw;
+    }
+    reader_.join();
+    made_.emplace(std::move(made->model));
+    wellKnown_ = std::move(made->wellKnown);
+  } else {
+    made_.emplace(modelOf(sources_));
+  }
   return *made_;
 }
 
@@ -87,23 +123,47 @@ PhraseScores FrequencyLoading::lastScores(const PhraseWords& words) {
 
 std::vector<std::string> FrequencyLoading::wellKnownWords() {
   if (sources_.empty()) return {};
-  return model().wellKnownWords();
+  FrequencyModel& made = model();
+  if (wellKnown_) return *std::exchange(wellKnown_, std::nullopt);
+  return made.wellKnownWords();
 }
 
 void FrequencyLoading::beginScores(const PhraseWords& words) {
   if (sources_.empty() || (!made_ && !model_.valid()) || scores_.valid()) return;
+  // A short list's index is made at once, and its scores are then waited for: made on the
+  // caller's thread, with no thread to start (which, on a busy machine, may wait for a
+  // processor longer than the scores take).
+  if (words.size() < scoresBesideFrom_) return;
   try {
     // The model's thread has ended or ends soon: this one takes over from it.
-    scores_ = std::async(std::launch::async, [this, &words] { return lastScores(words); });
+    auto made = std::make_shared<std::promise<PhraseScores>>();
+    scores_ = made->get_future();
+    scorer_ = threadStartedAtOnce([this, &words, made] {
+      try {
+        made->set_value(lastScores(words));
+      } catch (...) {
+        made->set_exception(std::current_exception());
+      }
+    });
   } catch (const std::system_error&) {
     // no thread could start: the scores are made when they are asked for
+    scores_ = {};
   }
 }
 
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
-  if (scores_.valid()) return scores_.get();
-  return lastScores(words);
+  if (!scores_.valid()) return lastScores(words);
+  // (Its thread joined before what it made, or threw, is let go of.)
+  std::optional<PhraseScores> scores;
+  try {
+    scores.emplace(scores_.get());
+  } catch (...) {
+    scorer_.join();
+    throw;
+  }
+  scorer_.join();
+  return scores;
 }
 
 void FrequencyLoading::release() {

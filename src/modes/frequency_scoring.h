@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frequencies/frequency_model.h"
@@ -18,7 +20,12 @@ namespace digilex::words {
 // threadBesideFits) or cannot start.
 class FrequencyLoading {
  public:
-  explicit FrequencyLoading(std::vector<std::string> sources);
+  // `wellKnown`: the words the counts know well will be asked for (wellKnownWords), and are
+  // found beside the caller too, as soon as the model is made. The scores of a list of
+  // `scoresBesideFrom` words or more are begun beside the index (see beginScores).
+  static constexpr std::size_t kScoresBesideFrom = 20'000;
+  explicit FrequencyLoading(std::vector<std::string> sources, bool wellKnown = false,
+                            std::size_t scoresBesideFrom = kScoresBesideFrom);
   // Waits for the scores begun (they read the words), not for a reading of the model not
   // taken: that goes on to its end on its own thread (its failure, if any, is no one's then), so
   // that a failure of the command is said at once.
@@ -33,7 +40,8 @@ class FrequencyLoading {
   // Begins the scores of `words` on the thread beside, once the model is made, while the caller
   // makes the index of the words (which reads them too, and changes them no more): `words` must
   // stay where they are until scoresFor() gives them. Nothing when the model is read on the
-  // caller's thread, or was let go: scoresFor() makes them there.
+  // caller's thread, or was let go, or for a list too short (see the constructor): scoresFor()
+  // makes them there.
   void beginScores(const PhraseWords& words);
 
   // The scores of the tokens of phrases over `words` (those given to beginScores, if it was
@@ -51,9 +59,21 @@ class FrequencyLoading {
   // The scores of `words` from the model, which is let go.
   PhraseScores lastScores(const PhraseWords& words);
 
+  // What the thread beside makes: the model, and the words it knows well when asked for.
+  struct Made {
+    FrequencyModel model;
+    std::optional<std::vector<std::string>> wellKnown;
+  };
+
   std::vector<std::string> sources_;
-  std::future<FrequencyModel> model_;
+  std::size_t scoresBesideFrom_;
+  // The thread that reads the model, and what it makes (see the destructor).
+  std::thread reader_;
+  std::future<Made> model_;
   std::optional<FrequencyModel> made_;
+  std::optional<std::vector<std::string>> wellKnown_;
+  // The thread that makes the scores begun, and what it makes.
+  std::thread scorer_;
   std::future<PhraseScores> scores_;
 };
 

@@ -115,6 +115,10 @@ class PhraseScores {
   void reserve(std::size_t words) { rowOf_.reserve(words); }
   // Adds the next word of the list (its index: size() before).
   void addWord(Score first, Score lower, Score backoff);
+  // Adds the next word with the values of the word `earlier` (an index below size()), as
+  // addWord with them does but without looking them up: most words of a long list share the
+  // values of a word the model lacks.
+  void addWordAs(std::uint32_t earlier) { rowOf_.push_back(rowOf_[earlier]); }
   // log10 P(word | previous) of a pair the model has; the first value given for a pair holds.
   void addPair(std::uint32_t previous, std::uint32_t word, Score value);
   // A digit that begins a run, one that goes on with it, and one that begins the phrase

@@ -30,7 +30,12 @@ namespace {
 
 bool wellFormedUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
+    // Eight ASCII bytes at a time where they are (most of a word), without a branch a byte.
+    std::uint64_t eight = 0;
+    if (at + 8 <= text.size()) std::memcpy(&eight, text.data() + at, 8);
+    if (at + 8 <= text.size() && (eight & 0x8080808080808080ull) == 0) {
+      at += 8;
+    } else if (static_cast<unsigned char>(text[at]) < 0x80) {
       ++at;
     } else if (!text::nextUtf8(text, at)) {
       return false;

@@ -1,10 +1,38 @@
 #include "phrases/phrase_words_passes.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <system_error>
 #include <utility>
 
 namespace digilex::words {
+
+std::thread threadStartedAtOnce(std::function<void()> work) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  const bool known = ::sched_getaffinity(0, sizeof all, &all) == 0;
+  // The thread waits until it is moved (or left where it is): run beside its creator on the
+  // creator's processor, it would keep the creator from moving it.
+  const auto moved = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([work = std::move(work), moved, all, known] {
+    moved->wait(false);
+    if (known) ::pthread_setaffinity_np(::pthread_self(), sizeof all, &all);
+    work();
+  });
+  const int here = ::sched_getcpu();
+  if (known && here >= 0 && CPU_ISSET(here, &all) && CPU_COUNT(&all) > 1) {
+    cpu_set_t away = all;
+    CPU_CLR(here, &away);
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof away, &away);
+  }
+  moved->store(true);
+  moved->notify_one();
+  return thread;
+}
 
 SideBySide::~SideBySide() {
   {
@@ -53,7 +81,7 @@ void SideBySide::run(std::size_t pieces, const std::function<void(std::size_t pi
     started_ = true;
     for (unsigned i = 1; i < wanted_; ++i) {
       try {
-        threads_.emplace_back([this] { serve(); });
+        threads_.push_back(threadStartedAtOnce([this] { serve(); }));
       } catch (const std::system_error&) {
         break;  // the passes run on the threads started
       }

@@ -11,6 +11,13 @@
 
 namespace digilex::words {
 
+// A thread of its own for `work`, started so that it runs at once: kept off the caller's
+// processor until it runs, then free to run on any the process may use. (A new thread is queued
+// on its creator's processor: on a shared machine it waited there for its creator to sleep, or
+// ran there while its creator waited, 1 to 3 ms of a set-up of 5, before the system moved one
+// of them to an idle processor.) Throws std::system_error as std::thread does.
+std::thread threadStartedAtOnce(std::function<void()> work);
+
 // Threads that make a pass over numbered pieces of work side by side with the calling thread,
 // kept for pass after pass so that a short pass costs no thread's start: the set-up of a word
 // list (its index's levels, the words that join it) is many such passes.

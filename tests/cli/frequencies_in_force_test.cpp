@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "frequencies/frequency_sources.h"
 #include "support/case_names.h"
 #include "support/scoped_variable.h"
 #include "support/string_writer.h"
@@ -163,6 +166,51 @@ TEST(FrequenciesInForce, HelpSaysTheDefault) {
     EXPECT_NE(unwrapped.find(c.shown), std::string::npos) << out.text();
     EXPECT_EQ(out.text().find('\x1b'), std::string::npos);
   }
+}
+
+// The default's choice of a model for the word list is kept in the cache; a damaged file of
+// kept choices is said on standard error, once, and the phrases are those of the same choice.
+TEST(FrequenciesInForce, ADamagedKeptChoiceIsSaidAndTheSameModelChosen) {
+  const auto installed = words::installedModelNames();
+  if (std::find(installed.begin(), installed.end(), "it_IT") == installed.end()) {
+    GTEST_SKIP() << "the model it_IT (onboard-data) is not installed";
+  }
+  const testing_support::TemporaryHome home;
+  const std::string list = (home.path() / "list").string();
+  std::ofstream(list) << "casa\nmia\ncara\nvino\nmare\nsole\nciao\nbuona\nsera\n";
+  const testing_support::ScopedVariable unset(kFrequenciesVariable, nullptr);
+  const testing_support::ScopedVariable cache("XDG_CACHE_HOME", home.path().c_str());
+  const std::vector<std::string> arguments = {"--phrases", "--verbose", "--word-list", list,
+                                              "2272"};
+  const auto run = [&](std::string& said) {
+    testing_support::StringWriter out;
+    std::ostringstream errors;
+    EXPECT_EQ(runCommand(parseCommandLine(arguments), "/nonexistent", -1, out, errors), 0);
+    said = errors.str();
+    return out.text();
+  };
+  std::string said;
+  const std::string first = run(said);
+  EXPECT_NE(said.find("the word list's language: it_IT"), std::string::npos) << said;
+  const std::filesystem::path kept = home.path() / "digilex" / "lists.choices";
+  ASSERT_TRUE(std::filesystem::exists(kept));
+  std::string bytes;
+  {
+    std::ifstream in(kept, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = std::move(text).str();
+  }
+  bytes.back() ^= 1;
+  std::ofstream(kept, std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(run(said), first);
+  EXPECT_NE(said.find("digilex: " + kept.string() +
+                      ": damaged (its checksum does not match): made anew\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("the word list's language: it_IT"), std::string::npos) << said;
+  EXPECT_EQ(run(said), first);
+  EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST_P(ScoresBesideTheIndex, AreThoseMadeAfterIt) {
     for (const char* word : {"casa", "mia", "cara", "Casa", "città", "di", "vino"}) words.add(word);
     Made made;
     try {
-      FrequencyLoading frequencies({file});
+      // (The scores of a list of any length begun beside the index.)
+      FrequencyLoading frequencies({file}, false, 0);
       const DigitIndex index(std::move(words), Keymap::e161(), [&](const PhraseWords& kept) {
         if (beside) frequencies.beginScores(kept);
       });
@@ -75,6 +76,51 @@ TEST_P(ScoresBesideTheIndex, AreThoseMadeAfterIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScoresBesideTheIndex,
+                         testing::Values(ScoringCase{"Counts", "casa 50\nmia 20\ncara 5\ndi 100\n"},
+                                         ScoringCase{"NoneOfTheWords", "gatto 3\ncane 4\n"},
+                                         ScoringCase{"BadCount", "casa 50\nmia x\n"},
+                                         ScoringCase{"Missing", ""}),
+                         testing_support::CaseName());
+
+// The words known well, found beside the caller as the model is made, are those the model
+// gives when asked, or the same failure; and the scores after them are the same either way. A
+// loading let go of unasked leaves its reading to end by itself.
+class WellKnownBeside : public testing::TestWithParam<ScoringCase> {};
+
+TEST_P(WellKnownBeside, AreThoseOfTheModel) {
+  const TemporaryHome home;
+  const std::string file = (home.path() / "counts.txt").string();
+  if (!GetParam().counts.empty()) std::ofstream(file) << GetParam().counts;
+  struct Known {
+    std::vector<std::string> words;
+    std::vector<Score> values;
+    std::string error;
+    bool operator==(const Known&) const = default;
+  };
+  const auto make = [&](bool beside) {
+    Known known;
+    try {
+      FrequencyLoading frequencies({file}, beside);
+      known.words = frequencies.wellKnownWords();
+      PhraseWords words;
+      for (const char* word : {"casa", "mia", "di"}) words.add(word);
+      if (const std::optional<PhraseScores> scores = frequencies.scoresFor(words)) {
+        known.values = valuesOf(*scores, 3);
+      }
+    } catch (const std::exception& failure) {
+      known.error = failure.what();
+    }
+    return known;
+  };
+  const Known asked = make(false);
+  EXPECT_EQ(make(true), asked);
+  EXPECT_EQ(asked.error.empty(),
+            !asked.words.empty() || GetParam().name == std::string("NoneOfTheWords"))
+      << asked.error;
+  { const FrequencyLoading unasked({file}, true); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, WellKnownBeside,
                          testing::Values(ScoringCase{"Counts", "casa 50\nmia 20\ncara 5\ndi 100\n"},
                                          ScoringCase{"NoneOfTheWords", "gatto 3\ncane 4\n"},
                                          ScoringCase{"BadCount", "casa 50\nmia x\n"},

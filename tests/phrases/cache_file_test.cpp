@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temporary_home.h"
 
@@ -51,6 +54,28 @@ TEST(CacheFile, ThatCannotBeWrittenLeavesNothingAndTheOldFileAsItWas) {
   EXPECT_FALSE(replaceWhole(taken, {"text"}));
   EXPECT_TRUE(std::filesystem::is_directory(taken / "inside"));
   EXPECT_EQ(entriesIn(home.path()), 2U) << "a part file was left behind";
+}
+
+// Any byte changed, in the lanes or in the rest after them, and any length, give another
+// checksum.
+TEST(CacheFileChecksum, TellsAnyByteChangedAndAnyLength) {
+  std::string bytes;
+  for (int i = 0; i < 150; ++i) bytes += static_cast<char>(i * 37 + 11);
+  std::vector<std::uint64_t> lengths;
+  for (std::size_t size = 0; size <= bytes.size(); ++size) {
+    const std::string_view whole = std::string_view(bytes).substr(0, size);
+    const std::uint64_t sum = checksumOf(whole);
+    lengths.push_back(sum);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const int flip : {0x01, 0x80}) {
+        std::string changed(whole);
+        changed[at] = static_cast<char>(changed[at] ^ flip);
+        ASSERT_NE(checksumOf(changed), sum) << size << " bytes, byte " << at;
+      }
+    }
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_EQ(std::adjacent_find(lengths.begin(), lengths.end()), lengths.end());
 }
 
 }  // namespace

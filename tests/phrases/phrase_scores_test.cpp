@@ -18,17 +18,33 @@ Score S(double log10) {
 }
 
 // Words that share their values share one row; a pair then gives the words it touches rows of
-// their own, and leaves the others sharing as they were.
-TEST(PhraseScoresRows, APairChangesOnlyTheWordsItTouches) {
+// their own, and leaves the others sharing as they were: the same whether the sharing words are
+// added with their values or as the first of them.
+class PhraseScoresShared : public testing::TestWithParam<bool> {};
+
+TEST_P(PhraseScoresShared, APairChangesOnlyTheWordsItTouches) {
+  const bool asTheFirst = GetParam();
   PhraseScores scores;
-  for (int i = 0; i < 4; ++i) scores.addWord(S(-3.0), S(-3.0), S(-0.5));  // words 0 to 3
-  scores.addWord(S(-1.0), S(-2.0), S(0.0));                               // word 4
+  scores.addWord(S(-3.0), S(-3.0), S(-0.5));  // words 0 to 3, and 5
+  for (int i = 1; i < 4; ++i) {
+    if (asTheFirst) {
+      scores.addWordAs(0);
+    } else {
+      scores.addWord(S(-3.0), S(-3.0), S(-0.5));
+    }
+  }
+  scores.addWord(S(-1.0), S(-2.0), S(0.0));  // word 4
+  if (asTheFirst) {
+    scores.addWordAs(0);  // word 5
+  } else {
+    scores.addWord(S(-3.0), S(-3.0), S(-0.5));
+  }
   scores.addPair(1, 2, S(-0.25));
   scores.setDigit(S(-9.0));
   scores.finish();
-  ASSERT_EQ(scores.size(), 5u);
+  ASSERT_EQ(scores.size(), 6u);
   // Alone, the best is the higher of first and the highest backoff (0, word 4's) + lower.
-  for (const std::uint32_t word : {0u, 3u}) {
+  for (const std::uint32_t word : {0u, 3u, 5u}) {
     SCOPED_TRACE(word);
     EXPECT_EQ(scores.first(word), S(-3.0));
     EXPECT_EQ(scores.lower(word), S(-3.0));
@@ -50,6 +66,8 @@ TEST(PhraseScoresRows, APairChangesOnlyTheWordsItTouches) {
   EXPECT_EQ(scores.next(4, 0), S(-3.0));
   EXPECT_EQ(scores.digit(), S(-9.0));
 }
+
+INSTANTIATE_TEST_SUITE_P(AddedWithTheirValuesOrAsTheFirst, PhraseScoresShared, testing::Bool());
 
 // Values one unit apart stay apart.
 TEST(PhraseScoresRows, KeepValuesOneUnitApartApart) {

@@ -1,6 +1,8 @@
 #include "phrases/phrase_words_passes.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstddef>
@@ -10,6 +12,39 @@
 
 namespace digilex::words {
 namespace {
+
+// A thread started at once runs its work, free to run on every processor its creator may use
+// (it is kept off its creator's only until it runs), and on a creator held to one processor too.
+TEST(ThreadStartedAtOnce, RunsFreeOnTheCreatorsProcessors) {
+  const auto affinityIn = [](pthread_t thread) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    EXPECT_EQ(::pthread_getaffinity_np(thread, sizeof set, &set), 0);
+    return set;
+  };
+  const cpu_set_t creators = affinityIn(::pthread_self());
+  cpu_set_t seen;
+  std::thread thread = threadStartedAtOnce([&] { seen = affinityIn(::pthread_self()); });
+  thread.join();
+  EXPECT_TRUE(CPU_EQUAL(&seen, &creators));
+  // Held to the processor it runs on: the thread runs there.
+  std::thread held([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(::sched_getcpu(), &one);
+    ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof one, &one), 0);
+    bool ran = false;
+    cpu_set_t inner;
+    std::thread inside = threadStartedAtOnce([&] {
+      ran = true;
+      inner = affinityIn(::pthread_self());
+    });
+    inside.join();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(CPU_EQUAL(&inner, &one));
+  });
+  held.join();
+}
 
 // Every piece of a pass is done once, on the threads there are, pass after pass with the same
 // threads, and the pass returns only once all its pieces have.

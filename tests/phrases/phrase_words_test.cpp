@@ -149,6 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "b"},
                  3,
                  2},
+        ListCase{"not UTF-8 among eight letters or more: left out",
+                 "precipitevolissimevolmente\nabcdefgh\xFF\nabcdefghijklmnop\xC3\n"
+                 "abcdefghijklmn\xC3\xA0z\nabcdefgh\xE0\xA0\nabcdefghij\xFFklmnopq\n"
+                 "ab\xFF"
+                 "cdefghijkl\n",
+                 {"precipitevolissimevolmente", "abcdefghijklmn\xC3\xA0z"},
+                 5,
+                 2},
         ListCase{"a NUL byte", "a\0b\nc\n"s, {"c"}},
         ListCase{"many words, each once",
                  [] {
