@@ -87,6 +87,10 @@ Answer LivePhrases::answer(const Question& question, const std::function<bool()>
     answer.cancelled = true;
     return answer;
   }
+  search.setInterrupt([&] {
+    if (cancelled()) answer.cancelled = true;
+    return answer.cancelled;
+  });
   search.forEachBest(question.wanted, [&](std::string_view text, const words::PhraseRank& rank) {
     FoundPhrase found;
     found.text = std::string(text);

@@ -314,9 +314,14 @@ void PhraseSearch::gatherTokens(std::size_t place, int state, const PhraseRank& 
 
 void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
                            std::uint32_t previous) {
+  if (interrupt_) return;
   if (place == digits_.size()) {
     if (!afterLast_ || comesBefore(order_, last_.rank, last_.text, so, text_)) {
       keeper_.offer(so, text_);
+    }
+    if (interrupted_ && ++weighed_ == kWeighedBetweenAsks) {
+      weighed_ = 0;
+      interrupt_ = interrupted_();
     }
     return;
   }
@@ -360,6 +365,8 @@ void PhraseSearch::descend(std::size_t place, int state, const PhraseRank& so,
 void PhraseSearch::forEachBest(std::size_t n, const RankedFound& found, std::size_t round,
                                BestBy by) {
   if (n == 0 || !any()) return;
+  interrupt_ = false;
+  weighed_ = 0;
   std::size_t given = 0;
   afterLast_ = false;
   // Layers pay where many are wanted, or the phrases are many more than those wanted.
@@ -378,6 +385,7 @@ void PhraseSearch::forEachBest(std::size_t n, const RankedFound& found, std::siz
     keeper_.reset(wanted);
     text_.clear();
     descend(0, kAfterWord, PhraseRank{}, kNoWord);
+    if (interrupt_) return;
     keeper_.sort();
     for (std::size_t i = 0; i < keeper_.size(); ++i) {
       const RankedPhrase& phrase = keeper_.kept(i);

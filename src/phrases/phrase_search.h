@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "phrases/best_phrases.h"
@@ -68,6 +69,12 @@ class PhraseSearch {
   void forEachBest(std::size_t n, const RankedFound& found, std::size_t round = kRound,
                    BestBy by = BestBy::kChoice);
   void forEachBest(std::size_t n, const std::function<bool(std::string_view text)>& found);
+
+  // Asked now and then while the best are searched for (every 4,096 phrases weighed): once it
+  // gives true, forEachBest ends, giving nothing more. A round weighs its phrases before it
+  // gives the first, for seconds where a long number has many (the live view's next question
+  // waits for none of them).
+  void setInterrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
 
   static constexpr std::size_t kRound = std::size_t{1} << 18;
   // For fewer, the rounds' search finds the best with less work than counting the layers; so
@@ -320,6 +327,10 @@ class PhraseSearch {
   static constexpr std::size_t kMostLayers = 8192;
   static constexpr std::size_t kMostLayerEntries = std::size_t{1} << 22;
   bool afterLast_ = false;  // whether a round wants only the phrases after last_
+  std::function<bool()> interrupted_;
+  static constexpr std::uint32_t kWeighedBetweenAsks = 4096;
+  std::uint32_t weighed_ = 0;  // the phrases weighed since interrupted_ was last asked
+  bool interrupt_ = false;     // whether interrupted_ said so
   RankedPhrase last_;
 };
 

@@ -58,10 +58,16 @@ TEST(LiveSearch, ASearchUnderWayStopsAtTheNextQuestion) {
   const LiveFixture fixture("a\nb\nc\nab\nba\nabc\n");
   std::atomic<int> asked{0};
   const Question question{std::string(64, '2'), words::DigitRule::kAny, {}, 0, 1000000};
-  // Cancelled from its third phrase on: it stops there, with what it found.
+  // Cancelled from its third asking on: it stops there, with what it found.
   const Answer answer = fixture.phrases().answer(question, [&] { return asked.fetch_add(1) >= 3; });
   EXPECT_TRUE(answer.cancelled);
   EXPECT_LE(answer.phrases.size(), 3u);
+  // Cancelled at its second asking, the first being before the search: while the search weighs
+  // the phrases of its first round, before it has given one (that round takes seconds).
+  asked = 0;
+  const Answer early = fixture.phrases().answer(question, [&] { return asked.fetch_add(1) >= 1; });
+  EXPECT_TRUE(early.cancelled);
+  EXPECT_TRUE(early.phrases.empty());
   // Leaving the search while a long one runs ends it: the destructor does not wait it out.
   {
     LiveSearch search(fixture.phrases(), [] {});

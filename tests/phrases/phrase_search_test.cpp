@@ -327,6 +327,28 @@ TEST(PhraseBest, ComesQuicklyFromANumberWithBillionsOfPhrases) {
   EXPECT_EQ(best[1], "a" + abc + " cab");
 }
 
+// A search for many of the best weighs phrases for seconds before it gives the first: one told
+// to stop while it weighs ends there, giving none, and one never told gives what it gives alone.
+TEST(PhraseBest, EndsWhenInterruptedBeforeItGivesAny) {
+  const DigitIndex index = indexOf({"a", "b", "c", "ab", "ba", "abc"}, kE161);
+  PhraseSearch search(index, {DigitRule::kAny, {}});
+  search.setNumber(std::string(kMaxPhraseDigits, '2'));
+  int asked = 0;
+  search.setInterrupt([&] { return ++asked == 2; });
+  EXPECT_TRUE(bestOf(search, 1000000).empty());
+  EXPECT_EQ(asked, 2);
+
+  search.setNumber("22222222");
+  const std::vector<std::string> alone = bestOf(search, 5000);
+  asked = 0;
+  search.setInterrupt([&] {
+    ++asked;
+    return false;
+  });
+  EXPECT_EQ(bestOf(search, 5000), alone);
+  EXPECT_GT(asked, 0);
+}
+
 // The number is checked before the search takes it: one too long for the search's tables, or
 // with a character that is no digit, is refused, and the search goes on as before it.
 TEST(PhraseSearch, RefusesANumberItCannotSearch) {
