@@ -36,6 +36,21 @@ FrequencyModel modelOf(const std::vector<std::string>& sources) {
   return model;
 }
 
+// What `future` holds, made by `thread`: the thread is joined before what it made, or what it
+// threw, is taken on.
+template <typename T>
+T joinedValue(std::future<T>& future, std::thread& thread) {
+  std::optional<T> value;
+  try {
+    value.emplace(future.get());
+  } catch (...) {
+    thread.join();
+    throw;
+  }
+  thread.join();
+  return std::move(*value);
+}
+
 }  // namespace
 
 FrequencyLoading::FrequencyLoading(std::vector<std::string> sources, bool wellKnown,
@@ -91,16 +106,9 @@ FrequencyLoading::~FrequencyLoading() {
 FrequencyModel& FrequencyLoading::model() {
   if (made_) return *made_;
   if (model_.valid()) {
-    std::optional<Made> made;
-    try {
-      made.emplace(model_.get());
-    } catch (...) {
-      reader_.join();
-      throw;
-    }
-    reader_.join();
-    made_.emplace(std::move(made->model));
-    wellKnown_ = std::move(made->wellKnown);
+    Made made = joinedValue(model_, reader_);
+    made_.emplace(std::move(made.model));
+    wellKnown_ = std::move(made.wellKnown);
   } else {
     made_.emplace(modelOf(sources_));
   }
@@ -154,16 +162,7 @@ void FrequencyLoading::beginScores(const PhraseWords& words) {
 std::optional<PhraseScores> FrequencyLoading::scoresFor(const PhraseWords& words) {
   if (sources_.empty()) return std::nullopt;
   if (!scores_.valid()) return lastScores(words);
-  // (Its thread joined before what it made, or threw, is let go of.)
-  std::optional<PhraseScores> scores;
-  try {
-    scores.emplace(scores_.get());
-  } catch (...) {
-    scorer_.join();
-    throw;
-  }
-  scorer_.join();
-  return scores;
+  return joinedValue(scores_, scorer_);
 }
 
 void FrequencyLoading::release() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/case_names.h"
+#include "support/kept_file_damage.h"
 #include "support/temporary_home.h"
 
 namespace digilex::words {
@@ -111,25 +112,9 @@ const KeptFileCase kKeptFileCases[] = {
        return std::string("\\data\\\nngram 1=1\n\n\\1-grams:\n1 casa\n\\end\\\n");
      },
      "not a model kept by this program"},
-    {"OfAnotherVersion",
-     [](std::string bytes) {
-       bytes[8] = static_cast<char>(bytes[8] + 1);
-       return bytes;
-     },
-     ""},
-    {"OfTheOtherByteOrder",
-     [](std::string bytes) {
-       std::swap(bytes[12], bytes[15]);
-       std::swap(bytes[13], bytes[14]);
-       return bytes;
-     },
-     ""},
-    {"OfAnotherStamp",
-     [](std::string bytes) {
-       bytes[24 + 8] = 'X';  // a byte of the program's line
-       return bytes;
-     },
-     ""},
+    {"OfAnotherVersion", testing_support::ofAnotherVersion, ""},
+    {"OfTheOtherByteOrder", testing_support::ofTheOtherByteOrder, ""},
+    {"OfAnotherStamp", testing_support::ofAnotherStamp, ""},
     {"WithAByteOfTheModelChanged",
      [](std::string bytes) {
        bytes[bytes.size() / 2 + 40] ^= 0x10;

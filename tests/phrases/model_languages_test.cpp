@@ -13,6 +13,7 @@
 
 #include "frequencies/cache_file.h"
 #include "support/case_names.h"
+#include "support/kept_file_damage.h"
 #include "support/temporary_home.h"
 
 namespace digilex::words {
@@ -248,25 +249,9 @@ const DamagedChoicesCase kDamagedChoicesCases[] = {
      "not a file of choices kept by this program"},
     {"AKeptModel", [](std::string) { return std::string("DGLXMODL\1\0\0\0"); },
      "not a file of choices kept by this program"},
-    {"OfAnotherVersion",
-     [](std::string bytes) {
-       bytes[8] = static_cast<char>(bytes[8] + 1);
-       return bytes;
-     },
-     ""},
-    {"OfTheOtherByteOrder",
-     [](std::string bytes) {
-       std::swap(bytes[12], bytes[15]);
-       std::swap(bytes[13], bytes[14]);
-       return bytes;
-     },
-     ""},
-    {"OfAnotherStamp",
-     [](std::string bytes) {
-       bytes[24 + 8] = 'X';  // a byte of the program's line
-       return bytes;
-     },
-     ""},
+    {"OfAnotherVersion", testing_support::ofAnotherVersion, ""},
+    {"OfTheOtherByteOrder", testing_support::ofTheOtherByteOrder, ""},
+    {"OfAnotherStamp", testing_support::ofAnotherStamp, ""},
     {"WithAStampLongerThanTheFile",
      [](std::string bytes) {
        bytes[16 + 7] = 0x10;
