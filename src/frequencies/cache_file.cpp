@@ -71,4 +71,58 @@ std::uint64_t checksumOf(std::string_view bytes) {
   return sum;
 }
 
+namespace {
+
+constexpr std::uint32_t kByteOrder = 0x01020304;
+
+std::size_t paddingAfter(std::size_t length) {
+  return (8 - length % 8) % 8;
+}
+
+}  // namespace
+
+std::string keptHead(const KeptFormat& format, std::string_view stamp, std::string_view body) {
+  std::string bytes(format.magic);
+  putNumber(bytes, format.version);
+  putNumber(bytes, kByteOrder);
+  putNumber(bytes, std::uint64_t{stamp.size()});
+  bytes += stamp;
+  if (format.padStamp) bytes.append(paddingAfter(bytes.size()), '\0');
+  putNumber(bytes, std::uint64_t{body.size()});
+  putNumber(bytes, checksumOf(body));
+  return bytes;
+}
+
+std::optional<std::string_view> keptBody(const KeptFormat& format, std::string_view bytes,
+                                         std::string_view stamp, const char*& problem) {
+  problem = nullptr;
+  const auto damaged = [&](const char* why) {
+    problem = why;
+    return std::nullopt;
+  };
+  if (!bytes.starts_with(format.magic)) return damaged(format.notOfThisKind);
+  bytes.remove_prefix(format.magic.size());
+  std::uint32_t version = 0;
+  std::uint32_t order = 0;
+  if (!takeNumber(bytes, version) || !takeNumber(bytes, order)) return damaged("cut short");
+  // Another version's file, or one of a machine of the other byte order, is made anew as an
+  // outdated one is.
+  if (version != format.version || order != kByteOrder) return std::nullopt;
+  std::uint64_t size = 0;
+  if (!takeNumber(bytes, size) || size > bytes.size()) return damaged("cut short");
+  if (bytes.substr(0, static_cast<std::size_t>(size)) != stamp) return std::nullopt;
+  std::size_t skipped = static_cast<std::size_t>(size);
+  // (The padding counts from the file's start: the magic, two numbers of 4 bytes and one of 8.)
+  if (format.padStamp) skipped += paddingAfter(format.magic.size() + 16 + skipped);
+  if (skipped > bytes.size()) return damaged("cut short");
+  bytes.remove_prefix(skipped);
+  std::uint64_t checksum = 0;
+  if (!takeNumber(bytes, size) || !takeNumber(bytes, checksum) || size > bytes.size()) {
+    return damaged("cut short");
+  }
+  if (size < bytes.size()) return damaged(format.tooLong);
+  if (checksumOf(bytes) != checksum) return damaged("its checksum does not match");
+  return bytes;
+}
+
 }  // namespace digilex::words

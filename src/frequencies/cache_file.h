@@ -25,6 +25,26 @@ std::optional<std::string> fileStamp(const std::filesystem::path& file);
 // A checksum of `bytes` (not a secure one: it tells a damaged file, not a forged one).
 std::uint64_t checksumOf(std::string_view bytes);
 
+// The shape of a kept file: its magic, the version of its format and this machine's byte order,
+// the stamp of what it was made from (its length first; padded to a multiple of 8 bytes from the
+// file's start where `padStamp`), then its body's length and checksum, then the body.
+struct KeptFormat {
+  std::string_view magic;
+  std::uint32_t version;
+  bool padStamp;
+  const char* notOfThisKind;  // what a file of another kind is said to be
+  const char* tooLong;        // what a file of bytes past its body is said to be
+};
+
+// What comes before `body` in a kept file of `format` made from `stamp`.
+std::string keptHead(const KeptFormat& format, std::string_view stamp, std::string_view body);
+
+// The body of the kept file `bytes` of `format`. None when the file is outdated (of another
+// version or byte order, or made from another stamp: made anew without a word), or damaged:
+// then `problem` says why ("cut short", "its checksum does not match", or the format's own).
+std::optional<std::string_view> keptBody(const KeptFormat& format, std::string_view bytes,
+                                         std::string_view stamp, const char*& problem);
+
 // The numbers of a kept file, in this machine's byte order: `value` appended to `bytes`, or
 // taken from the front of `bytes` (false, and nothing taken, when too few are left).
 template <typename T>

@@ -17,10 +17,10 @@ namespace digilex::words {
 
 namespace {
 
-constexpr std::string_view kMagic = "DGLXMODL";
-// Raised whenever the model's bytes, or their checksum, change their shape.
-constexpr std::uint32_t kVersion = 2;
-constexpr std::uint32_t kByteOrder = 0x01020304;
+// The version is raised whenever the model's bytes, or their checksum, change their shape; the
+// stamp is padded so that the model's bytes begin at a multiple of 8 from the file's start.
+constexpr KeptFormat kFormat{"DGLXMODL", 2, true, "not a model kept by this program",
+                             "longer than its model"};
 constexpr std::string_view kExtension = ".model";
 // No kept model is larger: a larger file is not read (a file of the cache replaced by another).
 constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 32;
@@ -100,70 +100,23 @@ std::optional<MappedBytes> bytesOf(const std::filesystem::path& file) {
   return bytes;
 }
 
-// What comes before the model's bytes `body` in the file.
-std::string headOf(std::string_view stamp, std::string_view body) {
-  std::string bytes(kMagic);
-  putNumber(bytes, kVersion);
-  putNumber(bytes, kByteOrder);
-  putNumber(bytes, std::uint64_t{stamp.size()});
-  bytes += stamp;
-  bytes.append((8 - bytes.size() % 8) % 8, '\0');
-  putNumber(bytes, std::uint64_t{body.size()});
-  putNumber(bytes, checksumOf(body));
-  return bytes;
-}
-
 }  // namespace
 
 std::string keptModelBytes(const FrequencyModel& model, std::string_view stamp) {
   const std::string body = model.bytes();
-  return headOf(stamp, body) + body;
+  return keptHead(kFormat, stamp, body) + body;
 }
 
 KeptModel keptModelOf(std::string_view bytes, std::shared_ptr<const void> owner,
                       std::string_view stamp, const ModelSettings& settings) {
   KeptModel kept;
-  if (!bytes.starts_with(kMagic)) {
-    kept.problem = "not a model kept by this program";
+  const char* problem = nullptr;
+  const std::optional<std::string_view> body = keptBody(kFormat, bytes, stamp, problem);
+  if (!body) {
+    if (problem) kept.problem = problem;
     return kept;
   }
-  bytes.remove_prefix(kMagic.size());
-  std::uint32_t version = 0;
-  std::uint32_t order = 0;
-  if (!takeNumber(bytes, version) || !takeNumber(bytes, order)) {
-    kept.problem = "cut short";
-    return kept;
-  }
-  // Another version's file, or one of a machine of the other byte order, is made anew as an
-  // outdated one is.
-  if (version != kVersion || order != kByteOrder) return kept;
-  std::uint64_t size = 0;
-  if (!takeNumber(bytes, size) || size > bytes.size()) {
-    kept.problem = "cut short";
-    return kept;
-  }
-  if (bytes.substr(0, static_cast<std::size_t>(size)) != stamp) return kept;
-  // (The stamp is followed by its padding to a multiple of 8 bytes from the start.)
-  const std::size_t padded = static_cast<std::size_t>(size) + (8 - size % 8) % 8;
-  if (padded > bytes.size()) {
-    kept.problem = "cut short";
-    return kept;
-  }
-  bytes.remove_prefix(padded);
-  std::uint64_t checksum = 0;
-  if (!takeNumber(bytes, size) || !takeNumber(bytes, checksum) || size > bytes.size()) {
-    kept.problem = "cut short";
-    return kept;
-  }
-  if (size < bytes.size()) {
-    kept.problem = "longer than its model";
-    return kept;
-  }
-  if (checksumOf(bytes) != checksum) {
-    kept.problem = "its checksum does not match";
-    return kept;
-  }
-  kept.model = FrequencyModel::fromBytes(bytes, std::move(owner), settings);
+  kept.model = FrequencyModel::fromBytes(*body, std::move(owner), settings);
   if (!kept.model) kept.problem = "its model does not hold together";
   return kept;
 }
@@ -191,7 +144,7 @@ FrequencyModel preparedModelOf(const std::vector<std::string>& sources,
     // (The head and the model's bytes written one after the other: the whole file is never
     // held, which would raise the run's peak by the model's size again.)
     const std::string body = model.bytes();
-    replaceWhole(kept->file, {headOf(kept->stamp, body), body});
+    replaceWhole(kept->file, {keptHead(kFormat, kept->stamp, body), body});
   }
   return model;
 }

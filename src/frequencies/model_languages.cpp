@@ -279,10 +279,10 @@ const std::vector<std::string>& WordListSample::words() const {
 
 namespace {
 
-constexpr std::string_view kChoicesMagic = "DGLXLANG";
-// Raised whenever the choices' bytes change their shape, or the way a model is chosen.
-constexpr std::uint32_t kChoicesVersion = 1;
-constexpr std::uint32_t kByteOrder = 0x01020304;
+// The version is raised whenever the choices' bytes change their shape, or the way a model is
+// chosen.
+constexpr KeptFormat kChoicesFormat{
+    "DGLXLANG", 1, false, "not a file of choices kept by this program", "longer than its choices"};
 constexpr std::string_view kChoicesName = "lists.choices";
 // The lists whose choices are kept, the latest first: the others are forgotten.
 constexpr std::size_t kKeptChoices = 64;
@@ -358,14 +358,7 @@ std::string keptChoicesBytes(std::string_view stamp, const std::vector<KeptChoic
     putNumber(body, std::uint64_t{kept.choice.sampled});
     putNumber(body, std::uint64_t{kept.choice.runnerUpKnown});
   }
-  std::string bytes(kChoicesMagic);
-  putNumber(bytes, kChoicesVersion);
-  putNumber(bytes, kByteOrder);
-  putNumber(bytes, std::uint64_t{stamp.size()});
-  bytes += stamp;
-  putNumber(bytes, std::uint64_t{body.size()});
-  putNumber(bytes, checksumOf(body));
-  return bytes + body;
+  return keptHead(kChoicesFormat, stamp, body) + body;
 }
 
 KeptChoices keptChoicesOf(std::string_view bytes, std::string_view stamp,
@@ -376,25 +369,10 @@ KeptChoices keptChoicesOf(std::string_view bytes, std::string_view stamp,
     kept.problem = problem;
     return kept;
   };
-  if (!bytes.starts_with(kChoicesMagic))
-    return damaged("not a file of choices kept by this program");
-  bytes.remove_prefix(kChoicesMagic.size());
-  std::uint32_t version = 0;
-  std::uint32_t order = 0;
-  if (!takeNumber(bytes, version) || !takeNumber(bytes, order)) return damaged("cut short");
-  // Another version's file, or one of a machine of the other byte order, is made anew as an
-  // outdated one is.
-  if (version != kChoicesVersion || order != kByteOrder) return kept;
-  std::uint64_t size = 0;
-  if (!takeNumber(bytes, size) || size > bytes.size()) return damaged("cut short");
-  if (bytes.substr(0, static_cast<std::size_t>(size)) != stamp) return kept;
-  bytes.remove_prefix(static_cast<std::size_t>(size));
-  std::uint64_t checksum = 0;
-  if (!takeNumber(bytes, size) || !takeNumber(bytes, checksum) || size > bytes.size()) {
-    return damaged("cut short");
-  }
-  if (size < bytes.size()) return damaged("longer than its choices");
-  if (checksumOf(bytes) != checksum) return damaged("its checksum does not match");
+  const char* problem = nullptr;
+  const std::optional<std::string_view> body = keptBody(kChoicesFormat, bytes, stamp, problem);
+  if (!body) return problem ? damaged(problem) : kept;
+  bytes = *body;
   const auto isInstalled = [&](const std::string& name) {
     return std::find(installed.begin(), installed.end(), name) != installed.end();
   };

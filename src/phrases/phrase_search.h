@@ -244,6 +244,10 @@ class PhraseSearch {
     Score shift;
   };
   std::size_t partsAfterWord(std::size_t place, std::uint32_t word, std::array<Part, 2>& parts);
+  // Calls `each(word, part)` for every word whose matches were found at `place` and each part
+  // of the layers after it.
+  template <typename Each>
+  void overPartsAfterWords(std::size_t place, const Each& each);
   // Adds `from`, each score moved by `shift`, to `into`, keeping the best layersKept_.
   void mergeLayers(std::vector<Layer>& into, Layers from, Score shift);
   Layers keepLayers(const std::vector<Layer>& layers);

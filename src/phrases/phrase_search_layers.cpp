@@ -99,11 +99,8 @@ std::size_t PhraseSearch::partsAfterWord(std::size_t place, std::uint32_t word,
   return 2;
 }
 
-const PhraseSearch::WordLayers& PhraseSearch::wordLayers(std::size_t place) {
-  if (((wordLayersKnown_ >> place) & 1) != 0) return wordLayers_[place];
-  findMatches(place);
-  std::vector<Layer> first;
-  std::vector<Layer> lower;
+template <typename Each>
+void PhraseSearch::overPartsAfterWords(std::size_t place, const Each& each) {
   std::array<Part, 2> parts;
   // By index, each match copied: the places further on may find more matches.
   const std::uint32_t end = matchesEnd_[place];
@@ -111,12 +108,20 @@ const PhraseSearch::WordLayers& PhraseSearch::wordLayers(std::size_t place) {
     const Match match = matchAt(m);
     for (const std::uint32_t word : index_.wordsAt(match.node)) {
       const std::size_t count = partsAfterWord(place + match.length, word, parts);
-      for (std::size_t p = 0; p < count; ++p) {
-        mergeLayers(first, parts[p].layers, parts[p].shift + scores_->first(word));
-        mergeLayers(lower, parts[p].layers, parts[p].shift + scores_->lower(word));
-      }
+      for (std::size_t p = 0; p < count; ++p) each(word, parts[p]);
     }
   }
+}
+
+const PhraseSearch::WordLayers& PhraseSearch::wordLayers(std::size_t place) {
+  if (((wordLayersKnown_ >> place) & 1) != 0) return wordLayers_[place];
+  findMatches(place);
+  std::vector<Layer> first;
+  std::vector<Layer> lower;
+  overPartsAfterWords(place, [&](std::uint32_t word, const Part& part) {
+    mergeLayers(first, part.layers, part.shift + scores_->first(word));
+    mergeLayers(lower, part.layers, part.shift + scores_->lower(word));
+  });
   wordLayers_[place] = WordLayers{keepLayers(first), keepLayers(lower)};
   wordLayersKnown_ |= std::uint64_t{1} << place;
   return wordLayers_[place];
@@ -127,18 +132,9 @@ PhraseSearch::Layers PhraseSearch::pairedLayers(std::size_t place, std::uint32_t
   if (const auto known = paired_.find(key); known != paired_.end()) return known->second;
   std::vector<Layer> layers;
   mergeLayers(layers, digitLayers(place, kAfterWord), Score());
-  std::array<Part, 2> parts;
-  const std::uint32_t end = matchesEnd_[place];
-  for (std::uint32_t m = matchesBegin_[place]; m < end; ++m) {
-    const Match match = matchAt(m);
-    for (const std::uint32_t word : index_.wordsAt(match.node)) {
-      const std::size_t count = partsAfterWord(place + match.length, word, parts);
-      const Score value = scores_->next(previous, word);
-      for (std::size_t p = 0; p < count; ++p) {
-        mergeLayers(layers, parts[p].layers, parts[p].shift + value);
-      }
-    }
-  }
+  overPartsAfterWords(place, [&](std::uint32_t word, const Part& part) {
+    mergeLayers(layers, part.layers, part.shift + scores_->next(previous, word));
+  });
   const Layers kept = keepLayers(layers);
   paired_.emplace(key, kept);
   return kept;
